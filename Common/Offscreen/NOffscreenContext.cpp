@@ -1,0 +1,81 @@
+#include "NOffscreenContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+NOffscreenContext::NOffscreenContext(int width, int height)
+    : m_iWidth(width), m_iHeight(height) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) {
+        m_sError = "eglGetPlatformDisplayEXT is not available";
+        return;
+    }
+    EGLDisplay display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
+        m_sError = "no surfaceless EGL display";
+        return;
+    }
+    m_pDisplay = display;
+
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8,
+                                    EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 16,
+                                    EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLConfig config;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
+        m_sError = "no EGL config with 24-bit colour and 16-bit depth";
+        return;
+    }
+    const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
+    if (surface == EGL_NO_SURFACE) {
+        m_sError = "eglCreatePbufferSurface failed";
+        return;
+    }
+    m_pSurface = surface;
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        m_sError = "eglBindAPI(EGL_OPENGL_API) failed";
+        return;
+    }
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    if (context == EGL_NO_CONTEXT) {
+        m_sError = "eglCreateContext failed";
+        return;
+    }
+    m_pContext = context;
+    m_bOk = makeCurrent();
+    if (!m_bOk)
+        m_sError = "eglMakeCurrent failed";
+}
+
+NOffscreenContext::~NOffscreenContext() {
+    if (!m_pDisplay)
+        return;
+    eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (m_pContext)
+        eglDestroyContext(m_pDisplay, m_pContext);
+    if (m_pSurface)
+        eglDestroySurface(m_pDisplay, m_pSurface);
+    // The display is not terminated: Mesa would unload its driver, and the
+    // driver's own allocations could then no longer be told apart by the leak
+    // checker. The display is the process's one connection and ends with it.
+}
+
+bool NOffscreenContext::makeCurrent() {
+    return m_pContext && eglMakeCurrent(m_pDisplay, m_pSurface, m_pSurface, m_pContext);
+}
+
+std::vector<unsigned char> NOffscreenContext::readPixels() const {
+    std::vector<unsigned char> pixels(static_cast<size_t>(m_iWidth) * m_iHeight * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_iWidth, m_iHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}

@@ -1,0 +1,10 @@
+// The STL and OBJ readers. Each checks the file before the library's importer
+// sees it, so that no file can make the importer hang, crash or read outside
+// the file, and maps the importer's result to an NStatus. On any result but
+// NStatusOk the mesh is left empty.
+#pragma once
+
+#include "Nemra.h"
+
+int readStl(Nemra& mesh, const char* path);
+int readObj(Nemra& mesh, const char* path);

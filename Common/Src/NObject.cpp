@@ -1,0 +1,166 @@
+#include "NObject.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <new>
+
+#include "NStatus.h"
+
+namespace {
+
+std::unique_ptr<float[]> allocateFloats(size_t count) {
+    return std::unique_ptr<float[]>(new (std::nothrow) float[count]);
+}
+
+void putPoint(float* at, const vcg::Point3f& p) {
+    at[0] = p[0];
+    at[1] = p[1];
+    at[2] = p[2];
+}
+
+// The twelve edges of the bounding box, two corners each.
+void fillBox(float* out, const vcg::Box3f& box) {
+    const float x0 = box.min[0], y0 = box.min[1], z0 = box.min[2];
+    const float x1 = box.max[0], y1 = box.max[1], z1 = box.max[2];
+    // clang-format off
+    const float corners[24][3] = {
+        {x0, y0, z0}, {x1, y0, z0},
+        {x1, y0, z0}, {x1, y1, z0},
+        {x1, y1, z0}, {x0, y1, z0},
+        {x0, y1, z0}, {x0, y0, z0},
+        {x0, y0, z0}, {x0, y0, z1},
+        {x0, y0, z1}, {x1, y0, z1},
+        {x1, y0, z1}, {x1, y1, z1},
+        {x1, y1, z1}, {x0, y1, z1},
+        {x0, y1, z1}, {x0, y0, z1},
+        {x1, y0, z0}, {x1, y0, z1},
+        {x1, y1, z0}, {x1, y1, z1},
+        {x0, y1, z0}, {x0, y1, z1},
+    };
+    // clang-format on
+    for (int i = 0; i < 24; ++i)
+        for (int c = 0; c < 3; ++c)
+            out[3 * i + c] = corners[i][c];
+}
+
+void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count) {
+    glDisable(GL_LIGHTING);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertexes);
+    glDrawArrays(primitive, 0, count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glEnable(GL_LIGHTING);
+}
+
+} // namespace
+
+NObject::NObject()
+    : m_eRenderMode(None), m_oPos(0, 0, 0), m_oRot(0, 0, 0), m_oColor(1.0f, 0.5f, 0.0f, 1.0f) {}
+
+NObject::~NObject() = default;
+
+int NObject::setRenderMode(int mode) {
+    m_eRenderMode = mode;
+    m_fVertexes.reset();
+    m_fNormals.reset();
+
+    const size_t faces = static_cast<size_t>(m_oMesh.fn < 0 ? 0 : m_oMesh.fn);
+    size_t vertexFloats = 0;
+    bool normals = false;
+    switch (mode) {
+    case Box: vertexFloats = 72; break;
+    case Points: vertexFloats = 9 * faces; break;
+    case Wire: vertexFloats = 18 * faces; break;
+    case Flat:
+    case Smooth:
+        vertexFloats = 9 * faces;
+        normals = true;
+        break;
+    default: return NStatusOk;
+    }
+
+    m_fVertexes = allocateFloats(vertexFloats);
+    if (normals)
+        m_fNormals = allocateFloats(vertexFloats);
+    if (!m_fVertexes || (normals && !m_fNormals)) {
+        m_fVertexes.reset();
+        m_fNormals.reset();
+        m_eRenderMode = None;
+        return NStatusOutOfMemory;
+    }
+
+    if (mode == Box) {
+        fillBox(m_fVertexes.get(), m_oMesh.bbox);
+        return NStatusOk;
+    }
+
+    float* v = m_fVertexes.get();
+    float* n = m_fNormals.get();
+    for (const NFace& f : m_oMesh.face) {
+        if (f.IsD())
+            continue;
+        switch (mode) {
+        case Points:
+            for (int j = 0; j < 3; ++j)
+                putPoint(v + 3 * j, f.cV(j)->cP());
+            v += 9;
+            break;
+        case Wire:
+            for (int j = 0; j < 3; ++j) {
+                putPoint(v + 6 * j, f.cV(j)->cP());
+                putPoint(v + 6 * j + 3, f.cV((j + 1) % 3)->cP());
+            }
+            v += 18;
+            break;
+        case Flat:
+            for (int j = 0; j < 3; ++j) {
+                putPoint(v + 3 * j, f.cV(j)->cP());
+                putPoint(n + 3 * j, f.cN());
+            }
+            v += 9;
+            n += 9;
+            break;
+        case Smooth:
+            for (int j = 0; j < 3; ++j) {
+                putPoint(v + 3 * j, f.cV(j)->cP());
+                putPoint(n + 3 * j, f.cV(j)->cN());
+            }
+            v += 9;
+            n += 9;
+            break;
+        }
+    }
+    return NStatusOk;
+}
+
+void NObject::draw() {
+    glPushMatrix();
+    glColor4f(m_oColor[0], m_oColor[1], m_oColor[2], 1.0f);
+    glTranslatef(m_oPos[0], m_oPos[1], m_oPos[2]);
+    glRotatef(m_oRot[0], 1, 0, 0);
+    glRotatef(m_oRot[1], 0, 1, 0);
+    glRotatef(m_oRot[2], 0, 0, 1);
+    const vcg::Box3f& box = m_oMesh.bbox;
+    glTranslatef(-(box.min[0] + box.max[0]) / 2, -(box.min[1] + box.max[1]) / 2,
+                 -(box.min[2] + box.max[2]) / 2);
+
+    const GLsizei faces = m_oMesh.fn;
+    switch (m_eRenderMode) {
+    case Box: drawUnlit(GL_LINES, m_fVertexes.get(), 24); break;
+    case Points: drawUnlit(GL_POINTS, m_fVertexes.get(), 3 * faces); break;
+    case Wire: drawUnlit(GL_LINES, m_fVertexes.get(), 6 * faces); break;
+    case Flat:
+    case Smooth:
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, m_fNormals.get());
+        glVertexPointer(3, GL_FLOAT, 0, m_fVertexes.get());
+        glDrawArrays(GL_TRIANGLES, 0, 3 * faces);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        break;
+    default: break;
+    }
+    glPopMatrix();
+}

@@ -1,0 +1,47 @@
+// The one drawable thing of the scene: a mesh, the client-side arrays built
+// from it for the current render mode, and its placement and colour.
+#pragma once
+
+#include <memory>
+
+#include <vcg/space/color4.h>
+#include <vcg/space/point3.h>
+
+#include "Nemra.h"
+#include "NRenderMode.h"
+
+class NObject {
+public:
+    NObject();
+    virtual ~NObject();
+
+    NObject(const NObject&) = delete;
+    NObject& operator=(const NObject&) = delete;
+
+    // Stores the mode and rebuilds both arrays from the current mesh. Returns
+    // NStatusOk, or NStatusOutOfMemory when the arrays cannot be allocated; the
+    // mode is then None, with no arrays, and nothing is drawn.
+    int setRenderMode(int mode);
+
+    // Draws with the current OpenGL context; the model-view matrix must be the
+    // current matrix.
+    void draw();
+
+    // Replaces the mesh with the contents of an STL or OBJ file, chosen by the
+    // path's ending, and cleans it up. Returns NStatusOk, or the reason the
+    // file could not be read; the mesh is then empty.
+    int load(const char* path);
+
+    // Writes the mesh as ASCII STL or OBJ, chosen by the path's ending. The new
+    // file replaces the target only once it is complete; on failure any file
+    // already there stays as it was. Returns NStatusOk or the reason.
+    int save(const char* path) const;
+
+    int m_eRenderMode;
+    std::unique_ptr<float[]> m_fVertexes;
+    std::unique_ptr<float[]> m_fNormals;
+    Nemra m_oMesh;
+    vcg::Point3f m_oPos;
+    vcg::Point3f m_oRot;
+    vcg::Color4f m_oColor;
+};

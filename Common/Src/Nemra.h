@@ -1,0 +1,24 @@
+// The mesh type: vcglib's triangle-mesh container over the viewer's own
+// vertex and face types.
+//
+// Deleted elements stay in the containers until the next load empties them;
+// every walk over vert or face skips the ones whose IsD() is true.
+#pragma once
+
+#include <vector>
+
+#include <vcg/complex/complex.h>
+
+class NVertex;
+class NFace;
+
+struct NUsedTypes
+    : public vcg::UsedTypes<vcg::Use<NVertex>::AsVertexType, vcg::Use<NFace>::AsFaceType> {};
+
+class NVertex : public vcg::Vertex<NUsedTypes, vcg::vertex::Coord3f, vcg::vertex::BitFlags,
+                                   vcg::vertex::Normal3f, vcg::vertex::Color4b> {};
+
+class NFace : public vcg::Face<NUsedTypes, vcg::face::VertexRef, vcg::face::FFAdj,
+                               vcg::face::BitFlags, vcg::face::Normal3f> {};
+
+class Nemra : public vcg::tri::TriMesh<std::vector<NVertex>, std::vector<NFace>> {};

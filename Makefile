@@ -1,0 +1,41 @@
+# The two commands of the README, and a few more for developers.
+#   make run    set up, build and start the viewer
+#   make test   set up, build with AddressSanitizer and UBSan, run every test
+#   make bench  optimised build of the benchmarks, then run them
+#   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS
+BUILD ?= build
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+CMAKE_GEN = -G Ninja -Wno-dev
+
+.PHONY: setup test run bench fuzz format clean
+
+setup:
+	@scripts/setup-deps.sh base
+
+test: setup
+	@cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)/test -j $(JOBS)
+	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+run: setup
+	@echo "The viewer is not built yet; it arrives with the application."
+
+bench: setup
+	@cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNEMRA_BUILD_BENCH=ON -DNEMRA_BUILD_TESTS=OFF >/dev/null
+	cmake --build $(BUILD)/release -j $(JOBS)
+	bench/run-benchmarks.sh $(BUILD)/release
+
+fuzz:
+	@scripts/setup-deps.sh fuzz
+	@cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BUILD_FUZZ=ON \
+	  -DNEMRA_BUILD_TESTS=OFF -DNEMRA_BUILD_DESKTOP=OFF >/dev/null
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	fuzz/run-fuzzers.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Obtains vcglib from Debian's meshlab source package, verifies the upstream
+# tarball, unpacks only its vcglib/ folder and applies the project's patches.
+#
+#   fetch-vcglib.sh DEPS_DIR [SOURCE_TREE]
+#
+# DEPS_DIR     folder under the build tree that holds the download and the trees
+# SOURCE_TREE  an existing vcglib checkout to use instead of the download
+#
+# Prints the path of the patched tree on its last line. The patched tree is
+# named after a hash of the patch set, so changing a patch makes a new tree
+# and never disturbs a build that uses the old one. A second run downloads
+# nothing.
+set -euo pipefail
+
+deps=$(mkdir -p "$1" && cd "$1" && pwd)
+source_tree=${2:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+patch_dir="$here/../patches/vcglib"
+
+version='2020.09+dfsg1-2'
+tarball='meshlab_2020.09+dfsg1.orig.tar.xz'
+sha256='d6715352ff65caffdec0292858d4263eb0c3cbbf3b1e5c2e2bab218e3f234630'
+
+log() { printf 'vcglib: %s\n' "$*" >&2; }
+
+download() {
+  local dl="$deps/download"
+  mkdir -p "$dl"
+  if [ -f "$dl/$tarball" ] && echo "$sha256  $dl/$tarball" | sha256sum -c --status; then
+    return
+  fi
+  log "fetching Debian source package meshlab=$version"
+  local conf
+  conf=$(mktemp -d)
+  trap 'rm -rf "$conf"' RETURN
+  mkdir -p "$conf/sources.list.d" "$conf/lists/partial" "$conf/cache/archives/partial"
+  : >"$conf/sources.list"
+  # deb-src entries derived from the machine's own deb entries, in a private
+  # configuration: the machine's apt set-up is left as it is.
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$conf/sources.list"
+  fi
+  for f in /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$conf/sources.list.d/$(basename "$f")"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    sed -E 's/^Types:.*$/Types: deb-src/' "$f" >"$conf/sources.list.d/$(basename "$f")"
+  done
+  local opts=(-o "Dir::Etc::SourceList=$conf/sources.list"
+    -o "Dir::Etc::SourceParts=$conf/sources.list.d"
+    -o "Dir::State::Lists=$conf/lists"
+    -o "Dir::Cache=$conf/cache"
+    -o "APT::Sandbox::User=root"
+    -o "Debug::NoLocking=1")
+  apt-get "${opts[@]}" -qq update >&2
+  (cd "$dl" && apt-get "${opts[@]}" -qq source --download-only "meshlab=$version" >&2)
+  if ! echo "$sha256  $dl/$tarball" | sha256sum -c --status; then
+    log "checksum mismatch for $tarball"
+    rm -f "$dl/$tarball"
+    exit 1
+  fi
+  rm -f "$dl"/meshlab_*.dsc "$dl"/meshlab_*.debian.tar.*
+}
+
+pristine="$deps/vcglib-pristine"
+if [ -n "$source_tree" ]; then
+  pristine=$(cd "$source_tree" && pwd)
+  [ -d "$pristine/vcg" ] || { log "$source_tree holds no vcg/ folder"; exit 1; }
+elif [ ! -f "$pristine/.complete" ]; then
+  download
+  log "unpacking vcglib/"
+  rm -rf "$pristine" "$pristine.tmp"
+  mkdir -p "$pristine.tmp"
+  tar -xJf "$deps/download/$tarball" -C "$pristine.tmp" --wildcards '*/vcglib/*'
+  mv "$pristine.tmp"/*/vcglib "$pristine"
+  rm -rf "$pristine.tmp"
+  touch "$pristine/.complete"
+fi
+
+patches=()
+if [ -d "$patch_dir" ]; then
+  while IFS= read -r p; do patches+=("$p"); done < <(find "$patch_dir" -maxdepth 1 -name '*.patch' | sort)
+fi
+key=$( { echo "$pristine"; for p in "${patches[@]}"; do basename "$p"; cat "$p"; done; } | sha256sum | cut -c1-12)
+tree="$deps/vcglib-$key"
+if [ ! -f "$tree/.complete" ]; then
+  rm -rf "$tree" "$tree.tmp"
+  mkdir -p "$tree.tmp"
+  cp -a "$pristine/vcg" "$pristine/wrap" "$tree.tmp/"
+  for p in "${patches[@]}"; do
+    log "applying $(basename "$p")"
+    # --binary keeps the CRLF line ends some library files have.
+    patch -s -d "$tree.tmp" -p1 --binary --no-backup-if-mismatch <"$p" >&2 || { log "patch $(basename "$p") does not apply"; exit 1; }
+  done
+  touch "$tree.tmp/.complete"
+  mv "$tree.tmp" "$tree"
+fi
+echo "$tree"

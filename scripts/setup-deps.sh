@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a build needs that are missing on this machine.
+#
+#   setup-deps.sh [base|fuzz|bench]
+#
+# base   what `make run` and `make test` need
+# fuzz   base, and clang with its sanitizer runtimes for the fuzz targets
+# Says what it installs; does nothing when everything is present.
+set -euo pipefail
+
+base=(build-essential cmake ninja-build pkg-config xz-utils patch
+  libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
+  libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  qt6-base-dev libqt6opengl6-dev xvfb xauth xdotool)
+fuzz=(clang libclang-rt-14-dev)
+
+wanted=("${base[@]}")
+case "${1:-base}" in
+  base) ;;
+  fuzz) wanted+=("${fuzz[@]}") ;;
+  *) echo "setup-deps: unknown set '$1'" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing Debian packages: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: need root or sudo to install packages" >&2; exit 1; }
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,38 @@
+// Small helpers for tests: a temporary folder that removes itself, and
+// writers for the mesh files the tests feed to the readers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Triangle = std::array<std::array<float, 3>, 3>;
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_sPath; }
+    std::string file(const std::string& name) const { return m_sPath + "/" + name; }
+    // Names of the entries in the folder, sorted.
+    std::vector<std::string> entries() const;
+
+private:
+    std::string m_sPath;
+};
+
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+
+std::string binaryStl(const std::vector<Triangle>& triangles, const std::string& header = "");
+std::string asciiStl(const std::vector<Triangle>& triangles, const std::string& name = "test");
+
+// The 12 facets of the closed axis-aligned cube from -h to h on every axis.
+std::vector<Triangle> cubeTriangles(float h = 1.0f);
+
+// Path of a file in tests/data.
+std::string testData(const std::string& name);
