@@ -1,0 +1,234 @@
+// Saving: the writer chosen by the path's ending, what reaches the file, and
+// that a failed save loses nothing and leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NObject.h"
+#include "NStatus.h"
+#include "TestFiles.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+class Saving : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(m_oDir.file("cube.stl"), binaryStl(cubeTriangles()));
+        ASSERT_EQ(m_oObject.load(m_oDir.file("cube.stl").c_str()), NStatusOk);
+    }
+
+    TempDir m_oDir;
+    NObject m_oObject;
+};
+
+} // namespace
+
+TEST_F(Saving, WriterChosenByTheEnding) {
+    struct Case {
+        const char* name;
+        const char* firstLine; // nullptr: no file
+    };
+    const Case cases[] = {
+        {"model.stl", "solid vcg"}, {"MODEL.STL", "solid vcg"}, {"model.Stl", "solid vcg"},
+        {"mystl", "solid vcg"},     {"a.obj.stl", "solid vcg"}, {"a.stl.obj", "####"},
+        {"model.obj", "####"},      {"model.ply", nullptr},     {"model", nullptr},
+        {"model.st", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path = m_oDir.file(c.name);
+        const int status = m_oObject.save(path.c_str());
+        if (!c.firstLine) {
+            EXPECT_EQ(status, NStatusNotMeshPath) << c.name;
+            EXPECT_FALSE(exists(path)) << c.name;
+            continue;
+        }
+        ASSERT_EQ(status, NStatusOk) << c.name;
+        const auto text = lines(readFile(path));
+        ASSERT_FALSE(text.empty()) << c.name;
+        EXPECT_EQ(text.front(), c.firstLine) << c.name;
+    }
+    // Nothing but the targets and the source was written: no temporary file,
+    // and no material library beside the OBJ files.
+    EXPECT_EQ(m_oDir.entries(),
+              (std::vector<std::string>{"MODEL.STL", "a.obj.stl", "a.stl.obj", "cube.stl",
+                                        "model.Stl", "model.obj", "model.stl", "mystl"}));
+}
+
+TEST_F(Saving, AsciiStlReadsBackAsTheSameMesh) {
+    const std::string path = m_oDir.file("out.stl");
+    ASSERT_EQ(m_oObject.save(path.c_str()), NStatusOk);
+    const auto text = lines(readFile(path));
+    EXPECT_EQ(text.front(), "solid vcg");
+    EXPECT_EQ(text.back(), "endsolid vcg");
+    EXPECT_EQ(text.size(), 2u + 7u * 12u);
+    for (const std::string& line : text) {
+        float x, y, z;
+        if (std::sscanf(line.c_str(), " facet normal %f %f %f", &x, &y, &z) == 3) {
+            EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0f, 1e-5) << line;
+        }
+    }
+    NObject again;
+    ASSERT_EQ(again.load(path.c_str()), NStatusOk);
+    EXPECT_EQ(again.m_oMesh.vn, 8);
+    EXPECT_EQ(again.m_oMesh.fn, 12);
+    EXPECT_EQ(again.m_oMesh.bbox.min, m_oObject.m_oMesh.bbox.min);
+    EXPECT_EQ(again.m_oMesh.bbox.max, m_oObject.m_oMesh.bbox.max);
+}
+
+TEST_F(Saving, ObjRenumbersTheVerticesLeftAfterTheMerge) {
+    // 36 vertices in the container, 28 of them deleted by the merge.
+    ASSERT_EQ(m_oObject.m_oMesh.vert.size(), 36u);
+    const std::string path = m_oDir.file("out.obj");
+    ASSERT_EQ(m_oObject.save(path.c_str()), NStatusOk);
+    int vertices = 0, faces = 0;
+    bool namesTheFile = false;
+    for (const std::string& line : lines(readFile(path))) {
+        if (line.rfind("v ", 0) == 0)
+            ++vertices;
+        if (line.rfind("f ", 0) == 0) {
+            ++faces;
+            int a, b, c;
+            ASSERT_EQ(std::sscanf(line.c_str(), "f %d %d %d", &a, &b, &c), 3) << line;
+            for (int i : {a, b, c}) {
+                EXPECT_GE(i, 1) << line;
+                EXPECT_LE(i, 8) << line;
+            }
+        }
+        EXPECT_NE(line.rfind("vn ", 0), 0u);
+        EXPECT_NE(line.find("mtllib"), 0u);
+        if (line.find("out.obj") != std::string::npos) {
+            namesTheFile = true;
+        }
+        EXPECT_EQ(line.find(".nemra-save"), std::string::npos) << line;
+    }
+    EXPECT_EQ(vertices, 8);
+    EXPECT_EQ(faces, 12);
+    EXPECT_TRUE(namesTheFile);
+}
+
+TEST_F(Saving, EmptyMeshGivesBareStlAndNoObj) {
+    NObject empty;
+    const std::string stl = m_oDir.file("empty.stl");
+    ASSERT_EQ(empty.save(stl.c_str()), NStatusOk);
+    EXPECT_EQ(lines(readFile(stl)), (std::vector<std::string>{"solid vcg", "endsolid vcg"}));
+
+    const std::string obj = m_oDir.file("kept.obj");
+    writeFile(obj, "keep me\n");
+    EXPECT_EQ(empty.save(obj.c_str()), NStatusEmptyMesh);
+    EXPECT_EQ(readFile(obj), "keep me\n");
+    EXPECT_EQ(empty.save(m_oDir.file("none.obj").c_str()), NStatusEmptyMesh);
+    EXPECT_FALSE(exists(m_oDir.file("none.obj")));
+}
+
+TEST_F(Saving, SecondSaveReplacesTheFirstAndKeepsItsPermissions) {
+    const std::string path = m_oDir.file("twice.stl");
+    writeFile(path, std::string(100000, '#'));
+    chmod(path.c_str(), 0640);
+    ASSERT_EQ(m_oObject.save(path.c_str()), NStatusOk);
+    const std::string first = readFile(path);
+    EXPECT_EQ(first.find('#'), std::string::npos);
+    ASSERT_EQ(m_oObject.save(path.c_str()), NStatusOk);
+    EXPECT_EQ(readFile(path), first);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(Saving, FailuresLoseNothingAndLeaveNothingBehind) {
+    const std::string old = "the file that was there\n";
+    mkdir(m_oDir.file("folder.stl").c_str(), 0700);
+    const std::string locked = m_oDir.file("locked");
+    mkdir(locked.c_str(), 0755);
+    writeFile(locked + "/model.stl", old);
+    chmod(locked.c_str(), 0555);
+    chmod(m_oDir.path().c_str(), 0755);
+
+    struct Case {
+        std::string path;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {m_oDir.file("missing/model.stl"), NStatusNoFolder},
+        {m_oDir.file("folder.stl"), NStatusIsDirectory},
+        {locked + "/model.stl", NStatusNotWritable},
+        {locked + "/model.obj", NStatusNotWritable},
+    };
+    // Root writes into any folder: save as an ordinary user in a child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (m_oObject.save(cases[i].path.c_str()) != cases[i].status)
+                _exit(static_cast<int>(1 + i));
+        }
+        _exit(0);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    const int code = WEXITSTATUS(wstatus);
+    EXPECT_EQ(code, 0) << (code >= 1 && code <= 4 ? cases[code - 1].path : "could not drop root");
+
+    EXPECT_EQ(readFile(locked + "/model.stl"), old);
+    chmod(locked.c_str(), 0700);
+    EXPECT_FALSE(exists(locked + "/model.obj"));
+    EXPECT_EQ(m_oDir.entries(), (std::vector<std::string>{"cube.stl", "folder.stl", "locked"}));
+}
+
+TEST_F(Saving, FullDiskKeepsTheOldFile) {
+    // A file-size limit stands in for a full disk: the writer's writes fail
+    // part-way (EFBIG), as they would with ENOSPC. Run in a child so that the
+    // limit does not reach the rest of the tests.
+    const std::string path = m_oDir.file("big.stl");
+    const std::string old(500, 'o');
+    writeFile(path, old);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int status = m_oObject.save(path.c_str());
+        _exit(status == NStatusDiskFull ? 0 : 10 + status);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "save gave status " << WEXITSTATUS(wstatus) - 10;
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(m_oDir.entries(), (std::vector<std::string>{"big.stl", "cube.stl"}));
+}
+
+TEST_F(Saving, SavingChangesNothingInTheMesh) {
+    const auto before = m_oObject.m_oMesh.vert.size();
+    const int vn = m_oObject.m_oMesh.vn;
+    ASSERT_EQ(m_oObject.save(m_oDir.file("a.obj").c_str()), NStatusOk);
+    ASSERT_EQ(m_oObject.save(m_oDir.file("a.stl").c_str()), NStatusOk);
+    EXPECT_EQ(m_oObject.m_oMesh.vert.size(), before);
+    EXPECT_EQ(m_oObject.m_oMesh.vn, vn);
+}
