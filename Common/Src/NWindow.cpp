@@ -1,0 +1,105 @@
+#include "NWindow.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "NRenderMode.h"
+#include "NStatus.h"
+
+namespace {
+
+constexpr float kZoomDivisor = 250.0f;
+
+// The largest of the three extents of the box; negative for the empty box.
+float largestExtent(const vcg::Box3f& box) {
+    const vcg::Point3f d = box.max - box.min;
+    return std::max({d[0], d[1], d[2]});
+}
+
+// Clipping distances that keep the whole mesh in front of the far plane and
+// behind the near one, whatever its size. Only a scale whose distances
+// OpenGL can use gets them.
+bool clipDistancesFor(float scale, float& nearDist, float& farDist) {
+    if (!(scale > 0.0f) || !std::isfinite(scale))
+        return false;
+    nearDist = scale / 2.0f;
+    farDist = 500.0f * scale;
+    return std::isnormal(nearDist) && std::isfinite(farDist);
+}
+
+} // namespace
+
+NWindow::NWindow() : m_eDefaultRenderMode(Flat), m_fScale(0.0f) {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void NWindow::reshape(const vcg::Point2i& size) {
+    m_oCamera.setViewport(size);
+    m_oCamera.applyProjection();
+}
+
+void NWindow::drawFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    m_oCamera.applyView();
+    m_oObject.draw();
+}
+
+void NWindow::zoom(float delta) {
+    m_oObject.m_oPos[2] += delta * m_fScale / kZoomDivisor;
+}
+
+void NWindow::move(float a, float b) {
+    m_oObject.m_oRot[0] += a;
+    m_oObject.m_oRot[1] += b;
+}
+
+int NWindow::renderMeshMode(int code) {
+    return m_oObject.setRenderMode(code);
+}
+
+int NWindow::openMesh(const char* path) {
+    const int loaded = m_oObject.load(path);
+    const int built = m_oObject.setRenderMode(m_eDefaultRenderMode);
+
+    m_fScale = largestExtent(m_oObject.m_oMesh.bbox);
+    m_oObject.m_oColor[0] = 1.0f;
+    m_oObject.m_oColor[1] = 0.5f;
+    m_oObject.m_oColor[2] = 0.0f;
+
+    m_oCamera.m_oEye = vcg::Point3f(0, 0, 3 * m_fScale);
+    m_oCamera.m_oCenter = vcg::Point3f(0, 0, 0);
+    m_oCamera.m_oUp = vcg::Point3f(0, 1, 0);
+    float nearDist = 0, farDist = 0;
+    if (clipDistancesFor(m_fScale, nearDist, farDist)) {
+        m_oCamera.m_fNearDist = nearDist;
+        m_oCamera.m_fFarDist = farDist;
+        m_oCamera.applyProjection();
+    }
+    return loaded != NStatusOk ? loaded : built;
+}
+
+int NWindow::saveMeshToPath(const char* path) const {
+    return m_oObject.save(path);
+}
+
+bool NWindow::canOpenMeshType(const char* type) const {
+    if (!type)
+        return false;
+    char upper[4] = {};
+    size_t n = 0;
+    for (; type[n] != '\0'; ++n) {
+        if (n == 3)
+            return false;
+        upper[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(type[n])));
+    }
+    return std::strcmp(upper, "STL") == 0 || std::strcmp(upper, "OBJ") == 0;
+}

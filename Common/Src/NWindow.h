@@ -1,0 +1,52 @@
+// The scene: one camera, one drawable mesh object and the global OpenGL
+// state, driven by the shell through the operations below. Every operation
+// needs a current OpenGL context.
+#pragma once
+
+#include <vcg/space/point2.h>
+
+#include "NCamera.h"
+#include "NObject.h"
+
+class NWindow {
+public:
+    // Sets the global OpenGL state: depth test, lighting with light 0,
+    // colour material, opaque black clear colour.
+    NWindow();
+
+    NWindow(const NWindow&) = delete;
+    NWindow& operator=(const NWindow&) = delete;
+
+    // Sizes the view in pixels. A size with a zero component keeps the
+    // previous viewport and projection.
+    void reshape(const vcg::Point2i& size);
+
+    // Clears and draws one frame; the caller presents it. Uses only the
+    // prepared arrays: no allocation, no walk over the mesh.
+    void drawFrame();
+
+    // Moves the object along z by delta * m_fScale / 250.
+    void zoom(float delta);
+    // Turns the object by a degrees about x and b degrees about y.
+    void move(float a, float b);
+
+    // Rebuilds the arrays for the mode, for the current mesh only. Returns
+    // NStatusOk, or NStatusOutOfMemory (the mode is then None).
+    int renderMeshMode(int code);
+
+    // Loads a mesh file, builds its arrays in the default mode and frames it.
+    // Returns the load's status, or the failure to build the arrays. After a
+    // failed load the scene holds an empty mesh.
+    int openMesh(const char* path);
+
+    // Writes the mesh; returns the save's status.
+    int saveMeshToPath(const char* path) const;
+
+    // True for the types "stl" and "obj" in any letter case.
+    bool canOpenMeshType(const char* type) const;
+
+    int m_eDefaultRenderMode;
+    NCamera m_oCamera;
+    NObject m_oObject;
+    float m_fScale;
+};

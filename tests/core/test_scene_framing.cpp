@@ -1,0 +1,211 @@
+// Every valid mesh is framed: in the first frame after opening it the whole
+// mesh is inside the picture, centred, and cut by neither clipping plane,
+// whatever its size, position and proportions.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "NRenderMode.h"
+#include "NStatus.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+struct FramingCase {
+    std::string name;
+    std::vector<Triangle> triangles;
+    float scale;
+};
+
+std::vector<FramingCase> framingCases() {
+    return {
+        {"cube of side 2", cubeTriangles(), 2.0f},
+        {"plate 100 x 100 x 1", boxTriangles({0, 0, 0}, {100, 100, 1}), 100.0f},
+        {"part 10 x 10 x 400", boxTriangles({-5, -5, 0}, {5, 5, 400}), 400.0f},
+        {"part 0.01 across", boxTriangles({2, 2, 2}, {2.01f, 2.006f, 2.004f}), 2.01f - 2.0f},
+        {"sheet flat in z",
+         {Triangle{{{0, 0, 7}, {4, 0, 7}, {4, 3, 7}}}, Triangle{{{0, 0, 7}, {4, 3, 7}, {0, 3, 7}}}},
+         4.0f},
+    };
+}
+
+struct PixelBox {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    void add(float x, float y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+};
+
+} // namespace
+
+class SceneFraming : public SceneTest {
+protected:
+    // The corners of the mesh's bounding box in window coordinates, under
+    // the matrices the last frame left (the view; the object is unturned and
+    // at the origin, so its box centre lies on the origin).
+    std::vector<std::array<double, 3>> projectedCorners() {
+        GLdouble modelview[16], projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const vcg::Box3f& box = scene().m_oObject.m_oMesh.bbox;
+        const vcg::Point3f centre = box.Center();
+        std::vector<std::array<double, 3>> out;
+        for (int i = 0; i < 8; ++i) {
+            const vcg::Point3f corner(i & 1 ? box.max[0] : box.min[0],
+                                      i & 2 ? box.max[1] : box.min[1],
+                                      i & 4 ? box.max[2] : box.min[2]);
+            const vcg::Point3f p = corner - centre;
+            std::array<double, 3> w{};
+            EXPECT_EQ(
+                gluProject(p[0], p[1], p[2], modelview, projection, viewport, &w[0], &w[1], &w[2]),
+                GL_TRUE);
+            out.push_back(w);
+        }
+        return out;
+    }
+
+    bool litNear(double x, double y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = int(std::floor(x)) + dx, py = int(std::floor(y)) + dy;
+                if (px < 0 || py < 0 || px >= kWidth || py >= kHeight)
+                    continue;
+                const auto p = pixel(px, py);
+                if (p[0] || p[1] || p[2])
+                    return true;
+            }
+        return false;
+    }
+};
+
+TEST_F(SceneFraming, WholeMeshInsideCentredAndUnclipped) {
+    for (const FramingCase& c : framingCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(open(c.triangles), NStatusOk);
+        EXPECT_FLOAT_EQ(scene().m_fScale, c.scale);
+        EXPECT_FLOAT_EQ(scene().m_oCamera.m_fNearDist, c.scale / 2);
+        EXPECT_FLOAT_EQ(scene().m_oCamera.m_fFarDist, 500 * c.scale);
+        EXPECT_EQ(scene().m_oCamera.m_oEye, vcg::Point3f(0, 0, 3 * scene().m_fScale));
+
+        frame();
+        // Every corner of the box lies between the clipping planes and
+        // inside the picture.
+        PixelBox expected;
+        const auto corners = projectedCorners();
+        for (const auto& w : corners) {
+            EXPECT_GT(w[2], 0.0);
+            EXPECT_LT(w[2], 1.0);
+            EXPECT_GT(w[0], 0.0);
+            EXPECT_LT(w[0], double(kWidth));
+            EXPECT_GT(w[1], 0.0);
+            EXPECT_LT(w[1], double(kHeight));
+            expected.add(float(w[0]), float(w[1]));
+        }
+
+        // The picture: lit pixels spanning the projected box, centred, and
+        // none on the edge of the picture.
+        PixelBox drawn;
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const auto p = pixel(x, y);
+                if (!(p[0] || p[1] || p[2]))
+                    continue;
+                ++lit;
+                drawn.add(x + 0.5f, y + 0.5f);
+                EXPECT_TRUE(x > 0 && y > 0 && x < kWidth - 1 && y < kHeight - 1)
+                    << "lit pixel on the edge at " << x << ", " << y;
+            }
+        ASSERT_GT(lit, 0);
+        EXPECT_NEAR((drawn.x0 + drawn.x1) / 2, kWidth / 2.0f, 1.0f);
+        EXPECT_NEAR((drawn.y0 + drawn.y1) / 2, kHeight / 2.0f, 1.0f);
+        EXPECT_NEAR(drawn.x0, expected.x0, 1.5f);
+        EXPECT_NEAR(drawn.x1, expected.x1, 1.5f);
+        EXPECT_NEAR(drawn.y0, expected.y0, 1.5f);
+        EXPECT_NEAR(drawn.y1, expected.y1, 1.5f);
+
+        // The box outline, back edges included: every corner is drawn.
+        ASSERT_EQ(scene().renderMeshMode(Box), NStatusOk);
+        frame();
+        for (const auto& w : corners)
+            EXPECT_TRUE(litNear(w[0], w[1])) << "corner at " << w[0] << ", " << w[1];
+    }
+}
+
+TEST_F(SceneFraming, CubeKeepsTheClipPlanesOneAndOneThousand) {
+    ASSERT_EQ(open(boxTriangles({1, 1, 1}, {3, 3, 3})), NStatusOk);
+    EXPECT_EQ(scene().m_oCamera.m_fNearDist, 1.0f);
+    EXPECT_EQ(scene().m_oCamera.m_fFarDist, 1000.0f);
+    GLfloat m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    EXPECT_NEAR(m[10], -1001.0f / 999.0f, 1e-6f);
+    EXPECT_NEAR(m[14], -2000.0f / 999.0f, 1e-6f);
+}
+
+TEST_F(SceneFraming, ProjectionFollowsEachOpenedMesh) {
+    ASSERT_EQ(open(boxTriangles({0, 0, 0}, {100, 100, 1})), NStatusOk);
+    GLfloat m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    // near 50, far 50000, the 45-degree angle kept.
+    EXPECT_NEAR(m[0], 2.4142134f, 1e-5f);
+    EXPECT_NEAR(m[10], -50050.0f / 49950.0f, 1e-6f);
+    EXPECT_NEAR(m[14], -2 * 50000.0f * 50 / 49950.0f, 1e-2f);
+    // A later resize keeps the mesh's clip distances.
+    scene().reshape(vcg::Point2i(kWidth, kHeight));
+    GLfloat after[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, after);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(after[i], m[i], std::fabs(m[i]) * 1e-6f) << "element " << i;
+}
+
+TEST_F(SceneFraming, EmptyMeshKeepsTheClipPlanesAndLooksFromBehind) {
+    ASSERT_EQ(open(boxTriangles({0, 0, 0}, {100, 100, 1})), NStatusOk);
+    EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusCantOpen);
+    // The empty box runs from (1, 1, 1) to (-1, -1, -1).
+    EXPECT_EQ(scene().m_fScale, -2.0f);
+    EXPECT_EQ(scene().m_oCamera.m_oEye, vcg::Point3f(0, 0, -6));
+    EXPECT_EQ(scene().m_oCamera.m_fNearDist, 50.0f);
+    EXPECT_EQ(scene().m_oCamera.m_fFarDist, 50000.0f);
+    frame();
+    EXPECT_EQ(litPixels(), 0);
+    scene().zoom(250);
+    EXPECT_EQ(scene().m_oObject.m_oPos[2], -2.0f);
+}
+
+TEST_F(SceneFraming, SinglePointMeshDrawsNothingAndFailsNothing) {
+    // One facet with three equal corners: after the merge a single point.
+    ASSERT_EQ(open({Triangle{{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}}}), NStatusOk);
+    EXPECT_EQ(scene().m_fScale, 0.0f);
+    EXPECT_EQ(scene().m_oCamera.m_fNearDist, 1.0f);
+    EXPECT_EQ(scene().m_oCamera.m_fFarDist, 1000.0f);
+    for (int mode : {Flat, Box, Points, Wire, Smooth}) {
+        ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
+        frame();
+        EXPECT_EQ(litPixels(), 0) << "mode " << mode;
+    }
+    scene().zoom(100);
+    EXPECT_EQ(scene().m_oObject.m_oPos[2], 0.0f);
+}
+
+TEST_F(SceneFraming, SizesTooSmallForTheClipPlanesKeepThePreviousOnes) {
+    // Extents of one float step: half of it is no usable near distance.
+    const float tiny = std::nextafter(0.0f, 1.0f);
+    ASSERT_EQ(open({Triangle{{{0, 0, 0}, {tiny, 0, 0}, {0, tiny, 0}}}}), NStatusOk);
+    EXPECT_EQ(scene().m_oCamera.m_fNearDist, 1.0f);
+    EXPECT_EQ(scene().m_oCamera.m_fFarDist, 1000.0f);
+    frame();
+    scene().reshape(vcg::Point2i(kWidth, kHeight));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
