@@ -1,0 +1,43 @@
+// Writes the benchmark meshes into a folder, skipping those already there:
+// torus-100k.stl, torus-1m.stl, torus-5m.stl (binary STL), torus-1m-ascii.stl
+// and torus-1m.obj.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "NMeshGenerator.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    mkdir(dir.c_str(), 0755);
+    struct Item {
+        const char* name;
+        long facets;
+        NMeshFormat format;
+    };
+    const Item items[] = {
+        {"torus-100k.stl", 100000, NMeshFormat::BinaryStl},
+        {"torus-1m.stl", 1000000, NMeshFormat::BinaryStl},
+        {"torus-5m.stl", 5000000, NMeshFormat::BinaryStl},
+        {"torus-1m-ascii.stl", 1000000, NMeshFormat::AsciiStl},
+        {"torus-1m.obj", 1000000, NMeshFormat::Obj},
+    };
+    for (const Item& item : items) {
+        const std::string path = dir + "/" + item.name;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0)
+            continue;
+        std::printf("writing %s\n", path.c_str());
+        std::fflush(stdout);
+        if (!writeTorus(path, torusForFacets(item.facets), item.format)) {
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
