@@ -1,0 +1,53 @@
+#include "PlatformApplication.h"
+
+#include <QApplication>
+
+#include <optional>
+
+#include "PlatformInterfaceFile.h"
+#include "PlatformWindow.h"
+#include "PlatformWindowSurface.h"
+
+namespace plat {
+
+namespace {
+Application* g_pShared = nullptr;
+} // namespace
+
+Application* Application::shared() {
+    return g_pShared;
+}
+
+void Application::terminate(int exitCode) {
+    QCoreApplication::exit(exitCode);
+}
+
+int applicationMain(
+    int argc, char** argv,
+    const std::function<std::unique_ptr<ApplicationDelegate>(Application&)>& makeDelegate) {
+    // Native dialogs of the desktop hang where no desktop services run.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // A program that made its QApplication already (a test) keeps it.
+    std::optional<QApplication> qtApplication;
+    if (!QCoreApplication::instance())
+        qtApplication.emplace(argc, argv);
+
+    auto qtWindow = std::make_unique<QMainWindow>();
+    setUpMainInterface(*qtWindow);
+    const std::unique_ptr<Window> window = WindowSurface::makeWindow(std::move(qtWindow));
+
+    Application application(*window);
+    g_pShared = &application;
+    int exitCode = 0;
+    {
+        std::unique_ptr<ApplicationDelegate> delegate = makeDelegate(application);
+        window->show();
+        if (delegate)
+            delegate->applicationDidFinishLaunching();
+        exitCode = QApplication::exec();
+    }
+    g_pShared = nullptr;
+    return exitCode;
+}
+
+} // namespace plat

@@ -1,0 +1,62 @@
+#include "PlatformFileTypes.h"
+
+#include <cctype>
+
+namespace plat {
+
+namespace {
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool hasAllowedType(const std::string& path, const std::vector<std::string>& types) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string type = name.substr(dot + 1);
+    for (const std::string& allowed : types)
+        if (equalIgnoringCase(type, allowed))
+            return true;
+    return false;
+}
+
+std::string withAllowedType(const std::string& path, const std::vector<std::string>& types) {
+    if (types.empty() || hasAllowedType(path, types))
+        return path;
+    // "model." becomes "model.stl", not "model..stl".
+    return path + (!path.empty() && path.back() == '.' ? "" : ".") + types.front();
+}
+
+std::string caseInsensitivePatterns(const std::vector<std::string>& types) {
+    std::string patterns;
+    for (const std::string& type : types) {
+        if (!patterns.empty())
+            patterns += ' ';
+        patterns += "*.";
+        for (const char c : type) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (std::isalpha(u)) {
+                patterns += '[';
+                patterns += static_cast<char>(std::tolower(u));
+                patterns += static_cast<char>(std::toupper(u));
+                patterns += ']';
+            } else {
+                patterns += c;
+            }
+        }
+    }
+    return patterns;
+}
+
+} // namespace plat

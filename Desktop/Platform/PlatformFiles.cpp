@@ -1,0 +1,164 @@
+#include "PlatformFiles.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "NReplaceFile.h"
+#include "NStatus.h"
+
+namespace plat {
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p with owner-only folders.
+bool makePath(const std::string& path) {
+    if (path.empty() || isDirectory(path))
+        return !path.empty();
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makePath(path.substr(0, slash)))
+        return false;
+    return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && isDirectory(path));
+}
+
+std::string homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
+}
+
+int writeAll(int fd, const Bytes& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return statusFromErrno(n < 0 ? errno : ENOSPC);
+        done += static_cast<size_t>(n);
+    }
+    return NStatusOk;
+}
+
+} // namespace
+
+std::string cacheDirectory() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    // Relative values are to be ignored, as the XDG base directory rules say.
+    std::string path = xdg && xdg[0] == '/' ? xdg : "";
+    if (path.empty()) {
+        const std::string home = homeDirectory();
+        if (home.empty())
+            return "";
+        path = appendingPathComponent(home, ".cache");
+    }
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return makePath(path) ? path : "";
+}
+
+std::string appendingPathComponent(const std::string& folder, const std::string& name) {
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool fileExistsAtPath(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+int createDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0)
+        return errno == EEXIST && isDirectory(path) ? NStatusOk : statusFromErrno(errno);
+    // The creation mask could have taken bits away from the owner.
+    chmod(path.c_str(), 0700);
+    return NStatusOk;
+}
+
+int readWholeFile(const std::string& path, Bytes& bytes) {
+    bytes.clear();
+    // O_NONBLOCK: opening a pipe must not wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return NStatusCantOpen;
+    int status = NStatusOk;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        status = NStatusCantOpen;
+    } else if (static_cast<unsigned long long>(st.st_size) >
+               std::numeric_limits<size_t>::max() / 2) {
+        status = NStatusTooLarge;
+    } else {
+        try {
+            // The size is a hint: the file may grow or shrink while it is read.
+            bytes.resize(static_cast<size_t>(st.st_size) + 1);
+            size_t done = 0;
+            for (;;) {
+                if (done == bytes.size())
+                    bytes.resize(bytes.size() * 2);
+                const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    status = NStatusCantOpen;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                done += static_cast<size_t>(n);
+            }
+            bytes.resize(done);
+        } catch (const std::bad_alloc&) {
+            status = NStatusOutOfMemory;
+        } catch (const std::length_error&) {
+            status = NStatusTooLarge;
+        }
+    }
+    close(fd);
+    if (status != NStatusOk)
+        Bytes().swap(bytes);
+    else if (bytes.empty())
+        status = NStatusEmptyFile;
+    return status;
+}
+
+int replaceWholeFile(const std::string& path, const Bytes& bytes) {
+    return replaceFile(path.c_str(), [&bytes](const char* tempPath) {
+        const int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return static_cast<int>(statusFromErrno(errno));
+        int status = writeAll(fd, bytes);
+        if (close(fd) != 0 && status == NStatusOk)
+            status = statusFromErrno(errno);
+        return status;
+    });
+}
+
+bool resourceBytes(const std::string& name, const std::string& type, Bytes& bytes) {
+    bytes.clear();
+    QFile file(QString::fromStdString(":/resources/" + name + "." + type));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    bytes.assign(data.begin(), data.end());
+    return true;
+}
+
+} // namespace plat

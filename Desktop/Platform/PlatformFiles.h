@@ -1,0 +1,40 @@
+// Files, folders and the application's resources. Results are NStatus codes
+// (0 is success) so that the shell can say what went wrong.
+#pragma once
+
+#include <string>
+
+#include "PlatformTypes.h"
+
+namespace plat {
+
+// The absolute path of the user's cache directory: $XDG_CACHE_HOME when it is
+// an absolute path, else ~/.cache. Created (owner-only) with any missing
+// parents when it does not exist. Empty when there is no home directory or
+// the directory cannot be made.
+std::string cacheDirectory();
+
+// Joins a folder path and a name with one "/".
+std::string appendingPathComponent(const std::string& folder, const std::string& name);
+
+// Whether anything exists at the path (a symbolic link counts by its target).
+bool fileExistsAtPath(const std::string& path);
+
+// Creates one folder, readable, writable and searchable by its owner only. The
+// parent must exist. A folder already there is success.
+int createDirectory(const std::string& path);
+
+// The whole content of a regular file. Folders, devices and pipes are refused
+// without being read. An empty file gives NStatusEmptyFile and no bytes.
+int readWholeFile(const std::string& path, Bytes& bytes);
+
+// Replaces the file with the bytes in one step: other readers see the old
+// file or the whole new one, and on any failure the old file stays as it was.
+int replaceWholeFile(const std::string& path, const Bytes& bytes);
+
+// The bytes of a resource built into the application (see
+// nemra_add_resources), found by its name and type: "cube", "stl" is the
+// resource file cube.stl. False when there is none.
+bool resourceBytes(const std::string& name, const std::string& type, Bytes& bytes);
+
+} // namespace plat

@@ -1,0 +1,116 @@
+#include "PlatformPanels.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "PlatformFileTypes.h"
+
+namespace plat {
+
+namespace {
+
+class PanelDialog : public QFileDialog {
+public:
+    PanelDialog(const FilePanel& panel, const std::string& directory, const QString& title)
+        : QFileDialog(QApplication::activeWindow(), title), m_oTypes(panel.allowedFileTypes()) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setWindowModality(Qt::ApplicationModal);
+        if (!directory.empty())
+            setDirectory(QString::fromStdString(directory));
+        if (!m_oTypes.empty()) {
+            setOption(QFileDialog::HideNameFilterDetails);
+            setNameFilter(QStringLiteral("Meshes (%1)")
+                              .arg(QString::fromStdString(caseInsensitivePatterns(m_oTypes))));
+        }
+    }
+
+    std::vector<std::string> chosenPaths() const {
+        std::vector<std::string> paths;
+        for (const QString& file : selectedFiles())
+            paths.push_back(QFileInfo(file).absoluteFilePath().toStdString());
+        return paths;
+    }
+
+protected:
+    std::vector<std::string> m_oTypes;
+};
+
+class OpenDialog : public PanelDialog {
+public:
+    using PanelDialog::PanelDialog;
+
+    void accept() override {
+        // The filter only hides files: a typed name must pass the same rule.
+        if (fileMode() != QFileDialog::Directory) {
+            for (const QString& file : selectedFiles()) {
+                const QFileInfo info(file);
+                if (info.exists() && !info.isDir() &&
+                    !hasAllowedType(file.toStdString(), m_oTypes)) {
+                    QMessageBox::warning(this, windowTitle(),
+                                         tr("“%1” is not a mesh file of a type that can be "
+                                            "opened here.")
+                                             .arg(info.fileName()));
+                    return;
+                }
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+class SaveDialog : public PanelDialog {
+public:
+    using PanelDialog::PanelDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !QFileInfo(files.front()).isDir()) {
+            const std::string typed = files.front().toStdString();
+            const std::string completed = withAllowedType(typed, m_oTypes);
+            // Completed before the base class asks about replacing a file, so
+            // that it asks about the file that would be written.
+            if (completed != typed)
+                selectFile(QString::fromStdString(completed));
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
+int OpenPanel::runModal() {
+    m_oPaths.clear();
+    OpenDialog dialog(*this, m_sDirectory, QObject::tr("Open"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (m_bCanChooseDirectories && !m_bCanChooseFiles) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(m_bAllowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                      : QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    m_oPaths = dialog.chosenPaths();
+    if (!m_bAllowsMultipleSelection && m_oPaths.size() > 1)
+        m_oPaths.resize(1);
+    return 1;
+}
+
+int SavePanel::runModal() {
+    m_sPath.clear();
+    SaveDialog dialog(*this, m_sDirectory, QObject::tr("Save"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    const std::vector<std::string> paths = dialog.chosenPaths();
+    if (paths.empty())
+        return 0;
+    m_sPath = paths.front();
+    return 1;
+}
+
+} // namespace plat

@@ -1,0 +1,59 @@
+// The modal file panels. runModal() shows the panel over the active window
+// and answers 1 when the user chose with the OK button, 0 otherwise. The
+// panels are Qt's own dialogs, never the desktop's native ones, which hang
+// where no desktop services run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class FilePanel {
+public:
+    // File types without the dot, such as "stl"; compared without regard to
+    // the case of letters. None: any file.
+    void setAllowedFileTypes(std::vector<std::string> types) { m_oAllowedFileTypes = types; }
+    const std::vector<std::string>& allowedFileTypes() const { return m_oAllowedFileTypes; }
+    // The folder shown first; the current folder when not set.
+    void setDirectory(std::string path) { m_sDirectory = path; }
+
+protected:
+    std::vector<std::string> m_oAllowedFileTypes;
+    std::string m_sDirectory;
+};
+
+// Chooses existing files. A name typed in the panel is taken only when it is
+// an existing file of an allowed type; anything else keeps the panel open.
+class OpenPanel : public FilePanel {
+public:
+    void setCanChooseFiles(bool can) { m_bCanChooseFiles = can; }
+    // A panel that may choose folders and not files chooses folders only.
+    void setCanChooseDirectories(bool can) { m_bCanChooseDirectories = can; }
+    void setAllowsMultipleSelection(bool allows) { m_bAllowsMultipleSelection = allows; }
+
+    int runModal();
+    // Absolute paths of the chosen files after OK; empty otherwise.
+    const std::vector<std::string>& paths() const { return m_oPaths; }
+
+private:
+    bool m_bCanChooseFiles = true;
+    bool m_bCanChooseDirectories = false;
+    bool m_bAllowsMultipleSelection = false;
+    std::vector<std::string> m_oPaths;
+};
+
+// Chooses a file name to write. A typed name with none of the allowed types
+// gets the first one appended ("model" becomes "model.stl"); replacing an
+// existing file, under the name as completed, needs the user's confirmation.
+class SavePanel : public FilePanel {
+public:
+    int runModal();
+    // The absolute path after OK; empty otherwise.
+    const std::string& path() const { return m_sPath; }
+
+private:
+    std::string m_sPath;
+};
+
+} // namespace plat

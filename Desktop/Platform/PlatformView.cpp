@@ -1,0 +1,155 @@
+#include "PlatformView.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "PlatformGLPixelFormat.h"
+#include "PlatformGLSurfaceFormat.h"
+#include "PlatformViewSurface.h"
+
+namespace plat {
+
+namespace {
+
+unsigned modifierFlags(Qt::KeyboardModifiers modifiers) {
+    unsigned flags = 0;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= ModifierShift;
+    if (modifiers & Qt::ControlModifier)
+        flags |= ModifierControl;
+    if (modifiers & Qt::AltModifier)
+        flags |= ModifierOption;
+    return flags;
+}
+
+// One notch of a common mouse wheel, in Qt's eighths of a degree.
+constexpr double kAnglePerWheelStep = 120.0;
+
+} // namespace
+
+SurfaceWindow::SurfaceWindow(View& view) : m_rView(view) {
+    setSurfaceType(QSurface::OpenGLSurface);
+    connect(this, &QWindow::screenChanged, this, [this] { surfaceMayHaveChanged(); });
+}
+
+Point SurfaceWindow::locationInWindow(const QPointF& local) const {
+    const QWidget* container = m_rView.surface().m_pContainer;
+    const QWidget* top = container ? container->window() : nullptr;
+    if (!top)
+        return {local.x(), height() - local.y()};
+    const QPoint offset = container->mapTo(top, QPoint(0, 0));
+    return {local.x() + offset.x(), top->height() - (local.y() + offset.y())};
+}
+
+void SurfaceWindow::surfaceMayHaveChanged() {
+    if (!m_bAppeared)
+        return;
+    const qreal ratio = devicePixelRatio();
+    const QSize size(qRound(width() * ratio), qRound(height() * ratio));
+    if (size == m_oPostedSize && screen() == m_pPostedScreen)
+        return;
+    m_oPostedSize = size;
+    m_pPostedScreen = screen();
+    m_rView.postFrameChange();
+}
+
+void SurfaceWindow::exposeEvent(QExposeEvent*) {
+    if (!isExposed())
+        return;
+    m_rView.lockFocus();
+    if (!m_bAppeared) {
+        m_bAppeared = true;
+        m_pPostedScreen = nullptr;
+    }
+    surfaceMayHaveChanged();
+}
+
+void SurfaceWindow::resizeEvent(QResizeEvent*) {
+    surfaceMayHaveChanged();
+}
+
+void SurfaceWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_bDragging = true;
+    m_rView.mouseDown(
+        Event(locationInWindow(event->position()), modifierFlags(event->modifiers())));
+}
+
+void SurfaceWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_bDragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    m_rView.mouseDragged(
+        Event(locationInWindow(event->position()), modifierFlags(event->modifiers())));
+}
+
+void SurfaceWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_bDragging = false;
+}
+
+void SurfaceWindow::wheelEvent(QWheelEvent* event) {
+    // With Alt held, X servers' Qt turns a vertical wheel into a horizontal one.
+    int angle = event->angleDelta().y();
+    if (angle == 0 && (event->modifiers() & Qt::AltModifier))
+        angle = event->angleDelta().x();
+    if (angle == 0)
+        return;
+    m_rView.scrollWheel(Event(locationInWindow(event->position()),
+                              modifierFlags(event->modifiers()), angle / kAnglePerWheelStep));
+}
+
+ViewSurface::ViewSurface(View& view) : m_pWindow(new SurfaceWindow(view)) {
+    m_pContainer = QWidget::createWindowContainer(m_pWindow);
+    m_pContainer->setFocusPolicy(Qt::StrongFocus);
+}
+
+ViewSurface::~ViewSurface() {
+    delete m_pContainer.data();
+}
+
+View::View(const Rect& frame) : m_oSurface(std::make_unique<ViewSurface>(*this)) {
+    QWidget& container = *m_oSurface->m_pContainer;
+    container.move(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y));
+    container.resize(static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+}
+
+View::~View() = default;
+
+Rect View::frame() const {
+    const QWidget* container = m_oSurface->m_pContainer;
+    if (!container)
+        return {};
+    return {{double(container->x()), double(container->y())},
+            {double(container->width()), double(container->height())}};
+}
+
+void View::setFrameSize(Size size) {
+    if (QWidget* container = m_oSurface->m_pContainer)
+        container->resize(static_cast<int>(size.width), static_cast<int>(size.height));
+}
+
+Rect View::bounds() const {
+    const QWidget* container = m_oSurface->m_pContainer;
+    if (!container)
+        return {};
+    const double ratio = container->devicePixelRatioF();
+    return {{0, 0}, {container->width() * ratio, container->height() * ratio}};
+}
+
+void View::addFrameChangeObserver(std::function<void()> observer) {
+    m_oFrameChangeObservers.push_back(std::move(observer));
+}
+
+void View::postFrameChange() {
+    for (const auto& observer : m_oFrameChangeObservers)
+        observer();
+}
+
+void View::useSurfaceFormat(const GLPixelFormat& format) {
+    m_oSurface->m_pWindow->setFormat(surfaceFormat(format));
+}
+
+} // namespace plat

@@ -1,0 +1,70 @@
+// The application's window and its menu items, as the main interface file
+// made them. Items are found by the names given to them in that file.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+class View;
+struct WindowSurface;
+
+class MenuItem {
+public:
+    ~MenuItem();
+    MenuItem(const MenuItem&) = delete;
+    MenuItem& operator=(const MenuItem&) = delete;
+
+    std::string name() const;
+    std::string title() const;
+
+    // The check mark: 1 on, 0 off. Choosing the item does not change it; only
+    // setState does.
+    int state() const;
+    void setState(int state);
+
+    // What choosing the item does; the item itself is passed as the sender.
+    void setAction(std::function<void(MenuItem& sender)> action);
+    // Runs the action as if the user had chosen the item.
+    void performAction();
+
+private:
+    friend struct WindowSurface;
+    struct Impl;
+    explicit MenuItem(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_oImpl;
+};
+
+class Window {
+public:
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Shows the view as the window's whole content. The view stays owned by
+    // whoever owns it; a view that goes away leaves the window empty.
+    void setContentView(View* view);
+    View* contentView() const;
+
+    // The item of that name in the window's menus, or null.
+    MenuItem* menuItem(const std::string& name) const;
+
+    std::string title() const;
+    void show();
+
+    // A message to the user over the window, closed with its OK button. The
+    // program goes on meanwhile.
+    void showMessage(const std::string& text, const std::string& detail = "");
+
+    WindowSurface& surface() const { return *m_oSurface; }
+
+private:
+    friend struct WindowSurface;
+    explicit Window(std::unique_ptr<WindowSurface> surface);
+    std::unique_ptr<WindowSurface> m_oSurface;
+};
+
+} // namespace plat

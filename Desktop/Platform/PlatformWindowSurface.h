@@ -1,0 +1,20 @@
+// The Qt side of a window. Private to the platform layer.
+#pragma once
+
+#include <QMainWindow>
+
+#include "PlatformWindow.h"
+
+namespace plat {
+
+struct WindowSurface {
+    // A Window over the main window, with a MenuItem for every named action
+    // in it.
+    static std::unique_ptr<Window> makeWindow(std::unique_ptr<QMainWindow> window);
+
+    std::unique_ptr<QMainWindow> m_oWindow;
+    std::map<std::string, std::unique_ptr<MenuItem>> m_oMenuItems;
+    View* m_pContentView = nullptr;
+};
+
+} // namespace plat

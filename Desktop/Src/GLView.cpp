@@ -1,0 +1,70 @@
+#include "GLView.h"
+
+#include "PlatformLog.h"
+
+// clang-format off
+const uint32_t GLView::kPixelFormatAttributes[] = {
+    plat::GLAttributeAccelerated,
+    plat::GLAttributeNoRecovery,
+    plat::GLAttributeDoubleBuffer,
+    plat::GLAttributeColorSize, 24,
+    plat::GLAttributeDepthSize, 16,
+    plat::GLAttributeEnd,
+};
+// clang-format on
+
+GLView::GLView(const plat::Rect& frame, plat::GLContext* shareContext) : NemraCGLView(frame) {
+    setPixelFormat(plat::GLPixelFormat::create(kPixelFormatAttributes));
+    if (m_oPixelFormat)
+        useSurfaceFormat(*m_oPixelFormat);
+    setContext(plat::GLContext::create(m_oPixelFormat.get(), shareContext));
+    // Also when a format was found and the context still could not be made:
+    // either way there will be no picture.
+    if (!m_oContext)
+        plat::log("No OpenGL pixel format");
+    addFrameChangeObserver([this] { reshape(); });
+}
+
+GLView::~GLView() {
+    setContext(nullptr);
+    setPixelFormat(nullptr);
+}
+
+void GLView::lockFocus() {
+    NemraCGLView::lockFocus();
+    if (!m_oContext)
+        return;
+    if (m_oContext->view() != this)
+        m_oContext->setView(this);
+    m_oContext->makeCurrentContext();
+}
+
+void GLView::reshape() {
+    if (m_oContext)
+        m_oContext->update();
+    if (delegate())
+        delegate()->reshape();
+}
+
+void GLView::mouseDown(const plat::Event& event) {
+    m_oLastMovementPosition = event.locationInWindow();
+}
+
+void GLView::mouseDragged(const plat::Event& event) {
+    const plat::Point p = event.locationInWindow();
+    const plat::Point& last = m_oLastMovementPosition;
+    if (delegate()) {
+        if (event.modifierFlags() & plat::ModifierOption)
+            delegate()->zoom(static_cast<float>(p.y - last.y));
+        else
+            delegate()->moveX(static_cast<float>(last.y - p.y), static_cast<float>(p.x - last.x));
+    }
+    m_oLastMovementPosition = p;
+}
+
+void GLView::scrollWheel(const plat::Event& event) {
+    // Scrolling up (positive steps) brings the object closer, as an
+    // Option-drag upwards does.
+    if (delegate())
+        delegate()->zoom(static_cast<float>(event.wheelSteps() * kWheelStepZoom));
+}

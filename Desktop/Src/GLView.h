@@ -1,0 +1,53 @@
+// The OpenGL view. It makes and owns its pixel format and context, attaches
+// the context to itself when the platform focuses it, keeps the context in
+// step with its frame before telling its delegate, and turns left-button
+// drags into zoom requests (Option held) or turn requests (without), and
+// wheel steps into zoom requests. It draws nothing itself: its controller
+// draws every frame into the context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "NemraCGLView.h"
+#include "PlatformGLContext.h"
+#include "PlatformGLPixelFormat.h"
+
+class GLView : public NemraCGLView {
+public:
+    // Accelerated, no recovery, double buffer, 24 bits of colour, 16 of depth.
+    // The first two have no effect on this platform: software renderers serve.
+    static const uint32_t kPixelFormatAttributes[];
+    // The Option-drag distance, in points, that one step of the wheel stands
+    // for: a tenth of the zoom divisor, so a step moves the object by a tenth
+    // of its depth.
+    static constexpr float kWheelStepZoom = 25.0f;
+
+    // Makes the pixel format and the context (sharing objects with
+    // shareContext when given), neither attached nor current. Without a
+    // context it logs "No OpenGL pixel format" and works on without a picture.
+    GLView(const plat::Rect& frame, plat::GLContext* shareContext);
+    ~GLView() override;
+
+    // Null when no context could be had.
+    plat::GLContext* context() const { return m_oContext.get(); }
+    void setContext(std::unique_ptr<plat::GLContext> context) { m_oContext = std::move(context); }
+    const plat::GLPixelFormat* pixelFormat() const { return m_oPixelFormat.get(); }
+    void setPixelFormat(std::unique_ptr<plat::GLPixelFormat> pixelFormat) {
+        m_oPixelFormat = std::move(pixelFormat);
+    }
+    // Where the latest press or drag was, in window coordinates (y upwards).
+    plat::Point lastMovementPosition() const { return m_oLastMovementPosition; }
+
+    void lockFocus() override;
+    // The frame changed: update the context, then tell the delegate.
+    void reshape();
+    void mouseDown(const plat::Event& event) override;
+    void mouseDragged(const plat::Event& event) override;
+    void scrollWheel(const plat::Event& event) override;
+
+private:
+    std::unique_ptr<plat::GLContext> m_oContext;
+    std::unique_ptr<plat::GLPixelFormat> m_oPixelFormat;
+    plat::Point m_oLastMovementPosition;
+};

@@ -1,0 +1,17 @@
+// What a view asks of its delegate: zoom and turn requests from drags and the
+// wheel, and the news that its frame changed.
+#pragma once
+
+class NemraCGLViewDelegate {
+public:
+    virtual ~NemraCGLViewDelegate() = default;
+
+    // An Option-drag's vertical movement in points, or a wheel step's worth;
+    // positive brings the object closer.
+    virtual void zoom(float delta) = 0;
+    // A plain drag: the turn about the x axis (from the vertical movement),
+    // then about the y axis (from the horizontal one).
+    virtual void moveX(float moveX, float moveY) = 0;
+    // The view's frame changed and its context follows the new size.
+    virtual void reshape() = 0;
+};
