@@ -1,0 +1,192 @@
+// Loading STL files through NObject::load: every valid form gives its mesh,
+// every damaged or hostile file gives a non-zero result and an empty mesh,
+// and no load hangs or keeps a file open.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../fuzz/NLoadOutcome.h"
+#include "NObject.h"
+#include "NStatus.h"
+#include "TestFiles.h"
+#include "test_stl_support.h"
+
+namespace {
+
+const Triangle kTriangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+
+std::string withCount(std::string bytes, uint32_t count) {
+    std::memcpy(&bytes[80], &count, 4);
+    return bytes;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// One ASCII facet over the given corner texts.
+std::string asciiFacet(const char* a, const char* b, const char* c) {
+    return std::string("facet normal 0 0 1\n outer loop\n  vertex ") + a + "\n  vertex " + b +
+           "\n  vertex " + c + "\n endloop\nendfacet\n";
+}
+
+} // namespace
+
+TEST(StlLoading, ValidFilesGiveTheirMesh) {
+    const std::vector<Triangle> cube = cubeTriangles();
+    const std::string ascii = asciiStl(cube, "cube");
+    const std::string facets =
+        ascii.substr(ascii.find('\n') + 1, ascii.rfind("endsolid") - ascii.find('\n') - 1);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int faces; // facets in the file
+        int vn;
+        int fn;
+    };
+    const Case cases[] = {
+        {"binary", binaryStl(cube), 12, 8, 12},
+        {"binary whose header says solid", binaryStl(cube, "solid cube"), 12, 8, 12},
+        {"binary header of 80 letters", binaryStl(cube, std::string(80, 'x')), 12, 8, 12},
+        {"ASCII", ascii, 12, 8, 12},
+        {"ASCII with CR LF", replaceAll(ascii, "\n", "\r\n"), 12, 8, 12},
+        {"ASCII with CR", replaceAll(ascii, "\n", "\r"), 12, 8, 12},
+        {"ASCII without endsolid", "solid cube\n" + facets, 12, 8, 12},
+        {"ASCII ending in endfacet", "solid cube\n" + facets.substr(0, facets.size() - 1), 12, 8,
+         12},
+        {"ASCII with tabs and no name",
+         replaceAll(replaceAll(ascii, " ", "\t"), "solid\tcube", "solid"), 12, 8, 12},
+        {"ASCII of two solids",
+         "solid a\n" + facets + "endsolid a\nsolid b\n" + asciiFacet("5 5 5", "6 5 5", "5 6 5") +
+             "endsolid b\n",
+         13, 11, 13},
+        {"ASCII after blank lines", "\n\nsolid s\n" + asciiFacet("0 0 0", "1 0 0", "0 1 0"), 1, 3,
+         1},
+        {"binary of no facets", binaryStl({}), 0, 0, 0},
+        {"ASCII of no facets", "solid empty\nendsolid empty\n", 0, 0, 0},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        writeFile(dir.file("m.stl"), c.bytes);
+        NObject object;
+        const int before = openDescriptors();
+        ASSERT_EQ(object.load(dir.file("m.stl").c_str()), NStatusOk) << c.what;
+        EXPECT_EQ(openDescriptors(), before) << c.what;
+        const Nemra& m = object.m_oMesh;
+        EXPECT_EQ(m.face.size(), size_t(c.faces)) << c.what;
+        EXPECT_EQ(m.vert.size(), size_t(3 * c.faces)) << c.what;
+        EXPECT_EQ(m.vn, c.vn) << c.what;
+        EXPECT_EQ(m.fn, c.fn) << c.what;
+        EXPECT_EQ(loadOutcomeFault(m, NStatusOk), "") << c.what;
+        if (c.faces >= 12) {
+            EXPECT_EQ(m.bbox.min, vcg::Point3f(-1, -1, -1)) << c.what;
+        }
+    }
+}
+
+// Facets come in file order, each with three corners of its own, and the
+// corners keep the file's exact values.
+TEST(StlLoading, AsciiNumbersAreReadExactly) {
+    TempDir dir;
+    writeFile(dir.file("m.stl"), "solid n\n" +
+                                     asciiFacet("1.5e-3 -2 +3", "2.5E-1 1E2 7", "0 .25 -0") +
+                                     "endsolid n\n");
+    NObject object;
+    ASSERT_EQ(object.load(dir.file("m.stl").c_str()), NStatusOk);
+    const Nemra& m = object.m_oMesh;
+    ASSERT_EQ(m.fn, 1);
+    EXPECT_EQ(m.face[0].cP(0), vcg::Point3f(1.5e-3f, -2, 3));
+    EXPECT_EQ(m.face[0].cP(1), vcg::Point3f(0.25f, 100, 7));
+    EXPECT_EQ(m.face[0].cP(2), vcg::Point3f(0, 0.25f, 0));
+}
+
+TEST(StlLoading, DamagedFilesGiveAnEmptyMesh) {
+    const std::string ascii = asciiStl({kTriangle, kTriangle}, "t");
+    const std::string binary = binaryStl(std::vector<Triangle>(100, kTriangle));
+    // Corners whose bytes are all below 128, so the cut file takes the ASCII
+    // path: its NUL bytes give it away.
+    std::string solidHeaderCut = binaryStl(
+        std::vector<Triangle>(30, Triangle{{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}}), "solid x");
+    solidHeaderCut.resize(solidHeaderCut.size() - 20);
+    const float nan = std::nanf("");
+    const float inf = HUGE_VALF;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {"ASCII cut in a vertex", ascii.substr(0, ascii.rfind("vertex") + 9), NStatusDamaged},
+        {"ASCII cut in a normal", ascii.substr(0, ascii.rfind("normal") + 10), NStatusDamaged},
+        {"ASCII cut before endfacet", ascii.substr(0, ascii.rfind("endfacet")), NStatusDamaged},
+        {"ASCII cut before endloop", ascii.substr(0, ascii.rfind("endloop")), NStatusDamaged},
+        {"binary cut in the last facet", binary.substr(0, binary.size() - 20), NStatusDamaged},
+        {"binary without its last facet", binary.substr(0, binary.size() - 50), NStatusDamaged},
+        {"binary with a count but no facets", withCount(binaryStl({}), 3), NStatusDamaged},
+        {"binary count wrapping round 32 bits", withCount(binaryStl({kTriangle}), 0x80000001u),
+         NStatusDamaged},
+        {"binary whose header says solid, cut short", solidHeaderCut, NStatusDamaged},
+        {"shorter than a header", std::string("\x01\x02\x03\xff", 4), NStatusDamaged},
+        {"text that is no STL", "hello world\n1 2 3 4 5 6 7 8 9\n", NStatusDamaged},
+        {"a bare newline", "\n", NStatusDamaged},
+        {"binary NaN", binaryStl({Triangle{{{0, 0, 0}, {nan, 0, 0}, {0, 1, 0}}}}), NStatusDamaged},
+        {"binary infinity", binaryStl({Triangle{{{0, 0, -inf}, {1, 0, 0}, {0, 1, 0}}}}),
+         NStatusDamaged},
+        {"ASCII nan", "solid n\n" + asciiFacet("0 0 0", "nan 0 0", "0 1 0"), NStatusDamaged},
+        {"ASCII inf", "solid n\n" + asciiFacet("0 0 0", "1 -inf 0", "0 1 0"), NStatusDamaged},
+        {"ASCII beyond float", "solid n\n" + asciiFacet("0 0 0", "1 0 1e39", "0 1 0"),
+         NStatusDamaged},
+    };
+    TempDir dir;
+    writeFile(dir.file("good.stl"), binaryStl(cubeTriangles()));
+    HangGuard guard;
+    for (const Case& c : cases) {
+        writeFile(dir.file("m.stl"), c.bytes);
+        NObject object;
+        ASSERT_EQ(object.load(dir.file("good.stl").c_str()), NStatusOk);
+        const int before = openDescriptors();
+        EXPECT_EQ(object.load(dir.file("m.stl").c_str()), c.status) << c.what;
+        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, c.status), "") << c.what;
+        EXPECT_TRUE(object.m_oMesh.face.empty()) << c.what;
+        EXPECT_EQ(openDescriptors(), before) << c.what;
+    }
+}
+
+// Directories, devices and pipes are no files to read: refused at once, even
+// under a name that ends in .stl.
+TEST(StlLoading, ThingsThatAreNotFilesAreRefused) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("folder.stl").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.file("zero.stl").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", dir.file("null.stl").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("pipe.stl").c_str(), 0644), 0);
+    HangGuard guard;
+    for (const char* name : {"folder.stl", "zero.stl", "null.stl", "pipe.stl"}) {
+        NObject object;
+        const int before = openDescriptors();
+        EXPECT_EQ(object.load(dir.file(name).c_str()), NStatusCantOpen) << name;
+        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, NStatusCantOpen), "") << name;
+        EXPECT_EQ(openDescriptors(), before) << name;
+    }
+}
+
+// A count the mesh's int counters cannot hold is refused before anything is
+// allocated. The file is sparse: its size is real, its blocks are not.
+TEST(StlLoading, FacetCountBeyondTheMeshIsTooLarge) {
+    TempDir dir;
+    const uint32_t count = 800000000u; // 2.4 billion vertices
+    writeFile(dir.file("big.stl"), withCount(binaryStl({}), count));
+    ASSERT_EQ(truncate(dir.file("big.stl").c_str(), off_t(84) + off_t(50) * count), 0);
+    NObject object;
+    EXPECT_EQ(object.load(dir.file("big.stl").c_str()), NStatusTooLarge);
+    EXPECT_EQ(loadOutcomeFault(object.m_oMesh, NStatusTooLarge), "");
+}
