@@ -10,3 +10,10 @@ enum RenderMode : int {
     Flat = 4,
     Smooth = 5,
 };
+
+// The code of a mode name: "None", "Box", "Points", "Wire", "Flat" or
+// "Smooth", compared exactly, letter case included. -1 for any other name.
+int renderModeFromName(const char* name);
+
+// The name of a code, or nullptr for a code outside 0 to 5.
+const char* renderModeName(int code);

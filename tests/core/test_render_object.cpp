@@ -220,3 +220,21 @@ TEST_F(RenderObjectDraw, TurnsAboutTheBoxCentreAndRestoresTheMatrix) {
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(m[i], (i % 5 == 0) ? 1.0f : 0.0f);
 }
+
+TEST(RenderModeNames, ExactNamesOnly) {
+    struct Case {
+        const char* name;
+        int code;
+    };
+    const Case cases[] = {{"None", None}, {"Box", Box},   {"Points", Points}, {"Wire", Wire},
+                          {"Flat", Flat}, {"Smooth", Smooth}, {"box", -1},    {"BOX", -1},
+                          {" Box", -1},   {"Box ", -1},   {"", -1},           {nullptr, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(renderModeFromName(c.name), c.code) << (c.name ? c.name : "null");
+        if (c.code >= 0) {
+            EXPECT_STREQ(renderModeName(c.code), c.name);
+        }
+    }
+    EXPECT_EQ(renderModeName(6), nullptr);
+    EXPECT_EQ(renderModeName(-1), nullptr);
+}

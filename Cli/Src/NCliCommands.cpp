@@ -1,0 +1,74 @@
+#include "NCliCommands.h"
+
+#include <cstdio>
+
+#include "NObject.h"
+#include "NOffscreenContext.h"
+#include "NRenderMode.h"
+#include "NStatus.h"
+#include "NWindow.h"
+#include "PlatformFiles.h"
+#include "PlatformImage.h"
+
+namespace {
+
+int fail(const std::string& file, int status) {
+    std::fprintf(stderr, "nemra-cli: %s: %s\n", file.c_str(), describeStatus(status));
+    return 1;
+}
+
+} // namespace
+
+int runRender(const NCliOptions& options) {
+    NOffscreenContext context(options.width, options.height);
+    if (!context.ok()) {
+        std::fprintf(stderr, "nemra-cli: no OpenGL context: %s\n", context.error().c_str());
+        return 1;
+    }
+    NWindow scene;
+    scene.reshape(vcg::Point2i(options.width, options.height));
+    const int loaded = scene.openMesh(options.input.c_str());
+    if (loaded != NStatusOk)
+        return fail(options.input, loaded);
+    const int built = scene.renderMeshMode(renderModeFromName(options.mode.c_str()));
+    if (built != NStatusOk)
+        return fail(options.input, built);
+    scene.drawFrame();
+
+    const std::vector<unsigned char> pixels = context.readPixels();
+    plat::Bytes png;
+    if (!plat::encodePng(options.width, options.height, pixels.data(), png)) {
+        std::fprintf(stderr, "nemra-cli: the picture could not be encoded\n");
+        return 1;
+    }
+    const int written = plat::replaceWholeFile(options.output, png);
+    return written == NStatusOk ? 0 : fail(options.output, written);
+}
+
+int runConvert(const NCliOptions& options) {
+    NObject object;
+    const int loaded = object.load(options.input.c_str());
+    if (loaded != NStatusOk)
+        return fail(options.input, loaded);
+    const int saved = object.save(options.output.c_str());
+    return saved == NStatusOk ? 0 : fail(options.output, saved);
+}
+
+int runInfo(const NCliOptions& options) {
+    NObject object;
+    const int loaded = object.load(options.input.c_str());
+    const vcg::Box3f& box = object.m_oMesh.bbox;
+    std::printf("file: %s\n", options.input.c_str());
+    std::printf("loaded: %s\n", loaded == NStatusOk ? "yes" : describeStatus(loaded));
+    std::printf("vertices: %d\n", object.m_oMesh.vn);
+    std::printf("faces: %d\n", object.m_oMesh.fn);
+    if (object.m_oMesh.vn > 0) {
+        std::printf("bounding box: %g %g %g to %g %g %g\n", box.min[0], box.min[1], box.min[2],
+                    box.max[0], box.max[1], box.max[2]);
+        std::printf("size: %g x %g x %g\n", box.max[0] - box.min[0], box.max[1] - box.min[1],
+                    box.max[2] - box.min[2]);
+    } else {
+        std::printf("bounding box: empty\n");
+    }
+    return loaded == NStatusOk ? 0 : fail(options.input, loaded);
+}

@@ -1,0 +1,89 @@
+#include "NCliOptions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "NRenderMode.h"
+
+const char* const kCliUsage =
+    "Usage: nemra-cli COMMAND ...\n"
+    "\n"
+    "  render IN OUT.png [--mode Box|Points|Wire|Flat|Smooth] [--size WxH]\n"
+    "        draw the mesh as the viewer shows it and save the picture as PNG\n"
+    "        (mode Flat and size 800x600 unless given)\n"
+    "  convert IN OUT\n"
+    "        write the mesh as ASCII STL or OBJ, chosen by OUT's ending\n"
+    "  info IN\n"
+    "        vertex and face counts, bounding box, and whether the load succeeded\n"
+    "  --help\n"
+    "        this text\n"
+    "\n"
+    "IN is an STL (binary or ASCII) or OBJ file. Exit status: 0 success, 1 the\n"
+    "mesh could not be read or the output not written, 2 a wrong command line.\n";
+
+namespace {
+
+bool parseSize(const char* text, int& width, int& height) {
+    char* end = nullptr;
+    const long w = std::strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X'))
+        return false;
+    const char* rest = end + 1;
+    const long h = std::strtol(rest, &end, 10);
+    if (end == rest || *end != '\0')
+        return false;
+    // Larger pictures than this are of no use and would only exhaust memory.
+    if (w < 1 || h < 1 || w > 8192 || h > 8192)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace
+
+std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& options) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options.command = "help";
+            return "";
+        }
+        if (std::strcmp(arg, "--mode") == 0 || std::strcmp(arg, "--size") == 0) {
+            if (i + 1 >= argc)
+                return std::string(arg) + " needs a value";
+            const char* value = argv[++i];
+            if (arg[2] == 'm') {
+                const int code = renderModeFromName(value);
+                if (code < Box)
+                    return std::string("unknown mode '") + value +
+                           "' (Box, Points, Wire, Flat or Smooth)";
+                options.mode = value;
+            } else if (!parseSize(value, options.width, options.height)) {
+                return std::string("bad size '") + value + "' (WxH, each 1 to 8192)";
+            }
+            continue;
+        }
+        if (arg[0] == '-' && arg[1] != '\0')
+            return std::string("unknown option '") + arg + "'";
+        positional.push_back(arg);
+    }
+    if (positional.empty())
+        return "no command";
+    options.command = positional[0];
+    const size_t wanted = options.command == "info" ? 2 : 3;
+    if (options.command != "render" && options.command != "convert" && options.command != "info")
+        return "unknown command '" + options.command + "'";
+    if (positional.size() != wanted)
+        return options.command + ": wrong number of arguments";
+    if (options.command != "render" && (options.mode != "Flat" || options.width != 800 ||
+                                        options.height != 600))
+        return options.command + " takes no --mode or --size";
+    options.input = positional[1];
+    if (wanted == 3)
+        options.output = positional[2];
+    return "";
+}
