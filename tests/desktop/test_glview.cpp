@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "DesktopTest.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -83,6 +84,23 @@ TEST_F(GLViewTest, ShowsWhatIsDrawnIntoItsContext) {
     });
     EXPECT_TRUE(shown) << "left " << std::hex << image.pixel(50, 100) << " right "
                        << image.pixel(150, 100);
+}
+
+TEST_F(GLViewTest, ScreenshotOfTheWindowHoldsThePicture) {
+    show();
+    TempDir dir;
+    const std::string png = dir.file("shot.png");
+    QImage image;
+    EXPECT_TRUE(waitFor([&] {
+        drawHalves(*m_oView->context(), 200, 200, kGreen, kRed);
+        if (!m_oWindow->saveScreenshot(png))
+            return false;
+        image = QImage(QString::fromStdString(png));
+        return isColour(image, 50, 100, 0x00ff00) && isColour(image, 150, 100, 0xff0000);
+    }));
+    EXPECT_EQ(image.size(), QSize(200, 200));
+    m_oWindow->surface().m_oWindow->hide();
+    EXPECT_FALSE(m_oWindow->saveScreenshot(png + ".hidden"));
 }
 
 TEST_F(GLViewTest, FocusOfAnAttachedViewOnlyMakesTheContextCurrent) {
