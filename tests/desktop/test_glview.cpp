@@ -1,5 +1,6 @@
 // GLView on a real X server: the picture drawn into its context, the focus
 // step, frame changes, and the drags and wheel steps its delegate hears.
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QWheelEvent>
@@ -273,6 +274,19 @@ TEST_F(GLViewTest, RealPointerAndKeyboardEventsReachTheDelegate) {
     EXPECT_FLOAT_EQ(m_oDelegate.calls[2].first, GLView::kWheelStepZoom);
     EXPECT_EQ(m_oDelegate.calls[3].message, "zoom"); // wheel down
     EXPECT_FLOAT_EQ(m_oDelegate.calls[3].first, -GLView::kWheelStepZoom);
+}
+
+TEST_F(GLViewTest, MovingToAnotherScreenIsAFrameChange) {
+    show();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2);
+    QWindow* top = m_oWindow->surface().m_oWindow->windowHandle();
+    QScreen* other = top->screen() == screens[0] ? screens[1] : screens[0];
+    top->setScreen(other);
+    EXPECT_TRUE(waitFor(
+        [&] { return !m_oDelegate.calls.empty() && surfaceWindow(*m_oView)->screen() == other; }));
+    ASSERT_FALSE(m_oDelegate.calls.empty());
+    EXPECT_EQ(m_oDelegate.calls[0].message, "reshape");
 }
 
 TEST_F(GLViewTest, WithoutADelegateItStillFollowsThePointer) {
