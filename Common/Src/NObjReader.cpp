@@ -6,27 +6,80 @@
 #include <GL/gl.h>
 #include <wrap/io_trimesh/import_obj.h>
 
+#include <climits>
+#include <new>
+#include <stdexcept>
+#include <string>
+
 #include "NFileCheck.h"
 #include "NStatus.h"
 
-int readObj(Nemra& mesh, const char* path) {
-    uint64_t size = 0;
-    const int check = checkReadableFile(path, size);
-    if (check != NStatusOk)
-        return check;
+namespace {
 
-    using Importer = vcg::tri::io::ImporterOBJ<Nemra>;
+using Importer = vcg::tri::io::ImporterOBJ<Nemra>;
+
+// The importer counts lines, bytes and triangles in int; past this size its
+// counters could overflow.
+constexpr uint64_t kMaxObjBytes = INT_MAX;
+
+// The importer keeps the file's materials in a per-mesh and a per-face
+// attribute. Nothing reads them, the per-face one costs four bytes a face,
+// and the mesh's destructor does not free attributes.
+void dropMaterialAttributes(Nemra& mesh) {
+    vcg::tri::Allocator<Nemra>::DeletePerMeshAttribute(mesh, std::string("materialVector"));
+    vcg::tri::Allocator<Nemra>::DeletePerFaceAttribute(mesh, std::string("materialIndex"));
+}
+
+int statusOf(int rc) {
+    // Non-critical codes (a missing material library, a face of fewer than
+    // three corners that is skipped) still give the mesh.
+    if (!Importer::ErrorCritical(rc))
+        return NStatusOk;
+    if (rc == Importer::E_CANTOPEN)
+        return NStatusCantOpen;
+    if (rc == Importer::E_POLYGON_TOO_LARGE)
+        return NStatusTooLarge;
+    return NStatusDamaged;
+}
+
+int importObj(Nemra& mesh, const char* path) {
     Importer::Info info;
-    info.mask = 0; // decide from the file which data to take
     info.cb = nullptr;
     info.numVertices = 0;
     info.numEdges = 0;
     info.numFaces = 0;
     info.numTexCoords = 0;
     info.numNormals = 0;
-    const int rc = Importer::Open(mesh, path, info);
-    // Non-critical codes (a missing material library) still give the mesh.
-    if (Importer::ErrorCritical(rc))
-        return rc == Importer::E_CANTOPEN ? NStatusCantOpen : NStatusDamaged;
-    return NStatusOk;
+    int status = NStatusOk;
+    try {
+        // The counting pass, which Open would run itself for a mask of 0
+        // ("decide from the file"); then only positions and faces are asked
+        // for: the mesh could take vertex normals and colours, but every
+        // normal is computed afresh after the read and no colour is shown.
+        if (!Importer::LoadMask(path, info))
+            return NStatusCantOpen;
+        info.mask = vcg::tri::io::Mask::IOM_VERTCOORD | vcg::tri::io::Mask::IOM_FACEINDEX;
+        status = statusOf(Importer::Open(mesh, path, info));
+    } catch (const std::bad_alloc&) {
+        status = NStatusOutOfMemory;
+    } catch (const std::length_error&) {
+        status = NStatusTooLarge;
+    }
+    dropMaterialAttributes(mesh);
+    return status;
+}
+
+} // namespace
+
+int readObj(Nemra& mesh, const char* path) {
+    mesh.Clear();
+    uint64_t size = 0;
+    int status = checkReadableFile(path, size);
+    if (status == NStatusOk && size > kMaxObjBytes)
+        status = NStatusTooLarge;
+    if (status == NStatusOk)
+        status = importObj(mesh, path);
+    if (status != NStatusOk)
+        mesh.Clear();
+    return status;
 }

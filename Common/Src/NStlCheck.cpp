@@ -18,7 +18,7 @@ namespace {
 constexpr size_t kHeadSize = 1024;
 
 size_t readHead(const char* path, unsigned char* buf, size_t n) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return 0;
     size_t got = 0;

@@ -1,6 +1,5 @@
 #include "NMeshReaders.h"
 
-#include <cmath>
 #include <new>
 #include <stdexcept>
 
@@ -29,17 +28,6 @@ int importStl(Nemra& mesh, const char* path) {
     return rc == Importer::E_CANTOPEN ? NStatusCantOpen : NStatusDamaged;
 }
 
-// NaN and infinite corners are no geometry, and NaN would break the ordering
-// that the merge of equal vertices sorts by.
-bool allCoordinatesFinite(const Nemra& mesh) {
-    bool finite = true;
-    for (const NVertex& v : mesh.vert) {
-        const vcg::Point3f& p = v.cP();
-        finite &= std::isfinite(p[0]) & std::isfinite(p[1]) & std::isfinite(p[2]);
-    }
-    return finite;
-}
-
 } // namespace
 
 int readStl(Nemra& mesh, const char* path) {
@@ -50,8 +38,6 @@ int readStl(Nemra& mesh, const char* path) {
         status = checkStlForm(path, size);
     if (status == NStatusOk)
         status = importStl(mesh, path);
-    if (status == NStatusOk && !allCoordinatesFinite(mesh))
-        status = NStatusDamaged;
     if (status != NStatusOk)
         mesh.Clear();
     return status;

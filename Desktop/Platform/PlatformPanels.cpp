@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "PlatformFileTypes.h"
@@ -70,9 +71,12 @@ public:
             const std::string typed = files.front().toStdString();
             const std::string completed = withAllowedType(typed, m_oTypes);
             // Completed before the base class asks about replacing a file, so
-            // that it asks about the file that would be written.
-            if (completed != typed)
-                selectFile(QString::fromStdString(completed));
+            // that it asks about the file that would be written. The base
+            // class reads the name field; selectFile leaves a field that has
+            // the focus alone.
+            auto* nameField = findChild<QLineEdit*>("fileNameEdit");
+            if (completed != typed && nameField)
+                nameField->setText(QString::fromStdString(completed));
         }
         QFileDialog::accept();
     }

@@ -59,10 +59,8 @@ void SurfaceWindow::exposeEvent(QExposeEvent*) {
     if (!isExposed())
         return;
     m_rView.lockFocus();
-    if (!m_bAppeared) {
-        m_bAppeared = true;
-        m_pPostedScreen = nullptr;
-    }
+    // The first appearance counts as a change: nothing was posted before.
+    m_bAppeared = true;
     surfaceMayHaveChanged();
 }
 

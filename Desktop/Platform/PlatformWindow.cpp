@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 
 #include "PlatformViewSurface.h"
 #include "PlatformWindowSurface.h"
@@ -112,6 +114,16 @@ std::string Window::title() const {
 
 void Window::show() {
     m_oSurface->m_oWindow->show();
+}
+
+bool Window::saveScreenshot(const std::string& path) const {
+    QMainWindow& window = *m_oSurface->m_oWindow;
+    QScreen* screen = window.screen();
+    if (!screen || !window.isVisible())
+        return false;
+    // From the screen, not from the widgets: the OpenGL content is only there.
+    const QPixmap shot = screen->grabWindow(window.winId());
+    return !shot.isNull() && shot.save(QString::fromStdString(path), "PNG");
 }
 
 void Window::showMessage(const std::string& text, const std::string& detail) {

@@ -54,6 +54,9 @@ public:
 
     std::string title() const;
     void show();
+    // Writes what the screen shows of the window, menus and content, as a PNG
+    // file. False when it could not be grabbed or written.
+    bool saveScreenshot(const std::string& path) const;
 
     // A message to the user over the window, closed with its OK button. The
     // program goes on meanwhile.

@@ -2,7 +2,9 @@
 // each case here shows one fault of the unpatched importer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -203,6 +205,37 @@ TEST(StlImporter, AsciiFacetAtTheEndOfTheFile) {
         if (c.ok) {
             EXPECT_EQ(mesh.fn, c.faces) << c.what;
         }
+    }
+}
+
+// NaN and infinite corners are refused while they are read, in both forms.
+TEST(StlImporter, NonFiniteCornersAreAnError) {
+    const float nan = std::nanf("");
+    const float inf = HUGE_VALF;
+    const std::string facet = "facet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex %s\n"
+                              "  vertex 0 1 0\n endloop\nendfacet\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    auto ascii = [&](const char* corner) {
+        char text[200];
+        std::snprintf(text, sizeof text, facet.c_str(), corner);
+        return "solid n\n" + std::string(text) + "endsolid n\n";
+    };
+    const Case cases[] = {
+        {"binary NaN", binaryStl({kTriangle, Triangle{{{0, 0, 0}, {1, nan, 0}, {0, 1, 0}}}})},
+        {"binary infinity", binaryStl({Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, -inf}}}})},
+        {"ASCII nan", ascii("nan 0 0")},
+        {"ASCII -inf", ascii("1 -inf 0")},
+        {"ASCII infinity", ascii("1 0 INFINITY")},
+        {"ASCII beyond float", ascii("1 0 1e39")},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeFile(dir.file("m.stl"), c.bytes);
+        Nemra mesh;
+        EXPECT_EQ(openStl(mesh, dir.file("m.stl")), Importer::E_MALFORMED) << c.what;
     }
 }
 

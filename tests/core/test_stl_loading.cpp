@@ -71,6 +71,7 @@ TEST(StlLoading, ValidFilesGiveTheirMesh) {
          13, 11, 13},
         {"ASCII after blank lines", "\n\nsolid s\n" + asciiFacet("0 0 0", "1 0 0", "0 1 0"), 1, 3,
          1},
+        {"ASCII after a byte-order mark", "\xEF\xBB\xBF" + ascii, 12, 8, 12},
         {"binary of no facets", binaryStl({}), 0, 0, 0},
         {"ASCII of no facets", "solid empty\nendsolid empty\n", 0, 0, 0},
     };

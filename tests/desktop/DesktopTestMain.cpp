@@ -17,17 +17,11 @@
 #include "TestFiles.h"
 #include "XvfbServer.h"
 
-// Memory that the window-system libraries keep until exit (font and X
-// caches, D-Bus, Mesa's OpenGL driver), not this project's code.
+// Memory that libraries of the system keep until exit: D-Bus (reached by
+// Qt's platform plugin) and Mesa's OpenGL driver. Nothing of this project.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libdbus-1.so\n"
-           "leak:libQt6XcbQpa.so\n"
-           "leak:libX11.so\n"
-           "leak:libxcb\n"
-           "leak:_dri.so\n"
-           "leak:libgallium\n"
-           "leak:libLLVM\n";
+    return "leak:libdbus-1.so\n"
+           "leak:_dri.so\n";
 }
 
 namespace {

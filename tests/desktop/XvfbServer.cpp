@@ -18,8 +18,10 @@ XvfbServer::XvfbServer() {
         m_sError = std::string("pipe: ") + std::strerror(errno);
         return;
     }
-    std::vector<std::string> args = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
-                                     "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
+    // A second, smaller screen lets tests move a window to another screen.
+    std::vector<std::string> args = {"Xvfb",       "-displayfd",   "3",       "-screen",
+                                     "0",          "1280x1024x24", "-screen", "1",
+                                     "640x480x24", "-nolisten",    "tcp",     "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

@@ -1,5 +1,6 @@
 // GLView on a real X server: the picture drawn into its context, the focus
 // step, frame changes, and the drags and wheel steps its delegate hears.
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QWheelEvent>
@@ -7,6 +8,7 @@
 #include <cmath>
 
 #include "DesktopTest.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -83,6 +85,23 @@ TEST_F(GLViewTest, ShowsWhatIsDrawnIntoItsContext) {
     });
     EXPECT_TRUE(shown) << "left " << std::hex << image.pixel(50, 100) << " right "
                        << image.pixel(150, 100);
+}
+
+TEST_F(GLViewTest, ScreenshotOfTheWindowHoldsThePicture) {
+    show();
+    TempDir dir;
+    const std::string png = dir.file("shot.png");
+    QImage image;
+    EXPECT_TRUE(waitFor([&] {
+        drawHalves(*m_oView->context(), 200, 200, kGreen, kRed);
+        if (!m_oWindow->saveScreenshot(png))
+            return false;
+        image = QImage(QString::fromStdString(png));
+        return isColour(image, 50, 100, 0x00ff00) && isColour(image, 150, 100, 0xff0000);
+    }));
+    EXPECT_EQ(image.size(), QSize(200, 200));
+    m_oWindow->surface().m_oWindow->hide();
+    EXPECT_FALSE(m_oWindow->saveScreenshot(png + ".hidden"));
 }
 
 TEST_F(GLViewTest, FocusOfAnAttachedViewOnlyMakesTheContextCurrent) {
@@ -255,6 +274,19 @@ TEST_F(GLViewTest, RealPointerAndKeyboardEventsReachTheDelegate) {
     EXPECT_FLOAT_EQ(m_oDelegate.calls[2].first, GLView::kWheelStepZoom);
     EXPECT_EQ(m_oDelegate.calls[3].message, "zoom"); // wheel down
     EXPECT_FLOAT_EQ(m_oDelegate.calls[3].first, -GLView::kWheelStepZoom);
+}
+
+TEST_F(GLViewTest, MovingToAnotherScreenIsAFrameChange) {
+    show();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_GE(screens.size(), 2);
+    QWindow* top = m_oWindow->surface().m_oWindow->windowHandle();
+    QScreen* other = top->screen() == screens[0] ? screens[1] : screens[0];
+    top->setScreen(other);
+    EXPECT_TRUE(waitFor(
+        [&] { return !m_oDelegate.calls.empty() && surfaceWindow(*m_oView)->screen() == other; }));
+    ASSERT_FALSE(m_oDelegate.calls.empty());
+    EXPECT_EQ(m_oDelegate.calls[0].message, "reshape");
 }
 
 TEST_F(GLViewTest, WithoutADelegateItStillFollowsThePointer) {

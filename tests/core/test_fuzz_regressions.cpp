@@ -1,0 +1,77 @@
+// Every input the fuzz targets start from (fuzz/corpus) or ever found
+// (fuzz/regressions), loaded through NObject::load as the targets load it:
+// no crash, no hang, no descriptor left open, and the mesh a load with that
+// result must leave.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../../fuzz/NLoadOutcome.h"
+#include "NObject.h"
+#include "TestFiles.h"
+#include "test_stl_support.h"
+
+namespace {
+
+std::string fuzzFolder(const std::string& sub) {
+    return testData("../../fuzz/" + sub);
+}
+
+// Regular files of a folder, sorted; none when the folder does not exist.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            struct stat st;
+            const std::string path = folder + "/" + e->d_name;
+            if (e->d_name[0] != '.' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Loads every file of fuzz/<kind>/<format> under a name with the format's
+// ending; returns how many it loaded.
+size_t loadAll(const std::string& kind, const std::string& format) {
+    const std::string folder = fuzzFolder(kind + "/" + format);
+    const std::vector<std::string> names = filesIn(folder);
+    TempDir dir;
+    const std::string path = dir.file("input." + format);
+    NObject object;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(kind + "/" + format + "/" + name);
+        writeFile(path, readFile(folder + "/" + name));
+        const int before = openDescriptors();
+        HangGuard guard;
+        const int status = object.load(path.c_str());
+        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
+        EXPECT_EQ(openDescriptors(), before);
+    }
+    return names.size();
+}
+
+} // namespace
+
+TEST(FuzzRegressions, StlSeedsLoadSoundly) {
+    EXPECT_GT(loadAll("corpus", "stl"), 0u);
+}
+
+TEST(FuzzRegressions, StlFindingsLoadSoundly) {
+    loadAll("regressions", "stl");
+}
+
+TEST(FuzzRegressions, ObjSeedsLoadSoundly) {
+    loadAll("corpus", "obj");
+}
+
+TEST(FuzzRegressions, ObjFindingsLoadSoundly) {
+    loadAll("regressions", "obj");
+}

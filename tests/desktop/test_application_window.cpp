@@ -1,0 +1,156 @@
+// The application run with the interface file TestInterface.ui, the window's
+// content view and its menu items with their check marks and actions.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "DesktopTest.h"
+#include "PlatformApplication.h"
+
+namespace {
+
+class LaunchRecorder : public plat::ApplicationDelegate {
+public:
+    LaunchRecorder(plat::Application& application, std::vector<std::string>& events)
+        : m_rApplication(application), m_rEvents(events) {}
+    ~LaunchRecorder() override { m_rEvents.push_back("delegate gone"); }
+
+    void applicationDidFinishLaunching() override {
+        m_rEvents.push_back("launched");
+        EXPECT_EQ(plat::Application::shared(), &m_rApplication);
+        QTimer::singleShot(0, [this] { m_rApplication.terminate(7); });
+    }
+
+private:
+    plat::Application& m_rApplication;
+    std::vector<std::string>& m_rEvents;
+};
+
+} // namespace
+
+TEST(ApplicationRun, LoadsTheInterfaceFileTellsTheDelegateAndRunsUntilTerminate) {
+    std::vector<std::string> events;
+    char name[] = "nemra_desktop_tests";
+    char* argv[] = {name, nullptr};
+    const int exitCode = plat::applicationMain(1, argv, [&](plat::Application& application) {
+        // The outlets are there when the delegate is made.
+        plat::Window& window = application.mainWindow();
+        EXPECT_EQ(window.title(), "Interface under test");
+        plat::MenuItem* first = window.menuItem("firstModeMenuItem");
+        plat::MenuItem* second = window.menuItem("secondModeMenuItem");
+        EXPECT_TRUE(first && second && window.menuItem("openFileMenuItem"));
+        EXPECT_EQ(window.menuItem("noSuchMenuItem"), nullptr);
+        if (first && second) {
+            EXPECT_EQ(first->title(), "First");
+            EXPECT_EQ(first->state(), 1); // as the file has it
+            EXPECT_EQ(second->state(), 0);
+        }
+        events.push_back("delegate made");
+        return std::make_unique<LaunchRecorder>(application, events);
+    });
+    EXPECT_EQ(exitCode, 7);
+    EXPECT_EQ(events, (std::vector<std::string>{"delegate made", "launched", "delegate gone"}));
+    EXPECT_EQ(plat::Application::shared(), nullptr);
+}
+
+namespace {
+
+std::unique_ptr<plat::Window> windowWithItems(QAction*& plain, QAction*& checkable) {
+    auto qtWindow = std::make_unique<QMainWindow>();
+    QMenu* menu = qtWindow->menuBar()->addMenu("Menu");
+    plain = menu->addAction("Plain");
+    plain->setObjectName("plainMenuItem");
+    checkable = menu->addAction("Checkable");
+    checkable->setObjectName("checkableMenuItem");
+    checkable->setCheckable(true);
+    menu->addAction("Nameless");
+    return plat::WindowSurface::makeWindow(std::move(qtWindow));
+}
+
+} // namespace
+
+TEST(MenuItems, CheckMarksChangeOnlyThroughSetState) {
+    QAction *plain, *checkable;
+    std::unique_ptr<plat::Window> window = windowWithItems(plain, checkable);
+    plat::MenuItem* plainItem = window->menuItem("plainMenuItem");
+    plat::MenuItem* checkableItem = window->menuItem("checkableMenuItem");
+    ASSERT_TRUE(plainItem && checkableItem);
+
+    std::vector<plat::MenuItem*> senders;
+    checkableItem->setAction([&](plat::MenuItem& sender) { senders.push_back(&sender); });
+    plainItem->setAction([&](plat::MenuItem& sender) { senders.push_back(&sender); });
+
+    // Chosen by the user: the action hears it, the check mark stays.
+    checkable->trigger();
+    EXPECT_EQ(checkableItem->state(), 0);
+    checkableItem->setState(1);
+    checkable->trigger();
+    EXPECT_EQ(checkableItem->state(), 1);
+    EXPECT_TRUE(checkable->isChecked());
+    // An item the file did not make checkable shows a mark once it is set.
+    plainItem->setState(1);
+    EXPECT_TRUE(plain->isCheckable() && plain->isChecked());
+    plain->trigger();
+    EXPECT_EQ(plainItem->state(), 1);
+    plainItem->setState(0);
+    EXPECT_EQ(plainItem->state(), 0);
+    EXPECT_EQ(senders, (std::vector<plat::MenuItem*>{checkableItem, checkableItem, plainItem}));
+}
+
+TEST(MenuItems, ShortcutsReachTheAction) {
+    QAction *plain, *checkable;
+    std::unique_ptr<plat::Window> window = windowWithItems(plain, checkable);
+    plain->setShortcut(QKeySequence("Ctrl+O"));
+    int chosen = 0;
+    window->menuItem("plainMenuItem")->setAction([&](plat::MenuItem&) { ++chosen; });
+    QMainWindow* qtWindow = window->surface().m_oWindow.get();
+    window->show();
+    qtWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(qtWindow));
+    QTest::keyClick(qtWindow, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return chosen == 1; }));
+}
+
+TEST(WindowContent, TheViewStaysItsOwnersWhicheverGoesFirst) {
+    auto view = std::make_unique<NemraCGLView>(plat::Rect{{0, 0}, {200, 200}});
+    {
+        QAction *plain, *checkable;
+        std::unique_ptr<plat::Window> window = windowWithItems(plain, checkable);
+        window->setContentView(view.get());
+        window->show();
+        EXPECT_EQ(window->contentView(), view.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(surfaceWindow(*view)));
+        // The window goes first: the view lives on.
+    }
+    EXPECT_EQ(view->frame().size.width, 200);
+
+    QAction *plain, *checkable;
+    std::unique_ptr<plat::Window> window = windowWithItems(plain, checkable);
+    window->setContentView(view.get());
+    window->show();
+    view.reset(); // the view goes first: the window is left empty
+    EXPECT_EQ(window->contentView(), nullptr);
+    auto other = std::make_unique<NemraCGLView>(plat::Rect{{0, 0}, {100, 100}});
+    window->setContentView(other.get());
+    EXPECT_EQ(window->contentView(), other.get());
+}
+
+TEST(WindowContent, MessagesShowOverTheWindowWithoutStoppingTheProgram) {
+    QAction *plain, *checkable;
+    std::unique_ptr<plat::Window> window = windowWithItems(plain, checkable);
+    window->show();
+    window->showMessage("The file “x.stl” cannot be read.", "It is empty.");
+    // showMessage returned at once; the message is up.
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        box = window->surface().m_oWindow->findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    EXPECT_EQ(box->text(), "The file “x.stl” cannot be read.");
+    EXPECT_EQ(box->informativeText(), "It is empty.");
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(waitFor([&] { return !window->surface().m_oWindow->findChild<QMessageBox*>(); }));
+}
