@@ -26,7 +26,6 @@
 #include "NPath.h"
 #include "NRenderMode.h"
 #include "NStatus.h"
-#include "NVertexMerge.h"
 
 namespace {
 
@@ -73,8 +72,6 @@ std::vector<Step> loadSteps() {
          }},
         {"bounding_box",
          [](NObject& o, const std::string&) { vcg::tri::UpdateBounding<Nemra>::Box(o.m_oMesh); }},
-        {"merge_equal_vertices",
-         [](NObject& o, const std::string&) { mergeEqualVertices(o.m_oMesh); }},
         {"remove_duplicate_vertex",
          [](NObject& o, const std::string&) {
              vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(o.m_oMesh, true);

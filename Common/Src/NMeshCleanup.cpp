@@ -1,7 +1,5 @@
 #include "NMeshCleanup.h"
 
-#include "NVertexMerge.h"
-
 #include <vcg/complex/algorithms/clean.h>
 #include <vcg/complex/algorithms/update/bounding.h>
 #include <vcg/complex/algorithms/update/normal.h>
@@ -13,9 +11,6 @@ void cleanUpMesh(Nemra& mesh) {
         v.N() = vcg::Point3f(0, 0, 0);
 
     vcg::tri::UpdateBounding<Nemra>::Box(mesh);
-    // The hash merge does the work in linear time; the library's merge then
-    // finds no equal live vertices left and drops the degenerate faces.
-    mergeEqualVertices(mesh);
     vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(mesh, true);
     vcg::tri::UpdateNormal<Nemra>::PerVertexPerFace(mesh);
     vcg::tri::UpdateNormal<Nemra>::NormalizePerVertex(mesh);

@@ -19,7 +19,7 @@
 namespace {
 
 std::string fuzzFolder(const std::string& sub) {
-    return testData("../../fuzz/" + sub);
+    return sourcePath("fuzz/" + sub);
 }
 
 // Regular files of a folder, sorted; none when the folder does not exist.

@@ -96,3 +96,7 @@ std::vector<Triangle> cubeTriangles(float h) {
 }
 
 std::string testData(const std::string& name) { return std::string(NEMRA_TEST_DATA_DIR) + "/" + name; }
+
+std::string sourcePath(const std::string& relative) {
+    return std::string(NEMRA_SOURCE_DIR) + "/" + relative;
+}

@@ -36,3 +36,6 @@ std::vector<Triangle> cubeTriangles(float h = 1.0f);
 
 // Path of a file in tests/data.
 std::string testData(const std::string& name);
+
+// Path of a file or folder of the source tree, relative to its root.
+std::string sourcePath(const std::string& relative);
