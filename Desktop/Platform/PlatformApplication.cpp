@@ -22,9 +22,7 @@ void Application::terminate(int exitCode) {
     QCoreApplication::exit(exitCode);
 }
 
-int applicationMain(
-    int argc, char** argv,
-    const std::function<std::unique_ptr<ApplicationDelegate>(Application&)>& makeDelegate) {
+int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) {
     // Native dialogs of the desktop hang where no desktop services run.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     // A program that made its QApplication already (a test) keeps it.

@@ -18,6 +18,12 @@ public:
     virtual void applicationDidFinishLaunching() = 0;
 };
 
+class Application;
+
+// Makes the application's delegate; the delegate finds its outlets in the
+// main window.
+using DelegateFactory = std::function<std::unique_ptr<ApplicationDelegate>(Application&)>;
+
 class Application {
 public:
     // The running application, or null outside applicationMain.
@@ -30,9 +36,7 @@ public:
     void terminate(int exitCode = 0);
 
 private:
-    friend int
-    applicationMain(int, char**,
-                    const std::function<std::unique_ptr<ApplicationDelegate>(Application&)>&);
+    friend int applicationMain(int, char**, const DelegateFactory&);
     explicit Application(Window& mainWindow) : m_pMainWindow(&mainWindow) {}
     Window* m_pMainWindow;
 };
@@ -42,8 +46,6 @@ private:
 // delegate, which finds its outlets in the main window, shows the window,
 // sends applicationDidFinishLaunching and runs until terminate() or the window
 // is closed. Returns the exit code. The delegate goes before the window.
-int applicationMain(
-    int argc, char** argv,
-    const std::function<std::unique_ptr<ApplicationDelegate>(Application&)>& makeDelegate);
+int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate);
 
 } // namespace plat

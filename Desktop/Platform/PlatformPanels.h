@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -13,10 +14,12 @@ class FilePanel {
 public:
     // File types without the dot, such as "stl"; compared without regard to
     // the case of letters. None: any file.
-    void setAllowedFileTypes(std::vector<std::string> types) { m_oAllowedFileTypes = types; }
+    void setAllowedFileTypes(std::vector<std::string> types) {
+        m_oAllowedFileTypes = std::move(types);
+    }
     const std::vector<std::string>& allowedFileTypes() const { return m_oAllowedFileTypes; }
     // The folder shown first; the current folder when not set.
-    void setDirectory(std::string path) { m_sDirectory = path; }
+    void setDirectory(std::string path) { m_sDirectory = std::move(path); }
 
 protected:
     std::vector<std::string> m_oAllowedFileTypes;

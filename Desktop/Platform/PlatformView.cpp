@@ -114,7 +114,12 @@ View::View(const Rect& frame) : m_oSurface(std::make_unique<ViewSurface>(*this))
     container.resize(static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
 }
 
-View::~View() = default;
+View::~View() {
+    // The derived view is gone already: no observer may hear the window's
+    // last events.
+    m_oFrameChangeObservers.clear();
+    m_oSurface.reset();
+}
 
 Rect View::frame() const {
     const QWidget* container = m_oSurface->m_pContainer;

@@ -19,9 +19,10 @@ public:
     // The first two have no effect on this platform: software renderers serve.
     static const uint32_t kPixelFormatAttributes[];
     // The Option-drag distance, in points, that one step of the wheel stands
-    // for: a tenth of the zoom divisor, so a step moves the object by a tenth
-    // of its depth.
-    static constexpr float kWheelStepZoom = 25.0f;
+    // for. A step moves the object by a fifth of its depth: from the starting
+    // view about 8% of the way to its front face, a pace like other mesh
+    // viewers' at the start; a dozen steps bring the front to the eye.
+    static constexpr float kWheelStepZoom = 50.0f;
 
     // Makes the pixel format and the context (sharing objects with
     // shareContext when given), neither attached nor current. Without a
