@@ -133,8 +133,10 @@ TEST_F(Cli, ConvertWritesTheChosenFormatAndLosesNothingOnFailure) {
     for (size_t at = obj.find("\nv "); at != std::string::npos; at = obj.find("\nv ", at + 1))
         ++vertexLines;
     EXPECT_EQ(vertexLines, 8);
+    const CliRun info = runCli({"info", m_oDir.file("cube.obj")});
+    EXPECT_NE(info.out.find("vertices: 8\nfaces: 12\n"), std::string::npos) << info.out;
 
-    const CliRun toStl = runCli({"convert", m_sCube, m_oDir.file("back.stl")});
+    const CliRun toStl = runCli({"convert", m_oDir.file("cube.obj"), m_oDir.file("back.stl")});
     ASSERT_EQ(toStl.status, 0) << toStl.err;
     EXPECT_EQ(readFile(m_oDir.file("back.stl")).rfind("solid vcg\n", 0), 0u);
 

@@ -127,6 +127,11 @@ TEST_F(Saving, ObjRenumbersTheVerticesLeftAfterTheMerge) {
     EXPECT_EQ(vertices, 8);
     EXPECT_EQ(faces, 12);
     EXPECT_TRUE(namesTheFile);
+    NObject again;
+    ASSERT_EQ(again.load(path.c_str()), NStatusOk);
+    EXPECT_EQ(again.m_oMesh.vn, 8);
+    EXPECT_EQ(again.m_oMesh.fn, 12);
+    EXPECT_EQ(again.m_oMesh.bbox.min, m_oObject.m_oMesh.bbox.min);
 }
 
 TEST_F(Saving, EmptyMeshGivesBareStlAndNoObj) {
