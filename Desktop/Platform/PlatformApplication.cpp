@@ -28,13 +28,16 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
     // A program that made its QApplication already (a test) keeps it.
     std::optional<QApplication> qtApplication;
     if (!QCoreApplication::instance())
-        qtApplication.emplace(argc, argv);
+        qtApplication.emplace(argc, argv); // takes out the arguments it knows
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc && argv[i]; ++i)
+        arguments.emplace_back(argv[i]);
 
     auto qtWindow = std::make_unique<QMainWindow>();
     setUpMainInterface(*qtWindow);
     const std::unique_ptr<Window> window = WindowSurface::makeWindow(std::move(qtWindow));
 
-    Application application(*window);
+    Application application(*window, std::move(arguments));
     g_pShared = &application;
     int exitCode = 0;
     {

@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -32,13 +35,20 @@ public:
     // The window of the main interface file.
     Window& mainWindow() const { return *m_pMainWindow; }
 
+    // The process's arguments after the program's name, byte for byte,
+    // without those the toolkit took for itself (such as -display or
+    // -platform and their values).
+    const std::vector<std::string>& arguments() const { return m_oArguments; }
+
     // Ends the run loop; applicationMain then returns the code.
     void terminate(int exitCode = 0);
 
 private:
     friend int applicationMain(int, char**, const DelegateFactory&);
-    explicit Application(Window& mainWindow) : m_pMainWindow(&mainWindow) {}
+    Application(Window& mainWindow, std::vector<std::string> arguments)
+        : m_pMainWindow(&mainWindow), m_oArguments(std::move(arguments)) {}
     Window* m_pMainWindow;
+    std::vector<std::string> m_oArguments;
 };
 
 // Runs the application with the process's arguments: loads the main interface
