@@ -1,0 +1,148 @@
+#include "NemraCGLViewController.h"
+
+#include "NRenderMode.h"
+#include "NStatus.h"
+#include "NemraCacheFolder.h"
+#include "NemraMeshType.h"
+#include "PlatformFiles.h"
+#include "PlatformView.h"
+
+namespace {
+
+long long g_iCacheFileCounter = 0;
+
+} // namespace
+
+NemraCGLViewController::NemraCGLViewController() = default;
+
+NemraCGLViewController::~NemraCGLViewController() {
+    // The timer goes before the scene it draws.
+    m_oAnimationTimer.reset();
+    m_oRenderWindow.reset();
+}
+
+long long NemraCGLViewController::cacheFileCounter() {
+    return g_iCacheFileCounter;
+}
+
+void NemraCGLViewController::loadView() {
+    m_bAnimating = false;
+    m_dAnimationFrameInterval = kFrameInterval;
+    m_oAnimationTimer.reset();
+    m_oRenderWindow = std::make_unique<NWindow>();
+    reshapeSceneToView();
+}
+
+void NemraCGLViewController::reshapeSceneToView() {
+    plat::View* installed = isViewLoaded() ? view() : nullptr;
+    if (!m_oRenderWindow || !installed)
+        return;
+    const plat::Size size = installed->bounds().size;
+    // Truncated toward zero: 640.9 x 480.5 is 640 x 480.
+    m_oRenderWindow->reshape(
+        vcg::Point2i(static_cast<int>(size.width), static_cast<int>(size.height)));
+}
+
+void NemraCGLViewController::reshape() {
+    reshapeSceneToView();
+    drawFrame();
+}
+
+void NemraCGLViewController::drawFrame() {
+    if (m_oRenderWindow)
+        m_oRenderWindow->drawFrame();
+}
+
+void NemraCGLViewController::startAnimation() {
+    if (m_bAnimating)
+        return;
+    m_oAnimationTimer =
+        plat::Timer::scheduledTimer(m_dAnimationFrameInterval, [this] { drawFrame(); });
+    m_bAnimating = true;
+}
+
+void NemraCGLViewController::stopAnimation() {
+    if (!m_bAnimating)
+        return;
+    m_oAnimationTimer->invalidate();
+    m_oAnimationTimer.reset();
+    m_bAnimating = false;
+}
+
+void NemraCGLViewController::setAnimationFrameInterval(double seconds) {
+    // Written so that NaN is refused too.
+    if (!(seconds >= 1.0))
+        return;
+    m_dAnimationFrameInterval = seconds;
+    if (m_bAnimating) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void NemraCGLViewController::zoom(float delta) {
+    if (m_oRenderWindow)
+        m_oRenderWindow->zoom(delta);
+}
+
+void NemraCGLViewController::moveX(float moveX, float moveY) {
+    if (m_oRenderWindow)
+        m_oRenderWindow->move(moveX, moveY);
+}
+
+void NemraCGLViewController::renderMeshMode(const std::string& name) {
+    const int code = renderModeFromName(name.c_str());
+    if (code < 0 || !m_oRenderWindow)
+        return;
+    m_oRenderWindow->renderMeshMode(code);
+}
+
+int NemraCGLViewController::saveMeshToPath(const std::string& path) {
+    if (!m_oRenderWindow)
+        return NStatusWriteFailed;
+    return m_oRenderWindow->saveMeshToPath(path.c_str());
+}
+
+bool NemraCGLViewController::canOpenMeshType(const std::string& type) {
+    return m_oRenderWindow && m_oRenderWindow->canOpenMeshType(type.c_str());
+}
+
+int NemraCGLViewController::openMeshType(const std::string& type, const plat::Bytes* data) {
+    return openMeshCopy(type, data).status;
+}
+
+NemraOpenOutcome NemraCGLViewController::openMeshCopy(const std::string& type,
+                                                      const plat::Bytes* data) {
+    NemraOpenOutcome outcome;
+    // The type becomes part of a path: "../x" or "stl/y" must never get there.
+    if (!isPlainMeshType(type) || !m_oRenderWindow) {
+        outcome.status = NStatusNotMeshPath;
+        return outcome;
+    }
+
+    const std::string folder = cacheFolderPath();
+    const int folderStatus = prepareCacheFolder(folder);
+    const long long number = g_iCacheFileCounter++;
+    if (!folder.empty())
+        outcome.copyPath = cacheCopyPath(folder, number, type);
+
+    bool written = false;
+    if (!data) {
+        outcome.status = NStatusCantOpen;
+    } else if (folderStatus != NStatusOk) {
+        outcome.status = folderStatus;
+        outcome.copyFailed = true;
+    } else {
+        outcome.status = plat::replaceWholeFile(outcome.copyPath, *data);
+        outcome.copyFailed = outcome.status != NStatusOk;
+        written = !outcome.copyFailed;
+    }
+
+    // Without a fresh copy the scene opens nothing and is left empty, as when
+    // no file is found: an older file of that name must not be shown.
+    const int loaded = m_oRenderWindow->openMesh(written ? outcome.copyPath.c_str() : "");
+    outcome.sceneOpened = true;
+    if (written)
+        outcome.status = loaded;
+    return outcome;
+}

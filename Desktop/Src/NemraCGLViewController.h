@@ -1,0 +1,95 @@
+// The view controller's part that does not depend on OpenGL presentation: it
+// owns the scene and the repeating frame timer, sizes the scene to the view,
+// passes the view's zoom and turn requests on, and carries out the
+// application delegate's commands: render mode by name, save, open from
+// bytes through the cache folder, and the file-type test.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "NWindow.h"
+#include "NemraCGLDelegate.h"
+#include "NemraCGLViewDelegate.h"
+#include "PlatformTimer.h"
+#include "PlatformViewController.h"
+
+// What opening a mesh from bytes came to.
+struct NemraOpenOutcome {
+    // 0, or the NStatus code of what went wrong: writing the copy, no bytes
+    // (NStatusCantOpen), or the scene's load of the copy.
+    int status = 0;
+    // The copy could not be written into the cache folder.
+    bool copyFailed = false;
+    // The scene was asked to open: it now shows the new mesh in Flat, or is
+    // empty after a failure.
+    bool sceneOpened = false;
+    // Where the copy was to go; empty when there is no cache folder.
+    std::string copyPath;
+};
+
+class NemraCGLViewController : public plat::ViewController,
+                               public NemraCGLViewDelegate,
+                               public NemraCGLDelegate {
+public:
+    // 1/30 s taken in single precision, then widened: 0.03333333507180214.
+    static constexpr double kFrameInterval = static_cast<double>(1.0f / 30.0f);
+
+    NemraCGLViewController();
+    ~NemraCGLViewController() override;
+    NemraCGLViewController(const NemraCGLViewController&) = delete;
+    NemraCGLViewController& operator=(const NemraCGLViewController&) = delete;
+
+    // The view's frame changed: the scene gets the new size and a frame is
+    // drawn at once.
+    void reshape() override;
+    // One frame of the scene; the timer calls it on every tick.
+    virtual void drawFrame();
+
+    // One repeating timer calling drawFrame every animationFrameInterval.
+    void startAnimation();
+    void stopAnimation();
+    bool isAnimating() const { return m_bAnimating; }
+    double animationFrameInterval() const { return m_dAnimationFrameInterval; }
+    // Takes intervals of at least 1.0 second only (not NaN); a running timer
+    // is replaced at once by one of the new period.
+    void setAnimationFrameInterval(double seconds);
+    // The running timer, or null.
+    const plat::Timer* animationTimer() const { return m_oAnimationTimer.get(); }
+
+    void zoom(float delta) override;
+    void moveX(float moveX, float moveY) override;
+
+    void renderMeshMode(const std::string& name) override;
+    int saveMeshToPath(const std::string& path) override;
+    int openMeshType(const std::string& type, const plat::Bytes* data) override;
+    bool canOpenMeshType(const std::string& type) override;
+
+    // Opens the mesh given as the bytes of a file of the type: the bytes are
+    // copied into the cache folder as <n>.<type>, n from the counter, and the
+    // scene reads the copy. A type that is not plain letters and digits is
+    // refused: nothing is written and the scene is not touched. Without bytes,
+    // or when the copy cannot be written, the scene is emptied: it never
+    // reads a file of that name left by an earlier launch.
+    NemraOpenOutcome openMeshCopy(const std::string& type, const plat::Bytes* data);
+
+    // The scene, from the load step on.
+    NWindow* renderWindow() const { return m_oRenderWindow.get(); }
+
+    // The number the next copy in the cache folder gets: 0 when the process
+    // starts, shared by all controllers.
+    static long long cacheFileCounter();
+
+protected:
+    // The load step: builds the scene on the current OpenGL context and
+    // sizes it to the view, which a subclass has installed already.
+    void loadView() override;
+
+private:
+    void reshapeSceneToView();
+
+    bool m_bAnimating = false;
+    double m_dAnimationFrameInterval = 0;
+    std::unique_ptr<plat::Timer> m_oAnimationTimer;
+    std::unique_ptr<NWindow> m_oRenderWindow;
+};

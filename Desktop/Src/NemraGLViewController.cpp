@@ -1,0 +1,38 @@
+#include "NemraGLViewController.h"
+
+#include "PlatformFiles.h"
+
+NemraGLViewController::~NemraGLViewController() {
+    // The view outlives this part of the controller for a moment.
+    if (GLView* view = glView())
+        view->setDelegate(nullptr);
+}
+
+GLView* NemraGLViewController::glView() {
+    // The only view this controller installs is its GLView.
+    return isViewLoaded() ? static_cast<GLView*>(view()) : nullptr;
+}
+
+void NemraGLViewController::loadView() {
+    auto view =
+        std::make_unique<GLView>(plat::Rect{{0, 0}, {kInitialViewSize, kInitialViewSize}}, nullptr);
+    view->setDelegate(this);
+    plat::GLContext::clearCurrentContext();
+    if (plat::GLContext* context = view->context())
+        context->makeCurrentContext();
+    setView(std::move(view));
+
+    NemraCGLViewController::loadView();
+
+    plat::Bytes cube;
+    const bool found = plat::resourceBytes("cube", "stl", cube);
+    m_oBuiltInModelOutcome = openMeshCopy("stl", found ? &cube : nullptr);
+}
+
+void NemraGLViewController::drawFrame() {
+    NemraCGLViewController::drawFrame();
+    GLView* view = glView();
+    if (view && view->context())
+        view->context()->flushBuffer();
+    ++m_uFramesPresented;
+}

@@ -1,0 +1,35 @@
+// The view controller of the application: it makes the OpenGL view, makes
+// the view's context current before the scene is built, opens the built-in
+// cube as soon as the view is loaded, and presents every frame by flushing
+// the context.
+#pragma once
+
+#include "GLView.h"
+#include "NemraCGLViewController.h"
+
+class NemraGLViewController : public NemraCGLViewController {
+public:
+    // The frame the view is made with, before its window sizes it.
+    static constexpr double kInitialViewSize = 200;
+
+    ~NemraGLViewController() override;
+
+    // The base's frame, then the flush that presents it.
+    void drawFrame() override;
+
+    // The view once it is loaded, else null; it loads nothing.
+    GLView* glView();
+
+    // How the built-in cube's opening went, at the load step.
+    const NemraOpenOutcome& builtInModelOutcome() const { return m_oBuiltInModelOutcome; }
+
+    // Frames drawn and flushed so far.
+    unsigned long long framesPresented() const { return m_uFramesPresented; }
+
+protected:
+    void loadView() override;
+
+private:
+    NemraOpenOutcome m_oBuiltInModelOutcome;
+    unsigned long long m_uFramesPresented = 0;
+};
