@@ -1,0 +1,75 @@
+// The application's delegate: at launch it puts the view controller's OpenGL
+// view into the window and starts the frame timer; it runs the Open, Save and
+// Save As commands, remembering where the mesh was last saved with Save As;
+// and it switches the render mode from the five render-mode items, keeping
+// their check marks. Every piece of mesh work is a call on the controller;
+// every failure is shown in the window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "NemraGLViewController.h"
+#include "NemraLaunchOptions.h"
+#include "NemraMessages.h"
+#include "PlatformApplication.h"
+#include "PlatformTimer.h"
+#include "PlatformWindow.h"
+
+class NemraAppDelegate : public plat::ApplicationDelegate {
+public:
+    // The delegate of the application's main window, for applicationMain.
+    static std::unique_ptr<plat::ApplicationDelegate> make(plat::Application& application);
+
+    // Finds its outlets, the menu items, in the main window by their names
+    // and becomes their action.
+    explicit NemraAppDelegate(plat::Application& application);
+    ~NemraAppDelegate() override;
+    NemraAppDelegate(const NemraAppDelegate&) = delete;
+    NemraAppDelegate& operator=(const NemraAppDelegate&) = delete;
+
+    // Builds the controller and its view (the scene and the built-in cube)
+    // into the window, starts drawing, then opens the files given at start.
+    void applicationDidFinishLaunching() override;
+
+    // The open panel, then the file through openPath.
+    void openFile(plat::MenuItem* sender);
+    // Saves to the save target, or runs Save As when there is none.
+    void saveFile(plat::MenuItem* sender);
+    // The save panel; the chosen path becomes the save target and is saved.
+    void saveAsFile(plat::MenuItem* sender);
+    // Switches to the sender's render mode and moves the check mark to it.
+    void renderMode(plat::MenuItem* sender);
+
+    // The road of every file the user opens: the type from the file's name,
+    // the whole file read, the copy through the controller, and a message for
+    // whatever went wrong.
+    void openPath(const std::string& path);
+
+    // The save target: empty until the first confirmed Save As.
+    const std::string& saveFile() const { return m_sSaveFile; }
+    plat::Window& window() const { return m_rWindow; }
+    NemraGLViewController* viewController() const { return m_oViewController.get(); }
+
+private:
+    struct ModeItem {
+        plat::MenuItem* m_pItem;
+        const char* m_sName;
+    };
+
+    void connect(const char* itemName, void (NemraAppDelegate::*action)(plat::MenuItem*));
+    void checkOnly(plat::MenuItem* item);
+    void show(const NemraMessage& message);
+    void takeScreenshotWhenDrawn();
+
+    plat::Application& m_rApplication;
+    plat::Window& m_rWindow;
+    std::string m_sSaveFile;
+    std::unique_ptr<NemraGLViewController> m_oViewController;
+    // In the order Box, Points, Wire, Flat, Smooth; owned by the window.
+    ModeItem m_oModeItems[5];
+    plat::MenuItem* m_pRenderModeFlatMenuItem;
+    NemraLaunchOptions m_oLaunchOptions;
+    std::unique_ptr<plat::Timer> m_oScreenshotTimer;
+    int m_iScreenshotTries = 0;
+};

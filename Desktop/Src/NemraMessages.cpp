@@ -1,0 +1,54 @@
+#include "NemraMessages.h"
+
+#include "NStatus.h"
+#include "NemraMeshType.h"
+
+namespace {
+
+// "the disk is full" as a sentence: "The disk is full."
+std::string sentence(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text + ".";
+}
+
+std::string quoted(const std::string& path) {
+    return "\u201c" + fileNameOfPath(path) + "\u201d";
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+NemraMessage openFailureMessage(const std::string& path, int status) {
+    return {"Nemra could not open " + quoted(path) + ".",
+            sentence(describeStatus(status)) + "\n\n" + path};
+}
+
+NemraMessage cacheFailureMessage(const std::string& path, const std::string& copyPath, int status) {
+    const std::string folder = copyPath.empty() ? "" : " " + folderOf(copyPath);
+    return {"Nemra could not open " + quoted(path) + ".",
+            "Its copy could not be written into the cache folder" + folder + ": " +
+                describeStatus(status) + "."};
+}
+
+NemraMessage typeRefusedMessage(const std::string& path) {
+    return {"Nemra cannot open " + quoted(path) + ".",
+            "Its name does not end in a file type of letters and digits, such as .stl or "
+            ".obj.\n\n" +
+                path};
+}
+
+NemraMessage saveFailureMessage(const std::string& path, int status) {
+    return {"Nemra could not save " + quoted(path) + ".",
+            sentence(describeStatus(status)) + "\n\n" + path};
+}
+
+NemraMessage builtInModelMessage(const std::string& copyPath, bool copyFailed, int status) {
+    if (copyFailed)
+        return cacheFailureMessage("cube.stl", copyPath, status);
+    return {"Nemra could not show its built-in cube.", sentence(describeStatus(status))};
+}

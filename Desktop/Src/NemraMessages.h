@@ -1,0 +1,22 @@
+// The messages the application shows when a command fails: the first line
+// names the file, the detail says what went wrong, in the words of the
+// core's describeStatus.
+#pragma once
+
+#include <string>
+
+struct NemraMessage {
+    std::string text;
+    std::string detail;
+};
+
+// The file (a path) could not be read, or was read and is not a mesh.
+NemraMessage openFailureMessage(const std::string& path, int status);
+// The file was read, but its copy could not be written into the cache folder.
+NemraMessage cacheFailureMessage(const std::string& path, const std::string& copyPath, int status);
+// The file's name does not end in a type that may be used.
+NemraMessage typeRefusedMessage(const std::string& path);
+// The mesh could not be written to the path.
+NemraMessage saveFailureMessage(const std::string& path, int status);
+// The built-in cube could not be shown.
+NemraMessage builtInModelMessage(const std::string& copyPath, bool copyFailed, int status);
