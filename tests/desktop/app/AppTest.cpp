@@ -1,0 +1,311 @@
+#include "AppTest.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "PlatformApplication.h"
+#include "PlatformWindowSurface.h"
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_sName(name) {
+    if (const char* old = std::getenv(name))
+        m_oOld = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_oOld)
+        setenv(m_sName.c_str(), m_oOld->c_str(), 1);
+    else
+        unsetenv(m_sName.c_str());
+}
+
+namespace {
+
+// The real delegate, with the script played once it has launched.
+class ScriptedDelegate : public plat::ApplicationDelegate {
+public:
+    ScriptedDelegate(plat::Application& application, const std::function<void(AppSession&)>& script)
+        : m_rApplication(application), m_rScript(script) {
+        std::unique_ptr<plat::ApplicationDelegate> made = NemraAppDelegate::make(application);
+        m_pDelegate = dynamic_cast<NemraAppDelegate*>(made.get());
+        m_oDelegate = std::move(made);
+    }
+
+    void applicationDidFinishLaunching() override {
+        m_oDelegate->applicationDidFinishLaunching();
+        QTimer::singleShot(0, [this] { play(); });
+    }
+
+private:
+    void play() {
+        NemraGLViewController* controller = m_pDelegate->viewController();
+        GLView* view = controller ? controller->glView() : nullptr;
+        if (controller && view) {
+            QMainWindow& qtWindow = *m_pDelegate->window().surface().m_oWindow;
+            AppSession session{*m_pDelegate, m_pDelegate->window(), qtWindow, *controller, *view};
+            if (QTest::qWaitForWindowExposed(surfaceWindow(*view)))
+                m_rScript(session);
+            else
+                ADD_FAILURE() << "the view never showed";
+        } else {
+            ADD_FAILURE() << "no view controller or view after launch";
+        }
+        // Message boxes left open by a failing script must not outlive it.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                box->close();
+        m_rApplication.terminate(0);
+    }
+
+    plat::Application& m_rApplication;
+    const std::function<void(AppSession&)>& m_rScript;
+    std::unique_ptr<plat::ApplicationDelegate> m_oDelegate;
+    NemraAppDelegate* m_pDelegate;
+};
+
+} // namespace
+
+AppTest::AppTest() : m_oCacheHomeEnv("XDG_CACHE_HOME", m_oCacheHome.path().c_str()) {}
+
+int AppTest::runApp(const std::function<void(AppSession&)>& script,
+                    const std::vector<std::string>& arguments) {
+    std::vector<std::string> strings = {"nemra"};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    return plat::applicationMain(static_cast<int>(strings.size()), argv.data(),
+                                 [&script](plat::Application& application) {
+                                     return std::make_unique<ScriptedDelegate>(application, script);
+                                 });
+}
+
+std::vector<std::string> AppTest::cacheEntries() const {
+    std::vector<std::string> names;
+    const std::string listing = cacheFolder();
+    if (DIR* d = opendir(listing.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---- Meshes ----
+
+std::vector<Triangle> boxTriangles(float hx, float hy, float hz) {
+    std::vector<Triangle> triangles = cubeTriangles(1.0f);
+    for (Triangle& triangle : triangles) {
+        for (auto& corner : triangle) {
+            corner[0] *= hx;
+            corner[1] *= hy;
+            corner[2] *= hz;
+        }
+    }
+    return triangles;
+}
+
+std::string objText(const std::vector<Triangle>& triangles) {
+    std::string text = "# test mesh\n";
+    for (const Triangle& triangle : triangles)
+        for (const auto& corner : triangle)
+            text += "v " + std::to_string(corner[0]) + " " + std::to_string(corner[1]) + " " +
+                    std::to_string(corner[2]) + "\n";
+    for (size_t i = 0; i < triangles.size(); ++i)
+        text += "f " + std::to_string(3 * i + 1) + " " + std::to_string(3 * i + 2) + " " +
+                std::to_string(3 * i + 3) + "\n";
+    return text;
+}
+
+// ---- The picture ----
+
+QImage viewImage(AppSession& app) {
+    return grabView(app.view);
+}
+
+bool isOrange(QRgb pixel) {
+    const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    return r >= 60 && b <= 30 && g * 100 >= r * 35 && g * 100 <= r * 65;
+}
+
+OrangeArea orangeArea(const QImage& image) {
+    OrangeArea area;
+    std::set<QRgb> shades;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (!isOrange(pixel))
+                continue;
+            ++area.count;
+            area.box = area.box.united(QRect(x, y, 1, 1));
+            shades.insert(pixel & 0xffffff);
+        }
+    }
+    area.shades = static_cast<int>(shades.size());
+    return area;
+}
+
+bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& condition,
+                    QImage& image) {
+    QImage previous;
+    return waitFor([&] {
+        image = viewImage(app);
+        const bool steady = image == previous && condition(image);
+        previous = image;
+        return steady;
+    });
+}
+
+// ---- Menus ----
+
+namespace {
+
+QString withoutMarks(QString title) {
+    return title.remove('&');
+}
+
+QMenu* menuOf(QMainWindow& window, const QString& title) {
+    for (QAction* action : window.menuBar()->actions())
+        if (action->menu() && withoutMarks(action->text()) == title)
+            return action->menu();
+    return nullptr;
+}
+
+} // namespace
+
+QAction* menuAction(QMainWindow& window, const QString& menu, const QString& item) {
+    QMenu* found = menuOf(window, menu);
+    if (!found)
+        return nullptr;
+    for (QAction* action : found->actions())
+        if (withoutMarks(action->text()) == item)
+            return action;
+    return nullptr;
+}
+
+void chooseFromMenu(QMainWindow& window, const QString& menu, const QString& item) {
+    QMenu* found = menuOf(window, menu);
+    QAction* action = menuAction(window, menu, item);
+    ASSERT_TRUE(found && action) << menu.toStdString() << " / " << item.toStdString();
+    window.activateWindow();
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(found->menuAction()).center());
+    ASSERT_TRUE(waitFor([&] { return found->isVisible(); })) << "the menu did not open";
+    // The click's release triggers the item; a panel it opens runs inside.
+    QTest::mouseClick(found, Qt::LeftButton, Qt::NoModifier,
+                      found->actionGeometry(action).center());
+    EXPECT_TRUE(waitFor([&] { return !found->isVisible(); }));
+}
+
+std::vector<QString> checkedModes(QMainWindow& window) {
+    std::vector<QString> checked;
+    for (const char* mode : {"Box", "Points", "Wire", "Flat", "Smooth"}) {
+        QAction* action = menuAction(window, "Render", mode);
+        if (action && action->isChecked())
+            checked.push_back(mode);
+    }
+    return checked;
+}
+
+// ---- Dialogs ----
+
+DialogDriver::DialogDriver(std::deque<Step> steps)
+    : m_oSteps(std::move(steps)), m_pTimer(new QTimer) {
+    m_pTimer->setInterval(20);
+    QObject::connect(m_pTimer, &QTimer::timeout, [this] { tick(); });
+    m_pTimer->start();
+}
+
+DialogDriver::~DialogDriver() {
+    delete m_pTimer;
+}
+
+void DialogDriver::tick() {
+    QWidget* modal = QApplication::activeModalWidget();
+    // Only dialogs that stop the program: the window's own messages are not.
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (!dialog || (dialog->windowModality() == Qt::WindowModal &&
+                    qobject_cast<QMainWindow*>(dialog->parentWidget())))
+        return;
+    if (m_oSteps.empty() || ++m_iTicks > 500) {
+        ++m_iUnexpected;
+        dialog->reject();
+        return;
+    }
+    if (m_oSteps.front()(modal))
+        m_oSteps.pop_front();
+}
+
+namespace {
+
+// Runs the action from the event loop once the step has returned.
+void later(std::function<void()> action) {
+    QTimer::singleShot(0, std::move(action));
+}
+
+} // namespace
+
+DialogDriver::Step typeFileName(const std::string& name) {
+    return [name](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!edit)
+            return false;
+        edit->setText(QString::fromStdString(name));
+        later([edit] { QTest::keyClick(edit, Qt::Key_Return); });
+        return true;
+    };
+}
+
+DialogDriver::Step cancelDialog() {
+    return [](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog)
+            later([dialog] { dialog->reject(); });
+        return dialog != nullptr;
+    };
+}
+
+std::vector<QMessageBox*> messages(AppSession& app) {
+    std::vector<QMessageBox*> boxes;
+    for (QMessageBox* box : app.qtWindow.findChildren<QMessageBox*>())
+        if (box->isVisible())
+            boxes.push_back(box);
+    return boxes;
+}
+
+QMessageBox* waitForMessage(AppSession& app) {
+    QMessageBox* box = nullptr;
+    waitFor([&] {
+        const std::vector<QMessageBox*> shown = messages(app);
+        box = shown.empty() ? nullptr : shown.front();
+        return box != nullptr;
+    });
+    return box;
+}
+
+void closeMessages(AppSession& app) {
+    for (QMessageBox* box : messages(app))
+        box->button(QMessageBox::Ok)->click();
+    waitFor([&] { return messages(app).empty(); });
+}

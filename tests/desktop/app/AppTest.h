@@ -1,0 +1,137 @@
+// Helpers of the application tests: the whole viewer run as the program runs
+// it (its main interface file, its menus, its delegate), a script played once
+// it has launched, its menus chosen with the pointer, Qt's file dialogs and
+// message boxes driven as a user would, and the picture as the X server
+// shows it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DesktopTest.h"
+#include "NemraAppDelegate.h"
+#include "TestFiles.h"
+
+// The running application, as the script sees it.
+struct AppSession {
+    NemraAppDelegate& delegate;
+    plat::Window& window;
+    QMainWindow& qtWindow;
+    NemraGLViewController& controller;
+    GLView& view;
+};
+
+// Sets an environment variable for the helper's lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_sName;
+    std::optional<std::string> m_oOld;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    AppTest();
+
+    // Runs the application with the arguments, as main does; the script runs
+    // once it has launched, then the application quits. Returns the exit code.
+    int runApp(const std::function<void(AppSession&)>& script,
+               const std::vector<std::string>& arguments = {});
+
+    // The cache folder under the test's own XDG_CACHE_HOME, and what is in it.
+    std::string cacheFolder() const { return m_oCacheHome.file("NemraCache"); }
+    std::vector<std::string> cacheEntries() const;
+
+    // A folder for the files a test opens and saves.
+    TempDir m_oFiles;
+
+private:
+    TempDir m_oCacheHome;
+    ScopedEnv m_oCacheHomeEnv;
+};
+
+// ---- Meshes ----
+
+// The closed axis-aligned box from -h to h on each axis, 12 facets.
+std::vector<Triangle> boxTriangles(float hx, float hy, float hz);
+// The facets as an OBJ file's text.
+std::string objText(const std::vector<Triangle>& triangles);
+
+// ---- The picture ----
+
+// The view's pixels as the X server shows them, once the view shows a frame.
+QImage viewImage(AppSession& app);
+// Pixels of the object's orange, lit or not: red strong, green about half of
+// it, no blue.
+bool isOrange(QRgb pixel);
+struct OrangeArea {
+    int count = 0;
+    QRect box;      // the smallest rectangle holding them
+    int shades = 0; // distinct orange colours among them
+};
+OrangeArea orangeArea(const QImage& image);
+// Waits until the view's picture satisfies the condition and stays the same
+// for two grabs in a row; the last grab is kept in image.
+bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& condition,
+                    QImage& image);
+
+// ---- Menus ----
+
+// The item of the menu by their titles without the "&" marks: ("File", "Open…").
+QAction* menuAction(QMainWindow& window, const QString& menu, const QString& item);
+// Opens the menu from the menu bar and clicks the item, with the pointer.
+void chooseFromMenu(QMainWindow& window, const QString& menu, const QString& item);
+// The titles of the render-mode items that carry a check mark.
+std::vector<QString> checkedModes(QMainWindow& window);
+
+// ---- Dialogs ----
+
+// Steps run one after the other on the modal dialogs that come up. A step
+// answers false to be tried again a moment later. Whatever is still open
+// after the steps, or after ten seconds, is cancelled and counted as
+// unexpected.
+class DialogDriver {
+public:
+    using Step = std::function<bool(QWidget* modal)>;
+    explicit DialogDriver(std::deque<Step> steps = {});
+    ~DialogDriver();
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
+
+    bool finished() const { return m_oSteps.empty(); }
+    int unexpected() const { return m_iUnexpected; }
+
+private:
+    void tick();
+    std::deque<Step> m_oSteps;
+    QTimer* m_pTimer;
+    int m_iTicks = 0;
+    int m_iUnexpected = 0;
+};
+
+// Types the name (a full path) into the file dialog and presses Return.
+DialogDriver::Step typeFileName(const std::string& name);
+// Presses Cancel in the file dialog.
+DialogDriver::Step cancelDialog();
+
+// The visible message boxes of the window, the oldest first.
+std::vector<QMessageBox*> messages(AppSession& app);
+// Waits for a message box and returns it, or null.
+QMessageBox* waitForMessage(AppSession& app);
+// Closes every message box with its OK button.
+void closeMessages(AppSession& app);

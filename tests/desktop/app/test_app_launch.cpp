@@ -1,0 +1,176 @@
+// The viewer at start: the built-in cube copied into the cache folder and
+// drawn, the window and its menus, and the files given at start, which take
+// the road of the Open command.
+#include <sys/stat.h>
+
+#include <QAction>
+
+#include "AppTest.h"
+#include "NStatus.h"
+#include "PlatformFiles.h"
+
+namespace {
+
+int modeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+std::string cubeResource() {
+    plat::Bytes bytes;
+    EXPECT_TRUE(plat::resourceBytes("cube", "stl", bytes));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string numbered(long long n, const std::string& type) {
+    return std::to_string(n) + "." + type;
+}
+
+} // namespace
+
+TEST_F(AppTest, AtStartTheOrangeCubeIsDrawnFromItsCopyInTheCacheFolder) {
+    const long long first = NemraCGLViewController::cacheFileCounter();
+    runApp([&](AppSession& app) {
+        EXPECT_EQ(app.window.title(), "Nemra");
+        EXPECT_EQ(cacheEntries(), std::vector<std::string>{numbered(first, "stl")});
+        EXPECT_EQ(readFile(cacheFolder() + "/" + numbered(first, "stl")), cubeResource());
+        EXPECT_EQ(modeOf(cacheFolder()), 0700);
+        EXPECT_EQ(app.controller.builtInModelOutcome().status, NStatusOk);
+        EXPECT_TRUE(messages(app).empty());
+
+        // The cube's front face, head on: an orange square in the middle of
+        // the view with black all round.
+        QImage image;
+        ASSERT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count > 1000; }, image));
+        const OrangeArea area = orangeArea(image);
+        const QPoint centre = image.rect().center();
+        EXPECT_TRUE(isOrange(image.pixel(centre))) << std::hex << image.pixel(centre);
+        EXPECT_LE(std::abs(area.box.center().x() - centre.x()), 2);
+        EXPECT_LE(std::abs(area.box.center().y() - centre.y()), 2);
+        EXPECT_LE(std::abs(area.box.width() - area.box.height()), 2);
+        EXPECT_GT(area.box.height(), image.height() / 3);
+        EXPECT_LT(area.box.height(), image.height() * 2 / 3);
+        EXPECT_EQ(image.pixel(2, 2) & 0xffffff, 0u);
+        // Lit head on, the face is one colour.
+        EXPECT_EQ(area.shades, 1);
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
+    });
+}
+
+TEST_F(AppTest, TheFirstCopyOfALaunchIsNumberedZero) {
+    if (NemraCGLViewController::cacheFileCounter() != 0)
+        GTEST_SKIP() << "needs a process of its own, as ctest runs it";
+    runApp([&](AppSession&) { EXPECT_EQ(cacheEntries(), std::vector<std::string>{"0.stl"}); });
+}
+
+TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
+    runApp([&](AppSession& app) {
+        struct Item {
+            const char* menu;
+            const char* title;
+            const char* shortcut;
+            bool checkable;
+        };
+        const Item items[] = {
+            {"File", "Open…", "Ctrl+O", false},
+            {"File", "Save", "Ctrl+S", false},
+            {"File", "Save As…", "Ctrl+Shift+S", false},
+            {"File", "Quit", "Ctrl+Q", false},
+            {"Render", "Box", "", true},
+            {"Render", "Points", "", true},
+            {"Render", "Wire", "", true},
+            {"Render", "Flat", "", true},
+            {"Render", "Smooth", "", true},
+        };
+        for (const Item& item : items) {
+            SCOPED_TRACE(item.title);
+            QAction* action = menuAction(app.qtWindow, item.menu, item.title);
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->shortcut(), QKeySequence(item.shortcut));
+            EXPECT_EQ(action->isCheckable(), item.checkable);
+        }
+    });
+}
+
+TEST_F(AppTest, FilesGivenAtStartOpenAfterTheCubeTheirTypeFromTheNameAlone) {
+    // A folder name with dots, and a type in capitals that stays so.
+    ASSERT_EQ(mkdir(m_oFiles.file("a.b").c_str(), 0700), 0);
+    const std::string dotted = m_oFiles.file("a.b/model.stl");
+    const std::string capitals = m_oFiles.file("MODEL.STL");
+    writeFile(dotted, binaryStl(boxTriangles(1, 1, 1)));
+    writeFile(capitals, asciiStl(boxTriangles(0.5f, 2, 0.5f)));
+    const long long n = NemraCGLViewController::cacheFileCounter();
+    runApp(
+        [&](AppSession& app) {
+            EXPECT_EQ(cacheEntries(),
+                      (std::vector<std::string>{numbered(n, "stl"), numbered(n + 1, "stl"),
+                                                numbered(n + 2, "STL")}));
+            EXPECT_EQ(readFile(cacheFolder() + "/" + numbered(n + 1, "stl")), readFile(dotted));
+            EXPECT_EQ(readFile(cacheFolder() + "/" + numbered(n + 2, "STL")), readFile(capitals));
+            EXPECT_TRUE(messages(app).empty());
+            // The last one is shown: the tall box.
+            QImage image;
+            EXPECT_TRUE(waitForPicture(
+                app,
+                [](const QImage& i) {
+                    const OrangeArea a = orangeArea(i);
+                    return a.count > 100 && a.box.height() > 3 * a.box.width();
+                },
+                image));
+        },
+        {dotted, capitals});
+}
+
+TEST_F(AppTest, ANameWithoutAPlainTypeIsRefusedWithAMessageAndNothingIsWritten) {
+    ASSERT_EQ(mkdir(m_oFiles.file("x.stl").c_str(), 0700), 0);
+    const std::vector<std::string> refused = {
+        m_oFiles.file("x.stl/model"),      // no type in the name: none from the folder
+        m_oFiles.file("model.s-l"),        // not letters and digits
+        m_oFiles.file("model.stl "),       // a blank
+        m_oFiles.file("model."),           // nothing after the dot
+        m_oFiles.file("model.st\xc3\xa9"), // a letter beyond ASCII
+    };
+    for (const std::string& path : refused)
+        writeFile(path, binaryStl(boxTriangles(1, 1, 1)));
+    const long long n = NemraCGLViewController::cacheFileCounter();
+    runApp(
+        [&](AppSession& app) {
+            ASSERT_NE(waitForMessage(app), nullptr);
+            const std::vector<QMessageBox*> shown = messages(app);
+            ASSERT_EQ(shown.size(), refused.size());
+            for (size_t i = 0; i < refused.size(); ++i) {
+                const std::string name = refused[i].substr(refused[i].find_last_of('/') + 1);
+                EXPECT_TRUE(shown[i]->text().toStdString().find(name) != std::string::npos)
+                    << shown[i]->text().toStdString();
+            }
+            // Only the cube's copy, and the cube still drawn.
+            EXPECT_EQ(cacheEntries(), std::vector<std::string>{numbered(n, "stl")});
+            EXPECT_EQ(NemraCGLViewController::cacheFileCounter(), n + 1);
+            QImage image;
+            EXPECT_TRUE(waitForPicture(
+                app, [](const QImage& i) { return orangeArea(i).count > 1000; }, image));
+        },
+        refused);
+}
+
+TEST_F(AppTest, TheControllerRefusesTypesThatWouldLeaveTheCacheFolder) {
+    runApp([&](AppSession& app) {
+        const std::vector<std::string> before = cacheEntries();
+        const long long n = NemraCGLViewController::cacheFileCounter();
+        const plat::Bytes bytes(10, 'x');
+        for (const char* type : {"../x", "stl/../../y", "", "st l", "stl\n"}) {
+            SCOPED_TRACE(type);
+            const NemraOpenOutcome outcome = app.controller.openMeshCopy(type, &bytes);
+            EXPECT_EQ(outcome.status, NStatusNotMeshPath);
+            EXPECT_FALSE(outcome.sceneOpened);
+            EXPECT_EQ(app.controller.openMeshType(type, &bytes), NStatusNotMeshPath);
+        }
+        EXPECT_EQ(cacheEntries(), before);
+        EXPECT_EQ(NemraCGLViewController::cacheFileCounter(), n);
+        // The cube stays.
+        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
+        EXPECT_TRUE(app.controller.canOpenMeshType("Stl"));
+        EXPECT_FALSE(app.controller.canOpenMeshType("ply"));
+    });
+}
