@@ -226,3 +226,23 @@ TEST(Loading, SecondFileReplacesTheFirst) {
     EXPECT_EQ(object.m_oMesh.face.size(), 1u);
     EXPECT_EQ(object.m_oMesh.bbox.min, vcg::Point3f(5, 5, 5));
 }
+
+TEST(Loading, BinaryStlLargerThanOneReadBlock) {
+    // Facets are read in blocks of a few thousand: a file of several blocks
+    // reads every facet, and one cut short in its last block is refused.
+    std::vector<Triangle> strip;
+    for (int i = 0; i < 10001; ++i) {
+        const float x = static_cast<float>(i);
+        strip.push_back(Triangle{{{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}}});
+    }
+    TempDir dir;
+    const std::string bytes = binaryStl(strip);
+    writeFile(dir.file("long.stl"), bytes);
+    writeFile(dir.file("cut.stl"), bytes.substr(0, bytes.size() - 30));
+    NObject object;
+    ASSERT_EQ(object.load(dir.file("long.stl").c_str()), NStatusOk);
+    EXPECT_EQ(object.m_oMesh.fn, 10001);
+    EXPECT_EQ(object.m_oMesh.bbox.max, vcg::Point3f(10001, 1, 0));
+    EXPECT_NE(object.load(dir.file("cut.stl").c_str()), NStatusOk);
+    EXPECT_EQ(object.m_oMesh.fn, 0);
+}
