@@ -2,8 +2,13 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "NStatus.h"
 
@@ -42,6 +47,88 @@ void fillBox(float* out, const vcg::Box3f& box) {
     for (int i = 0; i < 24; ++i)
         for (int c = 0; c < 3; ++c)
             out[3 * i + c] = corners[i][c];
+}
+
+// Writes the arrays of the faces in [begin, end) of the container, the k-th
+// live face among them at float k * perFace.
+void fillFaceRange(const Nemra& mesh, int mode, size_t begin, size_t end, float* v, float* n) {
+    for (size_t i = begin; i < end; ++i) {
+        const NFace& f = mesh.face[i];
+        if (f.IsD())
+            continue;
+        switch (mode) {
+        case Points:
+            for (int j = 0; j < 3; ++j)
+                putPoint(v + 3 * j, f.cV(j)->cP());
+            v += 9;
+            break;
+        case Wire:
+            for (int j = 0; j < 3; ++j) {
+                putPoint(v + 6 * j, f.cV(j)->cP());
+                putPoint(v + 6 * j + 3, f.cV((j + 1) % 3)->cP());
+            }
+            v += 18;
+            break;
+        case Flat:
+            for (int j = 0; j < 3; ++j) {
+                putPoint(v + 3 * j, f.cV(j)->cP());
+                putPoint(n + 3 * j, f.cN());
+            }
+            v += 9;
+            n += 9;
+            break;
+        case Smooth:
+            for (int j = 0; j < 3; ++j) {
+                putPoint(v + 3 * j, f.cV(j)->cP());
+                putPoint(n + 3 * j, f.cV(j)->cN());
+            }
+            v += 9;
+            n += 9;
+            break;
+        }
+    }
+}
+
+// Fills the arrays in memory order. Large meshes are split into ranges of
+// faces filled side by side: the live faces of each range are counted first,
+// so that every range knows where its faces start in the arrays.
+void fillFaceArrays(const Nemra& mesh, int mode, float* v, float* n, size_t perFace) {
+    const size_t total = mesh.face.size();
+    constexpr size_t kFacesPerThread = 1 << 16;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = std::min(cores, std::max<size_t>(1, total / kFacesPerThread));
+    if (parts == 1) {
+        fillFaceRange(mesh, mode, 0, total, v, n);
+        return;
+    }
+    std::vector<size_t> first(parts + 1);
+    for (size_t p = 0; p <= parts; ++p)
+        first[p] = total * p / parts;
+    std::vector<size_t> offset(parts + 1, 0);
+    for (size_t p = 0; p < parts; ++p) {
+        size_t live = 0;
+        for (size_t i = first[p]; i < first[p + 1]; ++i)
+            live += !mesh.face[i].IsD();
+        offset[p + 1] = offset[p] + live;
+    }
+    auto fillPart = [&](size_t p) {
+        fillFaceRange(mesh, mode, first[p], first[p + 1], v + offset[p] * perFace,
+                      n ? n + offset[p] * 9 : nullptr);
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(parts - 1);
+    size_t started = 1;
+    try {
+        for (; started < parts; ++started)
+            workers.emplace_back(fillPart, started);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the rest is filled here.
+    }
+    fillPart(0);
+    for (size_t p = started; p < parts; ++p)
+        fillPart(p);
+    for (std::thread& w : workers)
+        w.join();
 }
 
 void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count) {
@@ -95,42 +182,8 @@ int NObject::setRenderMode(int mode) {
         return NStatusOk;
     }
 
-    float* v = m_fVertexes.get();
-    float* n = m_fNormals.get();
-    for (const NFace& f : m_oMesh.face) {
-        if (f.IsD())
-            continue;
-        switch (mode) {
-        case Points:
-            for (int j = 0; j < 3; ++j)
-                putPoint(v + 3 * j, f.cV(j)->cP());
-            v += 9;
-            break;
-        case Wire:
-            for (int j = 0; j < 3; ++j) {
-                putPoint(v + 6 * j, f.cV(j)->cP());
-                putPoint(v + 6 * j + 3, f.cV((j + 1) % 3)->cP());
-            }
-            v += 18;
-            break;
-        case Flat:
-            for (int j = 0; j < 3; ++j) {
-                putPoint(v + 3 * j, f.cV(j)->cP());
-                putPoint(n + 3 * j, f.cN());
-            }
-            v += 9;
-            n += 9;
-            break;
-        case Smooth:
-            for (int j = 0; j < 3; ++j) {
-                putPoint(v + 3 * j, f.cV(j)->cP());
-                putPoint(n + 3 * j, f.cV(j)->cN());
-            }
-            v += 9;
-            n += 9;
-            break;
-        }
-    }
+    const size_t perFace = mode == Wire ? 18 : 9;
+    fillFaceArrays(m_oMesh, mode, m_fVertexes.get(), m_fNormals.get(), perFace);
     return NStatusOk;
 }
 

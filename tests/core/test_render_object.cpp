@@ -238,3 +238,39 @@ TEST(RenderModeNames, ExactNamesOnly) {
     EXPECT_EQ(renderModeName(6), nullptr);
     EXPECT_EQ(renderModeName(-1), nullptr);
 }
+
+TEST(RenderObject, LargeMeshArraysAreFilledInFaceOrder) {
+    // Large enough to be filled in ranges side by side, with deleted faces in
+    // every range: each live face must land at its own place in the arrays.
+    std::vector<Triangle> facets;
+    for (int i = 0; i < 300000; ++i) {
+        const float x = static_cast<float>(i % 1000), y = static_cast<float>(i / 1000);
+        if (i % 7 == 3)
+            facets.push_back(Triangle{{{x, y, 1}, {x, y, 1}, {x + 1, y, 1}}}); // dropped
+        else
+            facets.push_back(Triangle{{{x, y, 0}, {x + 1, y, 0}, {x, y + 1, 0}}});
+    }
+    NObject object;
+    loadTriangles(object, facets);
+    ASSERT_LT(object.m_oMesh.fn, 300000);
+    for (int mode : {Points, Wire, Flat, Smooth}) {
+        ASSERT_EQ(object.setRenderMode(mode), NStatusOk);
+        const size_t perFace = mode == Wire ? 18 : 9;
+        size_t k = 0;
+        for (const NFace& f : object.m_oMesh.face) {
+            if (f.IsD())
+                continue;
+            const float* v = &object.m_fVertexes[k * perFace];
+            ASSERT_EQ(v[0], f.cP(0)[0]) << "mode " << mode << " face " << k;
+            ASSERT_EQ(v[1], f.cP(0)[1]) << "mode " << mode << " face " << k;
+            if (object.m_fNormals) {
+                ASSERT_EQ(object.m_fNormals[k * 9 + 2], 1.0f) << "mode " << mode;
+            }
+            ++k;
+        }
+        EXPECT_EQ(k, static_cast<size_t>(object.m_oMesh.fn));
+        const size_t lastFloat = (k - 1) * perFace + perFace - 1;
+        const float* last = &object.m_fVertexes[lastFloat - 2];
+        EXPECT_EQ(last[2], 0.0f);
+    }
+}
