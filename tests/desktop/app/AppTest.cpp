@@ -110,6 +110,24 @@ std::vector<std::string> AppTest::cacheEntries() const {
     return names;
 }
 
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    // Past the limit a write fails with EFBIG instead of killing the process.
+    m_pOldHandler = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_oOld);
+    rlimit limit = m_oOld;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_oOld);
+    signal(SIGXFSZ, m_pOldHandler);
+}
+
+void removeTree(const std::string& path) {
+    EXPECT_EQ(std::system(("rm -rf '" + path + "'").c_str()), 0) << path;
+}
+
 // ---- Meshes ----
 
 std::vector<Triangle> boxTriangles(float hx, float hy, float hz) {

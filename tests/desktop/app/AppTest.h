@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -64,6 +67,23 @@ private:
     TempDir m_oCacheHome;
     ScopedEnv m_oCacheHomeEnv;
 };
+
+// Writes beyond the size fail, while the helper lives, as they do on a
+// full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_oOld;
+    sighandler_t m_pOldHandler;
+};
+
+// Removes the file or folder with all it holds.
+void removeTree(const std::string& path);
 
 // ---- Meshes ----
 

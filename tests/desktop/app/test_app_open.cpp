@@ -1,0 +1,231 @@
+// The Open command end to end: the menu, Qt's own file dialog, the copy in
+// the cache folder, the new picture, the check mark, and the message for
+// every way it can fail.
+#include <sys/stat.h>
+
+#include "AppTest.h"
+#include "NStatus.h"
+
+namespace {
+
+std::string numbered(long long n, const std::string& type) {
+    return std::to_string(n) + "." + type;
+}
+
+bool tall(const QImage& image) {
+    const OrangeArea area = orangeArea(image);
+    return area.count > 100 && area.box.height() > 3 * area.box.width();
+}
+
+bool wide(const QImage& image) {
+    const OrangeArea area = orangeArea(image);
+    return area.count > 100 && area.box.width() > 3 * area.box.height();
+}
+
+bool empty(const QImage& image) {
+    return orangeArea(image).count == 0;
+}
+
+// Opens the file with File > Open… and the dialog, as a user does.
+void openThroughTheMenu(AppSession& app, const std::string& path) {
+    DialogDriver driver({typeFileName(path)});
+    chooseFromMenu(app.qtWindow, "File", "Open…");
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(driver.unexpected(), 0);
+}
+
+} // namespace
+
+TEST_F(AppTest, OpenThroughTheMenuAndTheDialogDrawsTheNewMeshAndCopiesIt) {
+    const std::string path = m_oFiles.file("tall.obj");
+    writeFile(path, objText(boxTriangles(0.25f, 2, 0.25f)));
+    const long long n = NemraCGLViewController::cacheFileCounter();
+    runApp([&](AppSession& app) {
+        // Another mode first: the new mesh comes in Flat, and the mark with it.
+        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        ASSERT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
+
+        openThroughTheMenu(app, path);
+        EXPECT_EQ(cacheEntries(),
+                  (std::vector<std::string>{numbered(n, "stl"), numbered(n + 1, "obj")}));
+        EXPECT_EQ(readFile(cacheFolder() + "/" + numbered(n + 1, "obj")), readFile(path));
+        QImage image;
+        EXPECT_TRUE(waitForPicture(app, tall, image));
+        EXPECT_GT(orangeArea(image).shades, 0);
+        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_eRenderMode, Flat);
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
+        EXPECT_TRUE(messages(app).empty());
+        // Opening leaves the save target alone.
+        EXPECT_EQ(app.delegate.saveFile(), "");
+    });
+}
+
+TEST_F(AppTest, CopiesAreNumberedInTurnWithEachFilesOwnType) {
+    const std::string obj = m_oFiles.file("tall.obj");
+    const std::string stl = m_oFiles.file("WIDE.STL");
+    writeFile(obj, objText(boxTriangles(0.25f, 2, 0.25f)));
+    writeFile(stl, binaryStl(boxTriangles(2, 0.25f, 0.25f)));
+    const long long n = NemraCGLViewController::cacheFileCounter();
+    runApp([&](AppSession& app) {
+        QImage image;
+        openThroughTheMenu(app, obj);
+        EXPECT_TRUE(waitForPicture(app, tall, image));
+        openThroughTheMenu(app, stl);
+        EXPECT_TRUE(waitForPicture(app, wide, image));
+        // The same file again: a new copy under the next number.
+        openThroughTheMenu(app, obj);
+        EXPECT_TRUE(waitForPicture(app, tall, image));
+        EXPECT_EQ(cacheEntries(),
+                  (std::vector<std::string>{numbered(n, "stl"), numbered(n + 1, "obj"),
+                                            numbered(n + 2, "STL"), numbered(n + 3, "obj")}));
+        EXPECT_EQ(readFile(cacheFolder() + "/" + numbered(n + 2, "STL")), readFile(stl));
+    });
+}
+
+TEST_F(AppTest, ADamagedFileShowsAMessageAndTheProgramGoesOn) {
+    const std::string broken = m_oFiles.file("broken.stl");
+    // A binary STL that promises five facets and holds half of one.
+    std::string bytes = binaryStl(boxTriangles(1, 1, 1)).substr(0, 84 + 25);
+    bytes[80] = 5;
+    writeFile(broken, bytes);
+    const std::string good = m_oFiles.file("tall.obj");
+    writeFile(good, objText(boxTriangles(0.25f, 2, 0.25f)));
+    runApp([&](AppSession& app) {
+        openThroughTheMenu(app, broken);
+        QMessageBox* box = waitForMessage(app);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201cbroken.stl\u201d.");
+        EXPECT_TRUE(box->informativeText().startsWith("The file is damaged or not a mesh."))
+            << box->informativeText().toStdString();
+        // As a failed load leaves it: an empty scene, drawn in Flat.
+        QImage image;
+        EXPECT_TRUE(waitForPicture(app, empty, image));
+        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
+        closeMessages(app);
+
+        openThroughTheMenu(app, good);
+        EXPECT_TRUE(waitForPicture(app, tall, image));
+        EXPECT_TRUE(messages(app).empty());
+    });
+}
+
+TEST_F(AppTest, EveryFailureOfTheOpenRoadIsShownNamingTheFile) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> prepare; // gives the path to open
+        const char* detail;                   // how the detail starts
+        bool copied;                          // a copy lands in the cache
+    };
+    const Case cases[] = {
+        {"empty",
+         [this] {
+             writeFile(m_oFiles.file("empty.stl"), "");
+             return m_oFiles.file("empty.stl");
+         },
+         "The file is empty.", true},
+        {"missing", [this] { return m_oFiles.file("missing.obj"); }, "The file cannot be read.",
+         false},
+        {"a folder",
+         [this] {
+             mkdir(m_oFiles.file("folder.stl").c_str(), 0700);
+             return m_oFiles.file("folder.stl");
+         },
+         "The file cannot be read.", false},
+        {"not a mesh type",
+         [this] {
+             writeFile(m_oFiles.file("notes.txt"), "text\n");
+             return m_oFiles.file("notes.txt");
+         },
+         "Not an STL or OBJ file.", true},
+        {"a file in the cache folder's place",
+         [this] {
+             // A file stands where the folder would go.
+             removeTree(cacheFolder());
+             writeFile(cacheFolder(), "in the way");
+             writeFile(m_oFiles.file("ok.stl"), binaryStl(boxTriangles(1, 1, 1)));
+             return m_oFiles.file("ok.stl");
+         },
+         "Its copy could not be written into the cache folder", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runApp([&](AppSession& app) {
+            const std::string path = c.prepare();
+            const size_t before = cacheEntries().size();
+            app.delegate.openPath(path);
+            QMessageBox* box = waitForMessage(app);
+            ASSERT_NE(box, nullptr);
+            const std::string name = path.substr(path.find_last_of('/') + 1);
+            EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201c" + name + "\u201d.");
+            EXPECT_TRUE(box->informativeText().startsWith(c.detail))
+                << box->informativeText().toStdString();
+            EXPECT_EQ(cacheEntries().size(), before + (c.copied ? 1 : 0));
+            // The scene was asked to open, and is empty.
+            QImage image;
+            EXPECT_TRUE(waitForPicture(app, empty, image));
+            EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
+        });
+        removeTree(cacheFolder());
+    }
+}
+
+TEST_F(AppTest, ACopyThatCannotBeWrittenNeverShowsAnOlderFileOfThatName) {
+    const std::string path = m_oFiles.file("tall.obj");
+    writeFile(path, objText(boxTriangles(0.25f, 2, 0.25f)));
+    runApp([&](AppSession& app) {
+        // What an earlier launch could have left under the next number.
+        const long long next = NemraCGLViewController::cacheFileCounter();
+        const std::string stale = cacheFolder() + "/" + numbered(next, "obj");
+        writeFile(stale, objText(boxTriangles(2, 0.25f, 0.25f)));
+        {
+            const FileSizeLimit full(64);
+            app.delegate.openPath(path);
+        }
+        QMessageBox* box = waitForMessage(app);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->informativeText().toStdString(),
+                  "Its copy could not be written into the cache folder " + cacheFolder() +
+                      ": the disk is full.");
+        // Neither the wide box left behind nor half a copy.
+        QImage image;
+        EXPECT_TRUE(waitForPicture(app, empty, image));
+        EXPECT_EQ(readFile(stale), objText(boxTriangles(2, 0.25f, 0.25f)));
+    });
+}
+
+TEST_F(AppTest, ACancelledOpenChangesNothing) {
+    runApp([&](AppSession& app) {
+        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        QImage before;
+        ASSERT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count > 0; }, before));
+        const std::vector<std::string> entries = cacheEntries();
+        DialogDriver driver({cancelDialog()});
+        chooseFromMenu(app.qtWindow, "File", "Open…");
+        EXPECT_TRUE(driver.finished());
+        EXPECT_EQ(cacheEntries(), entries);
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
+        EXPECT_TRUE(messages(app).empty());
+        QImage after;
+        EXPECT_TRUE(waitForPicture(
+            app, [](const QImage&) { return true; }, after));
+        EXPECT_EQ(after, before);
+    });
+}
+
+TEST_F(AppTest, ACacheFolderDeletedWhileRunningIsMadeAgainOwnerOnly) {
+    const std::string path = m_oFiles.file("tall.obj");
+    writeFile(path, objText(boxTriangles(0.25f, 2, 0.25f)));
+    runApp([&](AppSession& app) {
+        removeTree(cacheFolder());
+        app.delegate.openPath(path);
+        struct stat st;
+        ASSERT_EQ(stat(cacheFolder().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_EQ(cacheEntries().size(), 1u);
+        QImage image;
+        EXPECT_TRUE(waitForPicture(app, tall, image));
+    });
+}

@@ -1,0 +1,123 @@
+// The nemra program itself, run as a user runs it on the test's X server:
+// the toolkit's own arguments left to it, a file given at start, the
+// screenshot of a run without a display, the counter that starts again at
+// every launch, and Quit.
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "AppTest.h"
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    // Runs the viewer with the arguments until it quits; returns its exit code.
+    int run(const QStringList& arguments, int milliseconds = 60000) {
+        QProcess process;
+        start(process, arguments);
+        if (!process.waitForFinished(milliseconds)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "the viewer did not quit";
+        }
+        m_sOutput = process.readAllStandardError().toStdString();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    void start(QProcess& process, const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", QString::fromStdString(m_oCacheHome.path()));
+        // The viewer is not the test: the toolkit's libraries keep memory
+        // until exit, which the leak checker would count against it.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        process.setProcessEnvironment(env);
+        process.start(NEMRA_VIEWER, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    std::string cacheFile(const std::string& name) const {
+        return m_oCacheHome.file("NemraCache/" + name);
+    }
+    std::vector<std::string> cacheEntries() const {
+        std::vector<std::string> names;
+        for (const QString& n : QDir(QString::fromStdString(m_oCacheHome.file("NemraCache")))
+                                    .entryList(QDir::Files, QDir::Name))
+            names.push_back(n.toStdString());
+        return names;
+    }
+
+    TempDir m_oCacheHome;
+    TempDir m_oFiles;
+    std::string m_sOutput;
+};
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+TEST_F(ProgramTest, AFileGivenAtStartIsShownAndTheScreenshotSavedBeforeItQuits) {
+    const std::string model = m_oFiles.file("tall.obj");
+    writeFile(model, objText(boxTriangles(0.25f, 2, 0.25f)));
+    const std::string shot = m_oFiles.file("shot.png");
+    // -platform is the toolkit's: it takes it and its value.
+    EXPECT_EQ(run({"-platform", "xcb", "--screenshot", q(shot), q(model)}), 0) << m_sOutput;
+    EXPECT_NE(m_sOutput.find("Saved a screenshot of the window to " + shot), std::string::npos)
+        << m_sOutput;
+    EXPECT_EQ(cacheEntries(), (std::vector<std::string>{"0.stl", "1.obj"}));
+    EXPECT_EQ(readFile(cacheFile("1.obj")), readFile(model));
+
+    // The window: menus above, the tall box in the middle of the view.
+    const QImage image(q(shot));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(640, 480));
+    const OrangeArea area = orangeArea(image);
+    EXPECT_GT(area.count, 100);
+    EXPECT_GT(area.box.height(), 3 * area.box.width());
+    EXPECT_LE(std::abs(area.box.center().x() - 320), 2);
+}
+
+TEST_F(ProgramTest, EveryLaunchCountsFromZeroAgainReplacingOnlyCopiesOfTheSameName) {
+    const std::string obj = m_oFiles.file("a.obj");
+    const std::string stl = m_oFiles.file("b.stl");
+    writeFile(obj, objText(boxTriangles(0.25f, 2, 0.25f)));
+    writeFile(stl, binaryStl(boxTriangles(2, 0.25f, 0.25f)));
+    const std::string shot = m_oFiles.file("shot.png");
+    ASSERT_EQ(run({"--screenshot", q(shot), q(obj)}), 0) << m_sOutput;
+    EXPECT_EQ(cacheEntries(), (std::vector<std::string>{"0.stl", "1.obj"}));
+    writeFile(cacheFile("0.stl"), "left by the first launch");
+
+    ASSERT_EQ(run({"--screenshot", q(shot), q(stl)}), 0) << m_sOutput;
+    // The cube's copy replaced, 1.stl new, 1.obj of the first launch kept.
+    EXPECT_EQ(cacheEntries(), (std::vector<std::string>{"0.stl", "1.obj", "1.stl"}));
+    EXPECT_NE(readFile(cacheFile("0.stl")), "left by the first launch");
+    EXPECT_EQ(readFile(cacheFile("1.obj")), readFile(obj));
+    EXPECT_EQ(readFile(cacheFile("1.stl")), readFile(stl));
+}
+
+TEST_F(ProgramTest, QuitEndsTheProgram) {
+    QProcess process;
+    start(process, {});
+    // The window once it is up, then its Quit shortcut.
+    const QStringList find = {
+        "search", "--sync", "--onlyvisible", "--pid", QString::number(process.processId()),
+        "--name", "^Nemra$"};
+    QProcess search;
+    search.start("xdotool", find);
+    ASSERT_TRUE(search.waitForFinished(30000));
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first();
+    ASSERT_FALSE(window.isEmpty());
+    // No window manager here: the focus is given directly, and the keys go
+    // through the server as typed ones.
+    EXPECT_EQ(QProcess::execute("xdotool", {"windowfocus", "--sync", window}), 0);
+    EXPECT_EQ(QProcess::execute("xdotool", {"key", "ctrl+q"}), 0);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+}

@@ -1,0 +1,85 @@
+// The render-mode menu: each item changes the picture and moves the one
+// check mark to itself; the controller's name table is exact.
+#include <map>
+
+#include "AppTest.h"
+
+TEST_F(AppTest, EachRenderModeItemChangesThePictureAndLeavesOneCheckMark) {
+    runApp([&](AppSession& app) {
+        QImage previous;
+        ASSERT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count > 1000; }, previous));
+        // The cube turned a little, so that Flat and Smooth shade differently.
+        app.controller.moveX(20, 30);
+        QImage turned;
+        ASSERT_TRUE(waitForPicture(
+            app, [&](const QImage& i) { return i != previous; }, turned));
+        previous = turned;
+
+        std::map<QString, QImage> pictures = {{"Flat", turned}};
+        for (const char* mode : {"Box", "Points", "Wire", "Smooth", "Flat"}) {
+            SCOPED_TRACE(mode);
+            chooseFromMenu(app.qtWindow, "Render", mode);
+            EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{mode});
+            QImage image;
+            EXPECT_TRUE(waitForPicture(
+                app, [&](const QImage& i) { return i != previous; }, image));
+            EXPECT_GT(orangeArea(image).count, 0);
+            pictures[mode] = image;
+            previous = image;
+        }
+        // Flat again is Flat's picture; the five differ from one another.
+        EXPECT_EQ(pictures.size(), 5u);
+        for (const auto& [a, imageA] : pictures) {
+            for (const auto& [b, imageB] : pictures) {
+                if (a < b) {
+                    EXPECT_NE(imageA, imageB) << a.toStdString() << " " << b.toStdString();
+                }
+            }
+        }
+        // Lines and points light fewer pixels than faces do.
+        const int flat = orangeArea(pictures["Flat"]).count;
+        EXPECT_LT(orangeArea(pictures["Wire"]).count, flat / 4);
+        EXPECT_LT(orangeArea(pictures["Box"]).count, flat / 4);
+        EXPECT_LE(orangeArea(pictures["Points"]).count, 8 * 4);
+
+        // The active mode chosen again: still on, still the one.
+        chooseFromMenu(app.qtWindow, "Render", "Flat");
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
+    });
+}
+
+TEST_F(AppTest, ModeNamesAreExactAndAnUnknownOneChangesNothing) {
+    runApp([&](AppSession& app) {
+        const NObject& object = app.controller.renderWindow()->m_oObject;
+        const struct {
+            const char* name;
+            int code; // -1: unchanged
+        } cases[] = {
+            {"Box", Box},   {"box", -1},        {"BOX", -1},    {" Box", -1},
+            {"", -1},       {"Points", Points}, {"Wire", Wire}, {"Smooth", Smooth},
+            {"Flat", Flat}, {"Flat ", -1},      {"None", None},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int before = object.m_eRenderMode;
+            app.controller.renderMeshMode(c.name);
+            EXPECT_EQ(object.m_eRenderMode, c.code < 0 ? before : c.code);
+        }
+        // None draws nothing.
+        QImage image;
+        EXPECT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count == 0; }, image));
+    });
+}
+
+TEST_F(AppTest, ASenderThatIsNoModeItemClearsTheMarksAndLeavesTheMode) {
+    runApp([&](AppSession& app) {
+        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        plat::MenuItem* open = app.window.menuItem("openFileMenuItem");
+        ASSERT_NE(open, nullptr);
+        app.delegate.renderMode(open);
+        EXPECT_TRUE(checkedModes(app.qtWindow).empty());
+        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_eRenderMode, Wire);
+    });
+}
