@@ -1,5 +1,5 @@
 # The two commands of the README, and a few more for developers.
-#   make run    set up, build and start the viewer
+#   make run    set up, build and start the viewer (FILE=path opens a file too)
 #   make test   set up, build with AddressSanitizer and UBSan, run every test
 #   make bench  optimised build of the benchmarks, then run them
 #   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS
@@ -18,8 +18,12 @@ test: setup
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# A normal (non-sanitizer) build of the viewer alone; FILE=path opens that file
+# after the built-in cube.
 run: setup
-	@echo "The viewer is not built yet; it arrives with the application."
+	@cmake -S . -B $(BUILD)/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_BUILD_TESTS=OFF >/dev/null
+	cmake --build $(BUILD)/run -j $(JOBS) --target nemra
+	@scripts/run-viewer.sh $(BUILD)/run/Desktop/nemra $(if $(FILE),"$(FILE)")
 
 bench: setup
 	@cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNEMRA_BUILD_BENCH=ON -DNEMRA_BUILD_TESTS=OFF >/dev/null
@@ -38,4 +42,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz
+	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz $(BUILD)/run
