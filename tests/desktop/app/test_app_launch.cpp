@@ -147,6 +147,8 @@ TEST_F(AppTest, ANameWithoutAPlainTypeIsRefusedWithAMessageAndNothingIsWritten) 
             // Only the cube's copy, and the cube still drawn.
             EXPECT_EQ(cacheEntries(), std::vector<std::string>{numbered(n, "stl")});
             EXPECT_EQ(NemraCGLViewController::cacheFileCounter(), n + 1);
+            closeMessages(app);
+            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
             QImage image;
             EXPECT_TRUE(waitForPicture(
                 app, [](const QImage& i) { return orangeArea(i).count > 1000; }, image));

@@ -97,12 +97,13 @@ TEST_F(AppTest, ADamagedFileShowsAMessageAndTheProgramGoesOn) {
         EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201cbroken.stl\u201d.");
         EXPECT_TRUE(box->informativeText().startsWith("The file is damaged or not a mesh."))
             << box->informativeText().toStdString();
-        // As a failed load leaves it: an empty scene, drawn in Flat.
+        // As a failed load leaves it: an empty scene, drawn in Flat. (The
+        // message goes first: it covers the middle of the view.)
+        closeMessages(app);
         QImage image;
         EXPECT_TRUE(waitForPicture(app, empty, image));
         EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
-        closeMessages(app);
 
         openThroughTheMenu(app, good);
         EXPECT_TRUE(waitForPicture(app, tall, image));
@@ -162,6 +163,8 @@ TEST_F(AppTest, EveryFailureOfTheOpenRoadIsShownNamingTheFile) {
                 << box->informativeText().toStdString();
             EXPECT_EQ(cacheEntries().size(), before + (c.copied ? 1 : 0));
             // The scene was asked to open, and is empty.
+            closeMessages(app);
+            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
             QImage image;
             EXPECT_TRUE(waitForPicture(app, empty, image));
             EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
@@ -188,6 +191,8 @@ TEST_F(AppTest, ACopyThatCannotBeWrittenNeverShowsAnOlderFileOfThatName) {
                   "Its copy could not be written into the cache folder " + cacheFolder() +
                       ": the disk is full.");
         // Neither the wide box left behind nor half a copy.
+        closeMessages(app);
+        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
         QImage image;
         EXPECT_TRUE(waitForPicture(app, empty, image));
         EXPECT_EQ(readFile(stale), objText(boxTriangles(2, 0.25f, 0.25f)));
