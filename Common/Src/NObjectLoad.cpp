@@ -1,23 +1,58 @@
 #include "NObject.h"
 
+#include <utility>
+
 #include "NMeshCleanup.h"
+#include "NMeshLoad.h"
 #include "NMeshReaders.h"
 #include "NPath.h"
 #include "NStatus.h"
 
-int NObject::load(const char* path) {
-    m_oMesh.Clear();
+int loadMesh(Nemra& mesh, const char* path) {
+    mesh.Clear();
 
     int result = NStatusNotMeshPath;
     if (pathEndsWith(path, "stl"))
-        result = readStl(m_oMesh, path);
+        result = readStl(mesh, path);
     else if (pathEndsWith(path, "obj"))
-        result = readObj(m_oMesh, path);
+        result = readObj(mesh, path);
 
     // A file that could not be read leaves nothing half-read behind.
     if (result != NStatusOk)
-        m_oMesh.Clear();
+        mesh.Clear();
 
-    cleanUpMesh(m_oMesh);
+    cleanUpMesh(mesh);
     return result;
+}
+
+bool swapMeshes(Nemra& a, Nemra& b) {
+    const auto hasAttributes = [](const Nemra& m) {
+        return !m.vert_attr.empty() || !m.edge_attr.empty() || !m.face_attr.empty() ||
+               !m.mesh_attr.empty() || !m.tetra_attr.empty();
+    };
+    if (hasAttributes(a) || hasAttributes(b))
+        return false;
+    // Vector swaps keep each element's address: face-to-vertex and
+    // face-to-face references move along unchanged.
+    std::swap(a.vert, b.vert);
+    std::swap(a.vn, b.vn);
+    std::swap(a.edge, b.edge);
+    std::swap(a.en, b.en);
+    std::swap(a.face, b.face);
+    std::swap(a.fn, b.fn);
+    std::swap(a.hedge, b.hedge);
+    std::swap(a.hn, b.hn);
+    std::swap(a.tetra, b.tetra);
+    std::swap(a.tn, b.tn);
+    std::swap(a.bbox, b.bbox);
+    std::swap(a.textures, b.textures);
+    std::swap(a.normalmaps, b.normalmaps);
+    std::swap(a.shot, b.shot);
+    std::swap(a.c, b.c);
+    std::swap(a.imark, b.imark);
+    return true;
+}
+
+int NObject::load(const char* path) {
+    return loadMesh(m_oMesh, path);
 }

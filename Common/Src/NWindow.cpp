@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "NMeshLoad.h"
 #include "NRenderMode.h"
 #include "NStatus.h"
 
@@ -67,7 +68,19 @@ int NWindow::renderMeshMode(int code) {
 }
 
 int NWindow::openMesh(const char* path) {
-    const int loaded = m_oObject.load(path);
+    return showLoadedMesh(m_oObject.load(path));
+}
+
+int NWindow::openLoadedMesh(Nemra& mesh, int loadStatus) {
+    if (loadStatus != NStatusOk || !swapMeshes(m_oObject.m_oMesh, mesh)) {
+        m_oObject.m_oMesh.Clear();
+        if (loadStatus == NStatusOk)
+            loadStatus = NStatusOutOfMemory;
+    }
+    return showLoadedMesh(loadStatus);
+}
+
+int NWindow::showLoadedMesh(int loaded) {
     const int built = m_oObject.setRenderMode(m_eDefaultRenderMode);
 
     m_fScale = largestExtent(m_oObject.m_oMesh.bbox);

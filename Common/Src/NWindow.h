@@ -39,6 +39,14 @@ public:
     // failed load the scene holds an empty mesh.
     int openMesh(const char* path);
 
+    // Shows a mesh loaded elsewhere (loadMesh, perhaps on another thread) as
+    // openMesh shows the file it loads: the mesh is exchanged with the scene's
+    // own in one step, then the arrays are built in the default mode and the
+    // view framed. loadStatus is what loadMesh returned; a failed load leaves
+    // the scene empty, as openMesh does. The caller's mesh ends up holding
+    // the scene's previous mesh. Returns the status openMesh would.
+    int openLoadedMesh(Nemra& mesh, int loadStatus);
+
     // Writes the mesh; returns the save's status.
     int saveMeshToPath(const char* path) const;
 
@@ -46,6 +54,12 @@ public:
     bool canOpenMeshType(const char* type) const;
 
     int m_eDefaultRenderMode;
+
+private:
+    // Builds the arrays of the newly loaded mesh and frames it.
+    int showLoadedMesh(int loadStatus);
+
+public:
     NCamera m_oCamera;
     NObject m_oObject;
     float m_fScale;
