@@ -3,12 +3,14 @@
 #   make test   set up, build with AddressSanitizer and UBSan, run every test
 #   make bench  optimised build of the benchmarks, then run them
 #   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS
+#   make install  optimised build, installed under PREFIX (default /usr/local)
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_GEN = -G Ninja -Wno-dev
 
-.PHONY: setup test run bench fuzz format clean
+.PHONY: setup test run bench fuzz install format clean
 
 setup:
 	@scripts/setup-deps.sh base
@@ -24,6 +26,14 @@ run: setup
 	@cmake -S . -B $(BUILD)/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_BUILD_TESTS=OFF >/dev/null
 	cmake --build $(BUILD)/run -j $(JOBS) --target nemra
 	@scripts/run-viewer.sh $(BUILD)/run/Desktop/nemra $(if $(FILE),"$(FILE)")
+
+# A normal (non-sanitizer) build, installed with cmake --install: the viewer,
+# nemra-cli, the desktop entry, icon, MIME definition and thumbnailer.
+install: setup
+	@cmake -S . -B $(BUILD)/install $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNEMRA_BUILD_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	cmake --build $(BUILD)/install -j $(JOBS)
+	cmake --install $(BUILD)/install
 
 bench: setup
 	@cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNEMRA_BUILD_BENCH=ON -DNEMRA_BUILD_TESTS=OFF >/dev/null
@@ -42,4 +52,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz $(BUILD)/run
+	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz $(BUILD)/run $(BUILD)/install
