@@ -48,7 +48,7 @@ bool swapMeshes(Nemra& a, Nemra& b) {
     std::swap(a.textures, b.textures);
     std::swap(a.normalmaps, b.normalmaps);
     std::swap(a.shot, b.shot);
-    std::swap(a.c, b.c);
+    std::swap(a.C(), b.C());
     std::swap(a.imark, b.imark);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -53,7 +54,20 @@ public:
     MenuItem* menuItem(const std::string& name) const;
 
     std::string title() const;
+    void setTitle(const std::string& title);
     void show();
+
+    // The status line under the content view: one line of text.
+    std::string statusText() const;
+    void setStatusText(const std::string& text);
+    // A busy indicator with its text in the status line, for work that takes
+    // a while; hidden again with an empty text.
+    void setProgress(const std::string& text);
+    std::string progressText() const;
+
+    // Files dropped on the window, content view included: the local paths,
+    // in the order dropped. A drop of anything else is refused.
+    void setDropHandler(std::function<void(const std::vector<std::string>& paths)> handler);
     // Writes what the screen shows of the window, menus and content, as a PNG
     // file. False when it could not be grabbed or written.
     bool saveScreenshot(const std::string& path) const;

@@ -15,6 +15,8 @@ struct WindowSurface {
     std::unique_ptr<QMainWindow> m_oWindow;
     std::map<std::string, std::unique_ptr<MenuItem>> m_oMenuItems;
     View* m_pContentView = nullptr;
+    // The status line and the drop filter, made when first used.
+    std::unique_ptr<QObject> m_oDropFilter;
 };
 
 } // namespace plat

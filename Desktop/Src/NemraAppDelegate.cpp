@@ -1,7 +1,10 @@
 #include "NemraAppDelegate.h"
 
+#include <optional>
+
 #include "NStatus.h"
 #include "NemraMeshType.h"
+#include "NemraStatusLine.h"
 #include "PlatformFiles.h"
 #include "PlatformLog.h"
 #include "PlatformPanels.h"
@@ -30,7 +33,16 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
                    {m_rWindow.menuItem("renderModeFlatMenuItem"), "Flat"},
                    {m_rWindow.menuItem("renderModeSmoothMenuItem"), "Smooth"}},
       m_pRenderModeFlatMenuItem(m_oModeItems[3].m_pItem),
-      m_oLaunchOptions(parseLaunchOptions(application.arguments())) {
+      m_oLaunchOptions(parseLaunchOptions(application.arguments())),
+      m_pReloadOnChangeMenuItem(m_rWindow.menuItem("reloadOnChangeMenuItem")),
+      m_oReload(std::make_unique<NemraReloadOnChange>(
+          [this](const std::string& path) { reloadPath(path); })) {
+    connect("reloadOnChangeMenuItem", &NemraAppDelegate::reloadOnChange);
+    m_rWindow.setDropHandler([this](const std::vector<std::string>& paths) {
+        // Several files: each is opened in turn, the last one stays shown.
+        for (const std::string& path : paths)
+            openPath(path);
+    });
     connect("openFileMenuItem", &NemraAppDelegate::openFile);
     connect("saveFileMenuItem", &NemraAppDelegate::saveFile);
     connect("saveAsFileMenuItem", &NemraAppDelegate::saveAsFile);
@@ -46,11 +58,14 @@ NemraAppDelegate::~NemraAppDelegate() {
     // The window outlives the delegate: its items must not reach it any more.
     for (const char* name :
          {"openFileMenuItem", "saveFileMenuItem", "saveAsFileMenuItem", "quitMenuItem",
+          "reloadOnChangeMenuItem",
           "renderModeBoxMenuItem", "renderModePointsMenuItem", "renderModeWireMenuItem",
           "renderModeFlatMenuItem", "renderModeSmoothMenuItem"}) {
         if (plat::MenuItem* item = m_rWindow.menuItem(name))
             item->setAction(nullptr);
     }
+    m_rWindow.setDropHandler(nullptr);
+    m_oReload.reset();
     m_oScreenshotTimer.reset();
     m_rWindow.setContentView(nullptr);
 }
@@ -70,6 +85,7 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     const NemraOpenOutcome& cube = m_oViewController->builtInModelOutcome();
     if (cube.status != NStatusOk)
         show(builtInModelMessage(cube.copyPath, cube.copyFailed, cube.status));
+    showSceneSummary();
     for (const std::string& path : m_oLaunchOptions.files)
         openPath(path);
     if (!m_oLaunchOptions.screenshotPath.empty())
@@ -88,26 +104,89 @@ void NemraAppDelegate::openFile(plat::MenuItem*) {
 }
 
 void NemraAppDelegate::openPath(const std::string& path) {
+    openPath(path, false);
+}
+
+void NemraAppDelegate::reloadPath(const std::string& path) {
+    openPath(path, true);
+}
+
+void NemraAppDelegate::openPath(const std::string& path, bool reload) {
     const std::string type = meshTypeOfPath(path);
     if (!isPlainMeshType(type)) {
-        show(typeRefusedMessage(path));
+        if (reload)
+            m_rWindow.setStatusText("Could not reload " + displayName(path));
+        else
+            show(typeRefusedMessage(path));
         return;
     }
     plat::Bytes bytes;
     const int readStatus = plat::readWholeFile(path, bytes);
     // An empty file is still handed on, as the bytes it has.
     const bool read = readStatus == NStatusOk || readStatus == NStatusEmptyFile;
-    const NemraOpenOutcome outcome = m_oViewController->openMeshCopy(type, read ? &bytes : nullptr);
-    // Every mesh the scene opens is drawn in Flat.
-    if (outcome.sceneOpened)
+    if (!reload) {
+        // The file the user opened is the one watched, not its copy.
+        m_oReload->watch(path);
+        if (m_pReloadOnChangeMenuItem && !m_pReloadOnChangeMenuItem->state())
+            m_oReload->stop();
+    } else if (!read) {
+        // Caught between deleting and writing: the picture stays.
+        finishOpen(path, readStatus, reload, NemraOpenOutcome());
+        return;
+    }
+    const bool finished = m_oViewController->openMeshCopyInBackground(
+        type, read ? &bytes : nullptr, reload,
+        [this, path, readStatus, reload](const NemraOpenOutcome& outcome) {
+            finishOpen(path, readStatus, reload, outcome);
+        });
+    if (!finished)
+        m_rWindow.setProgress((reload ? "Reloading " : "Loading ") + displayName(path) + "\u2026");
+}
+
+void NemraAppDelegate::finishOpen(const std::string& path, int readStatus, bool reload,
+                                  const NemraOpenOutcome& outcome) {
+    m_rWindow.setProgress("");
+    const bool read = readStatus == NStatusOk || readStatus == NStatusEmptyFile;
+    // Every mesh the scene opens is drawn in Flat; a reload keeps the mode.
+    if (outcome.sceneOpened && !reload)
         checkOnly(m_pRenderModeFlatMenuItem);
 
+    std::optional<NemraMessage> problem;
     if (!read)
-        show(openFailureMessage(path, readStatus));
+        problem = openFailureMessage(path, readStatus);
     else if (outcome.copyFailed)
-        show(cacheFailureMessage(path, outcome.copyPath, outcome.status));
+        problem = cacheFailureMessage(path, outcome.copyPath, outcome.status);
     else if (outcome.status != NStatusOk)
-        show(openFailureMessage(path, outcome.status));
+        problem = openFailureMessage(path, outcome.status);
+
+    if (!problem) {
+        m_rWindow.setTitle(windowTitleFor(path));
+        showSceneSummary();
+    } else if (reload) {
+        // No message box: the last good picture stays, and watching goes on.
+        m_rWindow.setStatusText("Could not reload: " + problem->text + " " + problem->detail +
+                                " Showing the last version that could be read.");
+    } else {
+        m_rWindow.setTitle(windowTitleFor(""));
+        m_rWindow.setStatusText(problem->text + " " + problem->detail);
+        show(*problem);
+    }
+}
+
+void NemraAppDelegate::showSceneSummary() {
+    if (NWindow* scene = m_oViewController->renderWindow())
+        m_rWindow.setStatusText(meshSummary(scene->m_oObject.m_oMesh));
+}
+
+void NemraAppDelegate::reloadOnChange(plat::MenuItem* sender) {
+    if (!sender)
+        return;
+    const bool on = !sender->state();
+    sender->setState(on ? 1 : 0);
+    if (on)
+        m_oReload->check();
+    else
+        m_oReload->stop();
 }
 
 void NemraAppDelegate::saveFile(plat::MenuItem* sender) {

@@ -12,6 +12,7 @@
 #include "NemraGLViewController.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMessages.h"
+#include "NemraReloadOnChange.h"
 #include "PlatformApplication.h"
 #include "PlatformTimer.h"
 #include "PlatformWindow.h"
@@ -45,6 +46,14 @@ public:
     // the whole file read, the copy through the controller, and a message for
     // whatever went wrong.
     void openPath(const std::string& path);
+    // The same road for a reload of the file on screen: the render mode, turn
+    // and zoom stay, and whatever goes wrong is said in the status line (no
+    // message box), the last good picture staying on screen.
+    void reloadPath(const std::string& path);
+
+    // Turns Reload on Change on and off; the sender's check mark follows.
+    void reloadOnChange(plat::MenuItem* sender);
+    const NemraReloadOnChange& reloadWatch() const { return *m_oReload; }
 
     // The save target: empty until the first confirmed Save As.
     const std::string& saveFile() const { return m_sSaveFile; }
@@ -61,6 +70,10 @@ private:
     void checkOnly(plat::MenuItem* item);
     void show(const NemraMessage& message);
     void takeScreenshotWhenDrawn();
+    void openPath(const std::string& path, bool reload);
+    void finishOpen(const std::string& path, int readStatus, bool reload,
+                    const NemraOpenOutcome& outcome);
+    void showSceneSummary();
 
     plat::Application& m_rApplication;
     plat::Window& m_rWindow;
@@ -72,4 +85,7 @@ private:
     NemraLaunchOptions m_oLaunchOptions;
     std::unique_ptr<plat::Timer> m_oScreenshotTimer;
     int m_iScreenshotTries = 0;
+    plat::MenuItem* m_pReloadOnChangeMenuItem;
+    // Goes before the controller, whose opens it asks for.
+    std::unique_ptr<NemraReloadOnChange> m_oReload;
 };

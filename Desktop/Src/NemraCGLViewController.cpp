@@ -16,7 +16,9 @@ long long g_iCacheFileCounter = 0;
 NemraCGLViewController::NemraCGLViewController() = default;
 
 NemraCGLViewController::~NemraCGLViewController() {
-    // The timer goes before the scene it draws.
+    // The timers go before the scene they draw; a running load is waited for.
+    m_oLoadTimer.reset();
+    m_oLoader.reset();
     m_oAnimationTimer.reset();
     m_oRenderWindow.reset();
 }
@@ -145,4 +147,94 @@ NemraOpenOutcome NemraCGLViewController::openMeshCopy(const std::string& type,
     if (written)
         outcome.status = loaded;
     return outcome;
+}
+
+bool NemraCGLViewController::openMeshCopyInBackground(const std::string& type,
+                                                      const plat::Bytes* data, bool keepView,
+                                                      OpenDone done) {
+    finishLoading();
+    NemraOpenOutcome outcome;
+    if (!isPlainMeshType(type) || !m_oRenderWindow) {
+        outcome.status = NStatusNotMeshPath;
+        done(outcome);
+        return true;
+    }
+
+    const std::string folder = cacheFolderPath();
+    const int folderStatus = prepareCacheFolder(folder);
+    const long long number = g_iCacheFileCounter++;
+    if (!folder.empty())
+        outcome.copyPath = cacheCopyPath(folder, number, type);
+
+    bool written = false;
+    if (!data) {
+        outcome.status = NStatusCantOpen;
+    } else if (folderStatus != NStatusOk) {
+        outcome.status = folderStatus;
+        outcome.copyFailed = true;
+    } else {
+        outcome.status = plat::replaceWholeFile(outcome.copyPath, *data);
+        outcome.copyFailed = outcome.status != NStatusOk;
+        written = !outcome.copyFailed;
+    }
+
+    if (!written) {
+        // As openMeshCopy: an older file of that name is never shown. A
+        // reload keeps the last good picture instead.
+        if (!keepView) {
+            m_oRenderWindow->openMesh("");
+            outcome.sceneOpened = true;
+        }
+        done(outcome);
+        return true;
+    }
+
+    m_oLoadOutcome = outcome;
+    m_bLoadKeepsView = keepView;
+    m_oLoadDone = std::move(done);
+    m_oLoader = std::make_unique<NemraMeshLoader>(outcome.copyPath);
+    if (m_oLoader->waitFor(kForegroundLoadTime)) {
+        handOverLoadedMesh();
+        return true;
+    }
+    m_oLoadTimer = plat::Timer::scheduledTimer(0.02, [this] {
+        if (m_oLoader && m_oLoader->finished())
+            handOverLoadedMesh();
+    });
+    return false;
+}
+
+void NemraCGLViewController::finishLoading() {
+    if (!m_oLoader)
+        return;
+    m_oLoader->wait();
+    handOverLoadedMesh();
+}
+
+void NemraCGLViewController::handOverLoadedMesh() {
+    if (m_oLoadTimer)
+        m_oLoadTimer->invalidate();
+    std::unique_ptr<NemraMeshLoader> loader = std::move(m_oLoader);
+    OpenDone done = std::move(m_oLoadDone);
+    m_oLoadDone = nullptr;
+    NemraOpenOutcome outcome = m_oLoadOutcome;
+    loader->wait();
+    const int loaded = loader->status();
+    if (!m_bLoadKeepsView) {
+        outcome.status = m_oRenderWindow->openLoadedMesh(loader->mesh(), loaded);
+        outcome.sceneOpened = true;
+    } else if (loaded == NStatusOk) {
+        // The same file again: the chosen mode stays, and so do the turn
+        // and zoom, which opening never changes.
+        const int mode = m_oRenderWindow->m_oObject.m_eRenderMode;
+        outcome.status = m_oRenderWindow->openLoadedMesh(loader->mesh(), loaded);
+        if (outcome.status == NStatusOk && mode != m_oRenderWindow->m_oObject.m_eRenderMode)
+            outcome.status = m_oRenderWindow->renderMeshMode(mode);
+        outcome.sceneOpened = true;
+    } else {
+        outcome.status = loaded;
+    }
+    loader.reset();
+    if (done)
+        done(outcome);
 }

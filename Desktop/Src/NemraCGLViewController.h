@@ -5,12 +5,14 @@
 // bytes through the cache folder, and the file-type test.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "NWindow.h"
 #include "NemraCGLDelegate.h"
 #include "NemraCGLViewDelegate.h"
+#include "NemraMeshLoader.h"
 #include "PlatformTimer.h"
 #include "PlatformViewController.h"
 
@@ -73,6 +75,24 @@ public:
     // reads a file of that name left by an earlier launch.
     NemraOpenOutcome openMeshCopy(const std::string& type, const plat::Bytes* data);
 
+    // A load that has not finished after this long goes on while the window
+    // draws, and shows its progress.
+    static constexpr double kForegroundLoadTime = 0.5;
+    using OpenDone = std::function<void(const NemraOpenOutcome&)>;
+    // As openMeshCopy, but the copy is read on a worker thread into a mesh of
+    // its own and handed to the scene whole on the main thread; the scene
+    // draws its current mesh until then. done gets the outcome: at once when
+    // the load took less than kForegroundLoadTime (the answer is then true),
+    // else later from the main run loop. With keepView (a reload of the same
+    // file) the render mode, turn and zoom stay, and a load that fails leaves
+    // the scene as it was (sceneOpened false). A load still running is
+    // finished first.
+    bool openMeshCopyInBackground(const std::string& type, const plat::Bytes* data, bool keepView,
+                                  OpenDone done);
+    bool isLoading() const { return static_cast<bool>(m_oLoader); }
+    // Waits for a running load and hands its mesh over.
+    void finishLoading();
+
     // The scene, from the load step on.
     NWindow* renderWindow() const { return m_oRenderWindow.get(); }
 
@@ -87,6 +107,13 @@ protected:
 
 private:
     void reshapeSceneToView();
+    void handOverLoadedMesh();
+
+    std::unique_ptr<NemraMeshLoader> m_oLoader;
+    std::unique_ptr<plat::Timer> m_oLoadTimer;
+    NemraOpenOutcome m_oLoadOutcome;
+    bool m_bLoadKeepsView = false;
+    OpenDone m_oLoadDone;
 
     bool m_bAnimating = false;
     double m_dAnimationFrameInterval = 0;

@@ -1,0 +1,139 @@
+// The window's title, its status line with the busy indicator, and files
+// dropped on it.
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QUrl>
+#include <QWindow>
+
+#include "PlatformWindow.h"
+#include "PlatformWindowSurface.h"
+
+namespace plat {
+
+namespace {
+
+const char* const kStatusLabel = "statusLine";
+const char* const kProgressBar = "loadProgress";
+const char* const kProgressLabel = "loadProgressText";
+
+template <typename T> T* statusChild(QMainWindow& window, const char* name) {
+    QStatusBar* bar = window.statusBar();
+    T* child = bar->findChild<T*>(name);
+    if (!child) {
+        child = new T(bar);
+        child->setObjectName(name);
+        if (std::is_same<T, QProgressBar>::value)
+            bar->addPermanentWidget(child);
+        else if (std::string(name) == kStatusLabel)
+            bar->addWidget(child, 1);
+        else
+            bar->addPermanentWidget(child);
+    }
+    return child;
+}
+
+std::vector<std::string> localPaths(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
+
+// Takes the drag and drop events of the main window and of the windows
+// inside it (the OpenGL view is a window of its own).
+class DropFilter : public QObject {
+public:
+    DropFilter(QMainWindow& window, std::function<void(const std::vector<std::string>&)> handler)
+        : m_rWindow(window), m_oHandler(std::move(handler)) {}
+    ~DropFilter() override {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        if (!belongsToWindow(receiver))
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::vector<std::string> paths = localPaths(drop->mimeData());
+        if (paths.empty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop && m_oHandler)
+            m_oHandler(paths);
+        return true;
+    }
+
+private:
+    bool belongsToWindow(QObject* receiver) const {
+        if (auto* widget = qobject_cast<QWidget*>(receiver))
+            return widget->window() == &m_rWindow;
+        for (auto* w = qobject_cast<QWindow*>(receiver); w; w = w->parent(QWindow::IncludeTransients))
+            if (w == m_rWindow.windowHandle())
+                return true;
+        return false;
+    }
+
+    QMainWindow& m_rWindow;
+    std::function<void(const std::vector<std::string>&)> m_oHandler;
+};
+
+} // namespace
+
+void Window::setTitle(const std::string& title) {
+    m_oSurface->m_oWindow->setWindowTitle(QString::fromStdString(title));
+}
+
+std::string Window::statusText() const {
+    QStatusBar* bar = m_oSurface->m_oWindow->statusBar();
+    QLabel* label = bar->findChild<QLabel*>(kStatusLabel);
+    return label ? label->text().toStdString() : "";
+}
+
+void Window::setStatusText(const std::string& text) {
+    statusChild<QLabel>(*m_oSurface->m_oWindow, kStatusLabel)->setText(QString::fromStdString(text));
+}
+
+void Window::setProgress(const std::string& text) {
+    QMainWindow& window = *m_oSurface->m_oWindow;
+    auto* label = statusChild<QLabel>(window, kProgressLabel);
+    auto* bar = statusChild<QProgressBar>(window, kProgressBar);
+    // No fraction is known: the bar runs as a busy indicator.
+    bar->setRange(0, 0);
+    bar->setMaximumWidth(160);
+    label->setText(QString::fromStdString(text));
+    label->setVisible(!text.empty());
+    bar->setVisible(!text.empty());
+}
+
+std::string Window::progressText() const {
+    QStatusBar* bar = m_oSurface->m_oWindow->statusBar();
+    QLabel* label = bar->findChild<QLabel*>(kProgressLabel);
+    return label && !label->isHidden() ? label->text().toStdString() : "";
+}
+
+void Window::setDropHandler(std::function<void(const std::vector<std::string>& paths)> handler) {
+    QMainWindow& window = *m_oSurface->m_oWindow;
+    if (m_oSurface->m_oDropFilter)
+        qApp->removeEventFilter(m_oSurface->m_oDropFilter.get());
+    m_oSurface->m_oDropFilter.reset();
+    if (!handler)
+        return;
+    window.setAcceptDrops(true);
+    m_oSurface->m_oDropFilter = std::make_unique<DropFilter>(window, std::move(handler));
+    qApp->installEventFilter(m_oSurface->m_oDropFilter.get());
+}
+
+} // namespace plat

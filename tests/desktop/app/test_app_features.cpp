@@ -1,0 +1,291 @@
+// Files from outside (the command line, a drop), the title and the status
+// line, a slow load that leaves the window drawing, and Reload on Change.
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+
+#include "AppTest.h"
+#include "NRenderMode.h"
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 8000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+const Nemra& shownMesh(AppSession& app) {
+    return app.controller.renderWindow()->m_oObject.m_oMesh;
+}
+
+float shownHeight(AppSession& app) {
+    return shownMesh(app).bbox.DimY();
+}
+
+void dropFiles(AppSession& app, const std::vector<std::string>& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    mime.setUrls(urls);
+    QWindow* target = surfaceWindow(app.view);
+    const QPointF centre(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
+// A wavy grid of n x n squares, two facets each, all distinct: a load that
+// takes a while.
+std::vector<Triangle> gridTriangles(int n) {
+    std::vector<Triangle> t;
+    t.reserve(static_cast<size_t>(2 * n * n));
+    const auto at = [n](int i, int j) {
+        const float x = static_cast<float>(i) / n, y = static_cast<float>(j) / n;
+        return std::array<float, 3>{x, y, 0.05f * static_cast<float>((i * 7 + j * 3) % 5)};
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            t.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            t.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    return t;
+}
+
+} // namespace
+
+TEST_F(AppTest, TheTitleNamesTheUsersFileAndTheStatusLineItsCountsAndSize) {
+    const std::string path = m_oFiles.file("box.stl");
+    writeFile(path, binaryStl(boxTriangles(1, 2, 0.25f)));
+    runApp(
+        [&](AppSession& app) {
+            EXPECT_EQ(app.window.title(), "Nemra \u2014 box.stl");
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 4 \u00d7 0.5");
+            // A file that is not a mesh: the scene is empty and says so.
+            const std::string broken = m_oFiles.file("broken.obj");
+            writeFile(broken, "f 1 2 3\n");
+            app.delegate.openPath(broken);
+            closeMessages(app);
+            EXPECT_EQ(app.window.title(), "Nemra");
+            EXPECT_NE(app.window.statusText().find("broken.obj"), std::string::npos);
+        },
+        {path});
+}
+
+TEST_F(AppTest, AtStartTheTitleIsPlainAndTheStatusLineDescribesTheCube) {
+    runApp([&](AppSession& app) {
+        EXPECT_EQ(app.window.title(), "Nemra");
+        EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 2 \u00d7 2");
+    });
+}
+
+TEST_F(AppTest, FilesDroppedOnTheViewOpenThroughTheOpenRoadTheLastShown) {
+    const std::string wide = m_oFiles.file("wide.stl");
+    const std::string tall = m_oFiles.file("tall.obj");
+    writeFile(wide, binaryStl(boxTriangles(2, 0.5f, 0.5f)));
+    writeFile(tall, objText(boxTriangles(0.5f, 2, 0.5f)));
+    const std::string refused = m_oFiles.file("model.st l");
+    writeFile(refused, binaryStl(boxTriangles(1, 1, 1)));
+    runApp([&](AppSession& app) {
+        const long long n = NemraCGLViewController::cacheFileCounter();
+        dropFiles(app, {wide, tall});
+        EXPECT_TRUE(messages(app).empty());
+        EXPECT_EQ(readFile(cacheFolder() + "/" + std::to_string(n) + ".stl"), readFile(wide));
+        EXPECT_EQ(readFile(cacheFolder() + "/" + std::to_string(n + 1) + ".obj"), readFile(tall));
+        EXPECT_EQ(app.window.title(), "Nemra \u2014 tall.obj");
+        EXPECT_FLOAT_EQ(shownHeight(app), 4.0f);
+        QImage image;
+        EXPECT_TRUE(waitForPicture(
+            app,
+            [](const QImage& i) {
+                const OrangeArea a = orangeArea(i);
+                return a.count > 100 && a.box.height() > 3 * a.box.width();
+            },
+            image));
+
+        // The same type rule as Open: refused with the same message.
+        const size_t entries = cacheEntries().size();
+        dropFiles(app, {refused});
+        QMessageBox* box = waitForMessage(app);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->text().toStdString().find("model.st l"), std::string::npos);
+        closeMessages(app);
+        EXPECT_EQ(cacheEntries().size(), entries);
+        EXPECT_FLOAT_EQ(shownHeight(app), 4.0f);
+    });
+}
+
+TEST_F(AppTest, ASlowLoadShowsProgressWhileFramesGoOnAndNoneShowsAHalfLoadedMesh) {
+    const std::string path = m_oFiles.file("grid.stl");
+    writeFile(path, binaryStl(gridTriangles(450)));
+    runApp([&](AppSession& app) {
+        const unsigned long long framesBefore = app.controller.framesPresented();
+        const auto started = std::chrono::steady_clock::now();
+        app.delegate.openPath(path);
+        const double blocked =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_TRUE(app.controller.isLoading())
+            << "the load finished within " << blocked << " s: no progress to see";
+        EXPECT_LT(blocked, 2.0);
+        EXPECT_EQ(app.window.progressText(), "Loading grid.stl\u2026");
+
+        // Every look, between frames, finds the whole cube or the whole grid.
+        std::set<std::pair<int, int>> seen;
+        unsigned long long framesWhileLoading = 0;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const Nemra& mesh = shownMesh(app);
+                seen.insert({mesh.fn, mesh.vn});
+                if (app.controller.isLoading())
+                    framesWhileLoading = app.controller.framesPresented() - framesBefore;
+                return !app.controller.isLoading();
+            },
+            120000));
+        EXPECT_GT(framesWhileLoading, 3u);
+        const Nemra& mesh = shownMesh(app);
+        EXPECT_EQ(mesh.fn, 2 * 450 * 450);
+        EXPECT_EQ(mesh.vn, 451 * 451);
+        EXPECT_EQ(seen, (std::set<std::pair<int, int>>{{12, 8}, {mesh.fn, mesh.vn}}));
+        EXPECT_EQ(app.window.progressText(), "");
+        EXPECT_EQ(app.window.title(), "Nemra \u2014 grid.stl");
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
+        EXPECT_TRUE(messages(app).empty());
+    });
+}
+
+// ---- Reload on Change ----
+
+class ReloadTest : public AppTest {
+protected:
+    void SetUp() override {
+        m_sPath = m_oFiles.file("model.stl");
+        writeFile(m_sPath, binaryStl(boxTriangles(1, 1, 1)));
+    }
+    // Runs the viewer on the file, the script once it is shown.
+    void run(const std::function<void(AppSession&)>& script) {
+        runApp(
+            [&](AppSession& app) {
+                ASSERT_FLOAT_EQ(shownHeight(app), 2.0f);
+                script(app);
+                EXPECT_TRUE(messages(app).empty()) << "a reload never shows a message box";
+            },
+            {m_sPath});
+    }
+    // The reload of a box of that height, or false after some seconds.
+    bool waitForHeight(AppSession& app, float height, int milliseconds = 8000) {
+        return waitUntil([&] { return shownHeight(app) == height; }, milliseconds);
+    }
+    bool waitForStatus(AppSession& app, const std::string& part) {
+        return waitUntil([&] { return app.window.statusText().find(part) != std::string::npos; });
+    }
+    std::string m_sPath;
+};
+
+TEST_F(ReloadTest, TheItemIsOnAtStartAndWatchesTheUsersFileNotItsCopy) {
+    run([&](AppSession& app) {
+        QAction* item = menuAction(app.qtWindow, "File", "Reload on Change");
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_EQ(app.delegate.reloadWatch().path(), m_sPath);
+        EXPECT_TRUE(app.delegate.reloadWatch().watching());
+    });
+}
+
+TEST_F(ReloadTest, AChangedFileIsReloadedKeepingModeTurnAndZoom) {
+    run([&](AppSession& app) {
+        app.window.menuItem("renderModeWireMenuItem")->performAction();
+        app.controller.moveX(30, 20);
+        app.controller.zoom(5);
+        const vcg::Point3f pos = app.controller.renderWindow()->m_oObject.m_oPos;
+        const vcg::Point3f rot = app.controller.renderWindow()->m_oObject.m_oRot;
+        const long long n = NemraCGLViewController::cacheFileCounter();
+
+        writeFile(m_sPath, binaryStl(boxTriangles(1, 3, 1)));
+        ASSERT_TRUE(waitForHeight(app, 6.0f));
+        const NObject& object = app.controller.renderWindow()->m_oObject;
+        EXPECT_EQ(object.m_eRenderMode, Wire);
+        EXPECT_EQ(object.m_oPos, pos);
+        EXPECT_EQ(object.m_oRot, rot);
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
+        EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 6 \u00d7 2");
+        EXPECT_EQ(app.window.title(), "Nemra \u2014 model.stl");
+        // Through the Open road: a new copy in the cache folder.
+        EXPECT_EQ(readFile(cacheFolder() + "/" + std::to_string(n) + ".stl"), readFile(m_sPath));
+    });
+}
+
+TEST_F(ReloadTest, AHalfWrittenFileKeepsTheLastPictureAndTheFinishedOneIsShown) {
+    run([&](AppSession& app) {
+        const std::string full = binaryStl(boxTriangles(1, 3, 1));
+        writeFile(m_sPath, full.substr(0, full.size() / 2));
+        ASSERT_TRUE(waitForStatus(app, "Could not reload"));
+        EXPECT_NE(app.window.statusText().find("model.stl"), std::string::npos);
+        EXPECT_FLOAT_EQ(shownHeight(app), 2.0f);
+        QImage image;
+        EXPECT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count > 100; }, image));
+
+        writeFile(m_sPath, full);
+        ASSERT_TRUE(waitForHeight(app, 6.0f));
+        EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 6 \u00d7 2");
+    });
+}
+
+TEST_F(ReloadTest, ABrokenFileKeepsTheLastPictureAndWatchingGoesOn) {
+    run([&](AppSession& app) {
+        writeFile(m_sPath, "solid broken\nfacet normal 0 0 1\n  outer loop\n    vertex 1 2\n");
+        ASSERT_TRUE(waitForStatus(app, "Could not reload"));
+        EXPECT_FLOAT_EQ(shownHeight(app), 2.0f);
+        EXPECT_EQ(shownMesh(app).fn, 12);
+
+        writeFile(m_sPath, asciiStl(boxTriangles(1, 0.5f, 1)));
+        ASSERT_TRUE(waitForHeight(app, 1.0f));
+    });
+}
+
+TEST_F(ReloadTest, AFileDeletedAndWrittenAgainIsReloaded) {
+    run([&](AppSession& app) {
+        ASSERT_EQ(unlink(m_sPath.c_str()), 0);
+        QTest::qWait(1000);
+        EXPECT_FLOAT_EQ(shownHeight(app), 2.0f);
+        EXPECT_EQ(shownMesh(app).fn, 12);
+
+        writeFile(m_sPath, binaryStl(boxTriangles(1, 4, 1)));
+        ASSERT_TRUE(waitForHeight(app, 8.0f));
+
+        // Replaced by renaming over it, as editors save.
+        const std::string fresh = m_oFiles.file("fresh.stl");
+        writeFile(fresh, binaryStl(boxTriangles(1, 2.5f, 1)));
+        ASSERT_EQ(rename(fresh.c_str(), m_sPath.c_str()), 0);
+        ASSERT_TRUE(waitForHeight(app, 5.0f));
+    });
+}
+
+TEST_F(ReloadTest, UncheckingTheItemStopsItAndCheckingItCatchesUp) {
+    run([&](AppSession& app) {
+        chooseFromMenu(app.qtWindow, "File", "Reload on Change");
+        EXPECT_FALSE(menuAction(app.qtWindow, "File", "Reload on Change")->isChecked());
+        EXPECT_FALSE(app.delegate.reloadWatch().watching());
+
+        writeFile(m_sPath, binaryStl(boxTriangles(1, 3, 1)));
+        EXPECT_FALSE(waitForHeight(app, 6.0f, 1500));
+
+        chooseFromMenu(app.qtWindow, "File", "Reload on Change");
+        EXPECT_TRUE(menuAction(app.qtWindow, "File", "Reload on Change")->isChecked());
+        ASSERT_TRUE(waitForHeight(app, 6.0f));
+    });
+}
