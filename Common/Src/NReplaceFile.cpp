@@ -27,7 +27,8 @@ int syncFile(const std::string& path) {
 
 } // namespace
 
-int replaceFile(const char* path, const std::function<int(const char* tempPath)>& write) {
+int replaceFile(const char* path, const std::function<int(const char* tempPath)>& write,
+                NDurability durability) {
     const std::string target(path);
     struct stat targetStat;
     const bool exists = stat(path, &targetStat) == 0;
@@ -47,7 +48,7 @@ int replaceFile(const char* path, const std::function<int(const char* tempPath)>
 
     errno = 0;
     int result = write(tempPath.c_str());
-    if (result == NStatusOk)
+    if (result == NStatusOk && durability == NDurability::Durable)
         result = syncFile(tempPath);
     if (result == NStatusOk && exists)
         chmod(tempPath.c_str(), targetStat.st_mode & 07777);

@@ -6,7 +6,19 @@
 
 #include <functional>
 
+// How far a replaced file is safe once replaceFile returns.
+enum class NDurability {
+    // Flushed to the disk before it replaces the target: a crash or power
+    // cut afterwards loses nothing. What the user saves.
+    Durable,
+    // Other programs see the old file or the whole new one, but the new one
+    // may still be in memory only. Copies that can be made again (the cache),
+    // where a flush would cost a quarter of a second per 50 MB.
+    Atomic,
+};
+
 // Runs write(tempPath) and, when it returns NStatusOk, replaces path with the
 // file it wrote. A file that already exists at path keeps its permissions.
 // Returns NStatusOk or the reason.
-int replaceFile(const char* path, const std::function<int(const char* tempPath)>& write);
+int replaceFile(const char* path, const std::function<int(const char* tempPath)>& write,
+                NDurability durability = NDurability::Durable);

@@ -148,7 +148,7 @@ int replaceWholeFile(const std::string& path, const Bytes& bytes) {
         if (close(fd) != 0 && status == NStatusOk)
             status = statusFromErrno(errno);
         return status;
-    });
+    }, NDurability::Atomic);
 }
 
 bool resourceBytes(const std::string& name, const std::string& type, Bytes& bytes) {
