@@ -54,13 +54,11 @@ public:
     bool canOpenMeshType(const char* type) const;
 
     int m_eDefaultRenderMode;
+    NCamera m_oCamera;
+    NObject m_oObject;
+    float m_fScale;
 
 private:
     // Builds the arrays of the newly loaded mesh and frames it.
     int showLoadedMesh(int loadStatus);
-
-public:
-    NCamera m_oCamera;
-    NObject m_oObject;
-    float m_fScale;
 };

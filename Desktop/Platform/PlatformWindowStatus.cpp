@@ -80,7 +80,8 @@ private:
     bool belongsToWindow(QObject* receiver) const {
         if (auto* widget = qobject_cast<QWidget*>(receiver))
             return widget->window() == &m_rWindow;
-        for (auto* w = qobject_cast<QWindow*>(receiver); w; w = w->parent(QWindow::IncludeTransients))
+        for (auto* w = qobject_cast<QWindow*>(receiver); w;
+             w = w->parent(QWindow::IncludeTransients))
             if (w == m_rWindow.windowHandle())
                 return true;
         return false;
@@ -103,7 +104,8 @@ std::string Window::statusText() const {
 }
 
 void Window::setStatusText(const std::string& text) {
-    statusChild<QLabel>(*m_oSurface->m_oWindow, kStatusLabel)->setText(QString::fromStdString(text));
+    statusChild<QLabel>(*m_oSurface->m_oWindow, kStatusLabel)
+        ->setText(QString::fromStdString(text));
 }
 
 void Window::setProgress(const std::string& text) {

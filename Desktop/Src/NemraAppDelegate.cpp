@@ -58,9 +58,8 @@ NemraAppDelegate::~NemraAppDelegate() {
     // The window outlives the delegate: its items must not reach it any more.
     for (const char* name :
          {"openFileMenuItem", "saveFileMenuItem", "saveAsFileMenuItem", "quitMenuItem",
-          "reloadOnChangeMenuItem",
-          "renderModeBoxMenuItem", "renderModePointsMenuItem", "renderModeWireMenuItem",
-          "renderModeFlatMenuItem", "renderModeSmoothMenuItem"}) {
+          "reloadOnChangeMenuItem", "renderModeBoxMenuItem", "renderModePointsMenuItem",
+          "renderModeWireMenuItem", "renderModeFlatMenuItem", "renderModeSmoothMenuItem"}) {
         if (plat::MenuItem* item = m_rWindow.menuItem(name))
             item->setAction(nullptr);
     }
