@@ -3,14 +3,16 @@
 #   make test   set up, build with AddressSanitizer and UBSan, run every test
 #   make bench  optimised build of the benchmarks, then run them
 #   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS
+#   make soak   the sanitizer build's viewer driven for SOAK_SECONDS on Xvfb
 #   make install  optimised build, installed under PREFIX (default /usr/local)
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 600
 CMAKE_GEN = -G Ninja -Wno-dev
 
-.PHONY: setup test run bench fuzz install format clean
+.PHONY: setup test run bench fuzz soak install format clean
 
 setup:
 	@scripts/setup-deps.sh base
@@ -47,6 +49,14 @@ fuzz:
 	  -DNEMRA_BUILD_TESTS=OFF -DNEMRA_BUILD_DESKTOP=OFF >/dev/null
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	fuzz/run-fuzzers.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
+
+# A long run of the viewer built as `make test` builds it (sanitizers and
+# leak checking on): opens, render modes, turns and zooms for SOAK_SECONDS
+# while its memory and descriptors are sampled.
+soak: setup
+	@cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)/test -j $(JOBS) --target nemra
+	scripts/soak-viewer.sh $(BUILD)/test/Desktop/nemra $(SOAK_SECONDS)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
