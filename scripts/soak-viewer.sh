@@ -165,6 +165,9 @@ while alive; do
   [ "$elapsed" -ge "$seconds" ] && break
   if [ "$now" -ge "$next_sample" ]; then
     printf '%d\t%s\t%s\n' "$elapsed" "$(rss_kb)" "$(fd_count)" >>"$report/samples.tsv"
+    # What the descriptors are, after the first minute and at the end.
+    [ "$elapsed" -ge 60 ] && [ ! -e "$report/fds-60s.txt" ] &&
+      ls -l "/proc/$viewer_pid/fd" >"$report/fds-60s.txt" 2>/dev/null
     next_sample=$((next_sample + sample_every))
   fi
   case $((actions % 6)) in
@@ -185,6 +188,7 @@ if ! alive; then
 else
   printf '%d\t%s\t%s\n' "$(($(date +%s) - start))" "$(rss_kb)" "$(fd_count)" >>"$report/samples.tsv"
   copies=$(ls "$work/cache/NemraCache" | wc -l)
+  ls -l "/proc/$viewer_pid/fd" >"$report/fds-end.txt" 2>/dev/null
   # Whatever dialog or message is still up goes first.
   dismiss_others
   keys ctrl+q
@@ -219,7 +223,8 @@ awk -v warm=60 -v growth="$growth_kb" -F'\t' '
   }' "$report/samples.tsv" || status=1
 echo "soak: $actions actions, $opened opens through the dialog, ${copies:-?} copies in the cache folder"
 
-reports=$(ls "$report"/asan.* "$report"/ubsan.* 2>/dev/null)
+# The logs also hold the table of suppressions used: only errors count.
+reports=$(grep -l 'ERROR: \|runtime error' "$report"/asan.* "$report"/ubsan.* 2>/dev/null)
 if [ -n "$reports" ]; then
   echo "soak: sanitizer reports:" >&2
   head -n 40 $reports >&2
