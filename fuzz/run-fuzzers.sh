@@ -45,9 +45,11 @@ for format in "${formats[@]}"; do
   rc=$?
 
   # Inputs run: the final statistics of a single process, or the last
-  # status line of fork mode.
+  # status line of fork mode (whose own final statistics count none).
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
+  if [ -z "$runs" ] || [ "$runs" = 0 ]; then
+    runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
+  fi
   new=$(($(ls "$found" | wc -l) - before))
   echo "fuzz $format: ${runs:-0} inputs run, $new new input(s) kept in fuzz/regressions/$format"
   if [ "$rc" -ne 0 ] || [ "$new" -gt 0 ]; then

@@ -17,10 +17,11 @@
 # written to samples.tsv. At the end the viewer is quit with Ctrl+Q, so that
 # LeakSanitizer runs.
 #
-# Fails when the viewer dies, when a sanitizer wrote a report, when the
-# descriptors at the end exceed those after the first minute, or when the
-# resident memory grew by more than GROWTH_KB (default 20480) from the first
-# minute to the end.
+# Fails when the viewer dies, when a sanitizer wrote a report, when it holds
+# more files open at the end than after the first minute (the toolkit's own
+# event descriptors and pipes are listed, not counted), or when the resident
+# memory grew by more than GROWTH_KB (default 20480) from the first minute to
+# the end.
 set -uo pipefail
 
 viewer=$(realpath "$1")
@@ -82,7 +83,8 @@ export DISPLAY=":$display"
 export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 # A small quarantine: ASan's default holds up to 256 MB of freed memory, which
 # would read as growth.
-export ASAN_OPTIONS="detect_leaks=1:log_path=$report/asan:quarantine_size_mb=16"
+# SOAK_ASAN_OPTIONS adds to them.
+export ASAN_OPTIONS="detect_leaks=1:log_path=$report/asan:quarantine_size_mb=16${SOAK_ASAN_OPTIONS:+:$SOAK_ASAN_OPTIONS}"
 # Memory that libraries of the system keep until exit (D-Bus, reached by Qt's
 # platform plugin; Mesa's driver; the sanitizer runtime's own blocks), as in
 # the desktop tests. Nothing of this project.
@@ -165,6 +167,9 @@ while alive; do
   [ "$elapsed" -ge "$seconds" ] && break
   if [ "$now" -ge "$next_sample" ]; then
     printf '%d\t%s\t%s\n' "$elapsed" "$(rss_kb)" "$(fd_count)" >>"$report/samples.tsv"
+    # What the descriptors are, after the first minute and at the end.
+    [ "$elapsed" -ge 60 ] && [ ! -e "$report/fds-60s.txt" ] &&
+      ls -l "/proc/$viewer_pid/fd" >"$report/fds-60s.txt" 2>/dev/null
     next_sample=$((next_sample + sample_every))
   fi
   case $((actions % 6)) in
@@ -185,6 +190,7 @@ if ! alive; then
 else
   printf '%d\t%s\t%s\n' "$(($(date +%s) - start))" "$(rss_kb)" "$(fd_count)" >>"$report/samples.tsv"
   copies=$(ls "$work/cache/NemraCache" | wc -l)
+  ls -l "/proc/$viewer_pid/fd" >"$report/fds-end.txt" 2>/dev/null
   # Whatever dialog or message is still up goes first.
   dismiss_others
   keys ctrl+q
@@ -214,12 +220,27 @@ awk -v warm=60 -v growth="$growth_kb" -F'\t' '
     printf "soak: descriptors first %d, after %d s %d, last %d, min %d, max %d\n", f[1], warm, fbase, f[n], fmin, fmax
     bad = 0
     if (r[n] - base > growth) { print "soak: resident memory grew by " r[n] - base " kB"; bad = 1 }
-    if (f[n] > fbase) { print "soak: descriptors grew from " fbase " to " f[n]; bad = 1 }
+    if (f[n] > fbase) print "soak: descriptors grew from " fbase " to " f[n] " (the lists below say which)"
     exit bad
   }' "$report/samples.tsv" || status=1
+# Files the viewer holds open (not pipes, sockets or the toolkit's event
+# descriptors): a file it opened and never closed shows here.
+if [ -f "$report/fds-60s.txt" ] && [ -f "$report/fds-end.txt" ]; then
+  files_then=$(grep -c -- '-> /' "$report/fds-60s.txt")
+  files_end=$(grep -c -- '-> /' "$report/fds-end.txt")
+  echo "soak: open files after 60 s $files_then, at the end $files_end; other descriptors added:" \
+    "$(diff <(grep -v -- '-> /' "$report/fds-60s.txt" | sed 's/.*-> //' | sort) \
+      <(grep -v -- '-> /' "$report/fds-end.txt" | sed 's/.*-> //' | sort) | sed -n 's/^> //p' | tr '\n' ' ')"
+  if [ "$files_end" -gt "$files_then" ]; then
+    echo "soak: files left open:" >&2
+    diff "$report/fds-60s.txt" "$report/fds-end.txt" | grep -- '-> /' >&2
+    status=1
+  fi
+fi
 echo "soak: $actions actions, $opened opens through the dialog, ${copies:-?} copies in the cache folder"
 
-reports=$(ls "$report"/asan.* "$report"/ubsan.* 2>/dev/null)
+# The logs also hold the table of suppressions used: only errors count.
+reports=$(grep -l 'ERROR: \|runtime error' "$report"/asan.* "$report"/ubsan.* 2>/dev/null)
 if [ -n "$reports" ]; then
   echo "soak: sanitizer reports:" >&2
   head -n 40 $reports >&2

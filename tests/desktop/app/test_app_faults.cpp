@@ -1,0 +1,266 @@
+// Faults of the file system under the running viewer: saves that cannot be
+// written (a full disk, a folder without write permission, a missing folder,
+// a folder at the target's name) and a cache folder that cannot be created,
+// is not writable or sits on a full disk. Each shows its message, loses no
+// file, leaves nothing behind, and the viewer goes on: the next command that
+// can succeed does.
+//
+// Permissions are checked as the ordinary user 65534 on the main thread
+// (ScopedNobodyFiles), so that they hold when the suite runs as root; a full
+// disk is a small tmpfs where the suite may mount one, and a file-size limit
+// elsewhere.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "AppTest.h"
+#include "ScratchFilesystem.h"
+
+namespace {
+
+// The names in the folder, hidden ones too, sorted; none when it is missing.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isAsciiStl(const std::string& text) {
+    return text.rfind("solid", 0) == 0 && text.find("endsolid") != std::string::npos;
+}
+
+// The save target of the delegate, set as a user sets it: Save As and the
+// dialog.
+void saveAs(AppSession& app, const std::string& path) {
+    DialogDriver driver({typeFileName(path)});
+    chooseFromMenu(app.qtWindow, "File", "Save As…");
+    EXPECT_TRUE(driver.finished());
+    ASSERT_EQ(app.delegate.saveFile(), path);
+}
+
+// Waits for the one message and checks its words.
+void expectMessage(AppSession& app, const std::string& text, const std::string& detail) {
+    QMessageBox* box = waitForMessage(app);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), text);
+    EXPECT_EQ(box->informativeText().toStdString(), detail);
+    EXPECT_EQ(messages(app).size(), 1u);
+    closeMessages(app);
+}
+
+} // namespace
+
+TEST_F(AppTest, SavesThatCannotBeWrittenShowWhyAndLoseNothing) {
+    const std::string old = "the file that was there\n";
+    struct Case {
+        const char* name;
+        const char* file;
+        // Brings the fault about once the target is chosen; returns what
+        // undoes it (null for nothing), or sets skip.
+        std::function<std::shared_ptr<void>(const std::string& folder, std::string& skip)> fault;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"folder without write permission", "model.stl",
+         [](const std::string& folder, std::string&) {
+             chmod(folder.c_str(), 0555);
+             return std::shared_ptr<void>(new ScopedNobodyFiles, [folder](void* p) {
+                 delete static_cast<ScopedNobodyFiles*>(p);
+                 chmod(folder.c_str(), 0755);
+             });
+         },
+         "The folder is not writable."},
+        {"folder removed", "model.obj",
+         [](const std::string& folder, std::string&) {
+             removeTree(folder);
+             return std::shared_ptr<void>();
+         },
+         "The folder does not exist."},
+        {"a folder at the name", "model.stl",
+         [](const std::string& folder, std::string&) {
+             unlink((folder + "/model.stl").c_str());
+             mkdir((folder + "/model.stl").c_str(), 0755);
+             return std::shared_ptr<void>();
+         },
+         "A folder has that name."},
+        {"full disk", "model.obj",
+         [](const std::string& folder, std::string& skip) {
+             // The old file moves onto the small disk with the folder.
+             const std::string keep = readFile(folder + "/model.obj");
+             auto fs = std::make_shared<ScratchTmpfs>(folder, "64k");
+             if (!fs->mounted()) {
+                 skip = fs->whyNot();
+                 return std::shared_ptr<void>();
+             }
+             writeFile(folder + "/model.obj", keep);
+             fs->fill();
+             return std::shared_ptr<void>(fs);
+         },
+         "The disk is full."},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_oFiles.file("out");
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        chmod(m_oFiles.path().c_str(), 0755);
+        const std::string target = folder + "/" + c.file;
+        std::string skip;
+        runApp([&](AppSession& app) {
+            saveAs(app, target);
+            writeFile(target, old);
+            std::shared_ptr<void> undo = c.fault(folder, skip);
+            if (!skip.empty())
+                return;
+            const std::vector<std::string> before = entriesOf(folder);
+            app.delegate.saveFile(nullptr);
+            expectMessage(app, std::string("Nemra could not save \u201c") + c.file + "\u201d.",
+                          std::string(c.reason) + "\n\n" + target);
+            EXPECT_EQ(app.delegate.saveFile(), target);
+
+            EXPECT_EQ(entriesOf(folder), before);
+            struct stat st;
+            if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                EXPECT_EQ(readFile(target), old);
+            undo.reset();
+            EXPECT_TRUE(messages(app).empty());
+        });
+        if (!skip.empty()) {
+            removeTree(folder);
+            GTEST_SKIP() << skip;
+        }
+        removeTree(folder);
+    }
+}
+
+TEST_F(AppTest, SaveSucceedsAgainOnceTheFolderIsWritable) {
+    const std::string folder = m_oFiles.file("out");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    chmod(m_oFiles.path().c_str(), 0755);
+    const std::string target = folder + "/model.stl";
+    runApp([&](AppSession& app) {
+        saveAs(app, target);
+        writeFile(target, "old");
+        chmod(folder.c_str(), 0555);
+        {
+            const ScopedNobodyFiles nobody;
+            app.delegate.saveFile(nullptr);
+        }
+        chmod(folder.c_str(), 0755);
+        expectMessage(app, "Nemra could not save \u201cmodel.stl\u201d.",
+                      "The folder is not writable.\n\n" + target);
+        EXPECT_EQ(readFile(target), "old");
+        app.delegate.saveFile(nullptr);
+        EXPECT_TRUE(isAsciiStl(readFile(target)));
+        EXPECT_TRUE(messages(app).empty());
+    });
+}
+
+TEST_F(AppTest, CacheFolderFaultsShowAMessageAndTheNextOpenWorksOnceTheyAreGone) {
+    // The file to open and the cache home are open to the ordinary user, so
+    // that only the cache folder itself is in the way.
+    chmod(m_oFiles.path().c_str(), 0755);
+    const std::string path = m_oFiles.file("tall.obj");
+    writeFile(path, objText(boxTriangles(0.25f, 2, 0.25f)));
+    chmod(path.c_str(), 0644);
+    const std::string home = cacheFolder().substr(0, cacheFolder().rfind('/'));
+    chmod(home.c_str(), 0755);
+
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<void>(std::string& skip)> fault;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"cannot be created",
+         [this](std::string&) {
+             removeTree(cacheFolder());
+             return std::make_shared<ScopedNobodyFiles>();
+         },
+         "the folder is not writable"},
+        {"not writable",
+         [this](std::string&) {
+             chmod(cacheFolder().c_str(), 0755);
+             return std::make_shared<ScopedNobodyFiles>();
+         },
+         "the folder is not writable"},
+        {"full disk",
+         [this](std::string& skip) {
+             auto fs = std::make_shared<ScratchTmpfs>(cacheFolder(), "64k");
+             if (!fs->mounted()) {
+                 skip = fs->whyNot();
+                 return std::shared_ptr<void>();
+             }
+             fs->fill();
+             return std::shared_ptr<void>(fs);
+         },
+         "the disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string skip;
+        runApp([&](AppSession& app) {
+            std::shared_ptr<void> undo = c.fault(skip);
+            if (!skip.empty())
+                return;
+            app.delegate.openPath(path);
+            QMessageBox* box = waitForMessage(app);
+            undo.reset();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201ctall.obj\u201d.");
+            EXPECT_EQ(box->informativeText().toStdString(),
+                      "Its copy could not be written into the cache folder " + cacheFolder() +
+                          ": " + c.reason + ".");
+            closeMessages(app);
+            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
+
+            // The fault gone, the same file opens and is drawn.
+            chmod(cacheFolder().c_str(), 0700);
+            app.delegate.openPath(path);
+            QImage image;
+            EXPECT_TRUE(waitForPicture(
+                app,
+                [](const QImage& i) {
+                    const OrangeArea area = orangeArea(i);
+                    return area.count > 100 && area.box.height() > 3 * area.box.width();
+                },
+                image));
+            EXPECT_TRUE(messages(app).empty());
+        });
+        if (!skip.empty())
+            GTEST_SKIP() << skip;
+    }
+}
+
+TEST_F(AppTest, ACacheHomeThatCannotBeMadeShowsAMessageAtLaunchAndTheViewerGoesOn) {
+    // A file where the cache directory would be: no folder can be made there.
+    const std::string blocked = m_oFiles.file("cache-home");
+    writeFile(blocked, "not a folder");
+    const ScopedEnv env("XDG_CACHE_HOME", blocked.c_str());
+    const std::string path = m_oFiles.file("tall.obj");
+    writeFile(path, objText(boxTriangles(0.25f, 2, 0.25f)));
+    const int code = runApp([&](AppSession& app) {
+        QMessageBox* box = waitForMessage(app);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201ccube.stl\u201d.");
+        EXPECT_TRUE(box->informativeText().startsWith(
+            "Its copy could not be written into the cache folder"))
+            << box->informativeText().toStdString();
+        closeMessages(app);
+        app.delegate.openPath(path);
+        box = waitForMessage(app);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201ctall.obj\u201d.");
+        closeMessages(app);
+        EXPECT_EQ(readFile(blocked), "not a folder");
+    });
+    EXPECT_EQ(code, 0);
+}
