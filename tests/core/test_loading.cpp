@@ -246,3 +246,46 @@ TEST(Loading, BinaryStlLargerThanOneReadBlock) {
     EXPECT_NE(object.load(dir.file("cut.stl").c_str()), NStatusOk);
     EXPECT_EQ(object.m_oMesh.fn, 0);
 }
+
+TEST(Loading, AsciiStlGivesTheMeshOfTheSameBinaryFile) {
+    // The ASCII reader against the binary one, on the ways ASCII files are
+    // written: line ends, blanks, number forms, several solids in one file.
+    const std::vector<Triangle> facets = {Triangle{{{0, 0, 0}, {1.5f, 0, 0}, {0, 2.25f, 0}}},
+                                          Triangle{{{1.5f, 0, 0}, {1.5f, 2.25f, -1e-3f}, {0, 2.25f, 0}}},
+                                          Triangle{{{-3e4f, 7, 1}, {5, -0.0f, 2}, {6, 1, 123456.5f}}}};
+    const std::string plain = asciiStl(facets, "part");
+    auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+        return s;
+    };
+    const std::string twoSolids =
+        asciiStl({facets[0]}, "a") + asciiStl({facets[1], facets[2]}, "b");
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain", plain},
+        {"CRLF", replaced(plain, "\n", "\r\n")},
+        {"tabs and blank lines", replaced(replaced(plain, " ", "\t "), "\n", "\n\n")},
+        {"exponents", replaced(replaced(plain, " 0\n", " 0.0e+00\n"), " 1.5 ", " 15E-1 ")},
+        {"no endsolid", plain.substr(0, plain.rfind("endsolid"))},
+        {"two solids", twoSolids},
+    };
+    TempDir dir;
+    writeFile(dir.file("binary.stl"), binaryStl(facets));
+    NObject reference;
+    ASSERT_EQ(reference.load(dir.file("binary.stl").c_str()), NStatusOk);
+    for (const Case& c : cases) {
+        writeFile(dir.file("ascii.stl"), c.text);
+        NObject object;
+        ASSERT_EQ(object.load(dir.file("ascii.stl").c_str()), NStatusOk) << c.what;
+        ASSERT_EQ(object.m_oMesh.vert.size(), reference.m_oMesh.vert.size()) << c.what;
+        for (size_t i = 0; i < reference.m_oMesh.vert.size(); ++i) {
+            EXPECT_EQ(object.m_oMesh.vert[i].cP(), reference.m_oMesh.vert[i].cP()) << c.what;
+            EXPECT_EQ(object.m_oMesh.vert[i].IsD(), reference.m_oMesh.vert[i].IsD()) << c.what;
+        }
+        EXPECT_EQ(object.m_oMesh.fn, reference.m_oMesh.fn) << c.what;
+    }
+}
