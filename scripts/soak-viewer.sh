@@ -82,11 +82,12 @@ export DISPLAY=":$display"
 
 export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 # A small quarantine: ASan's default holds up to 256 MB of freed memory, which
-# would read as growth. Allocation stacks of 8 frames: ASan keeps every
-# distinct stack for good, and the toolkit's and the driver's deep stacks
-# alone add about 10 MB a minute at the default depth of 30.
-# SOAK_ASAN_OPTIONS adds to these.
-export ASAN_OPTIONS="detect_leaks=1:log_path=$report/asan:quarantine_size_mb=16:malloc_context_size=8${SOAK_ASAN_OPTIONS:+:$SOAK_ASAN_OPTIONS}"
+# would read as growth. ASan also keeps every distinct allocation stack for
+# good: with full stacks the sanitizer build's memory rises by itself (about
+# 10 MB a minute here, with 8 frames as with 30), and stays flat with
+# SOAK_ASAN_OPTIONS=malloc_context_size=1, which however makes leak reports
+# one frame deep. SOAK_ASAN_OPTIONS adds to these options.
+export ASAN_OPTIONS="detect_leaks=1:log_path=$report/asan:quarantine_size_mb=16${SOAK_ASAN_OPTIONS:+:$SOAK_ASAN_OPTIONS}"
 # Memory that libraries of the system keep until exit (D-Bus, reached by Qt's
 # platform plugin; Mesa's driver; the sanitizer runtime's own blocks), as in
 # the desktop tests. Nothing of this project.
