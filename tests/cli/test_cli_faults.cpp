@@ -45,7 +45,8 @@ struct CliResult {
 
 // Runs nemra-cli convert IN OUT in a child with the limits; stderr is read
 // back from a file the parent opened.
-CliResult convert(const std::string& in, const std::string& out, const Limits& limits) {
+CliResult convert(const std::string& program, const std::string& in, const std::string& out,
+                  const Limits& limits) {
     TempDir dir;
     const std::string errPath = dir.file("err");
     const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -64,7 +65,7 @@ CliResult convert(const std::string& in, const std::string& out, const Limits& l
         }
         if (limits.asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(100);
-        execl(NEMRA_CLI, NEMRA_CLI, "convert", in.c_str(), out.c_str(),
+        execl(program.c_str(), program.c_str(), "convert", in.c_str(), out.c_str(),
               static_cast<char*>(nullptr));
         _exit(101);
     }
@@ -86,9 +87,15 @@ protected:
         m_sCube = m_oDir.file("cube.stl");
         writeFile(m_sCube, binaryStl(cubeTriangles()));
         chmod(m_sCube.c_str(), 0644);
+        // The build folder may be closed to that user (a clone in a private
+        // temporary folder): it runs a copy of the program from here.
+        m_sProgram = m_oDir.file("nemra-cli");
+        writeFile(m_sProgram, readFile(NEMRA_CLI));
+        chmod(m_sProgram.c_str(), 0755);
     }
     TempDir m_oDir;
     std::string m_sCube;
+    std::string m_sProgram;
 };
 
 const std::string kOld = "the file that was there\n";
@@ -126,7 +133,7 @@ TEST_F(CliFaults, ConvertThatCannotWriteSaysWhyAndLosesNothing) {
         // Root may write into the locked folder: only the size limit stops it.
         if (c.limits.fileSize > 0)
             chmod(locked.c_str(), 0755);
-        const CliResult run = convert(m_sCube, c.out, c.limits);
+        const CliResult run = convert(m_sProgram, m_sCube, c.out, c.limits);
         if (c.limits.fileSize > 0)
             chmod(locked.c_str(), 0555);
         EXPECT_EQ(run.status, 1) << run.err;
@@ -151,7 +158,7 @@ TEST_F(CliFaults, ConvertOntoAFullDiskSaysSoAndLosesNothing) {
 
     for (const std::string name : {"model.stl", "new.obj"}) {
         SCOPED_TRACE(name);
-        const CliResult run = convert(m_sCube, disk + "/" + name, {});
+        const CliResult run = convert(m_sProgram, m_sCube, disk + "/" + name, {});
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.err, "nemra-cli: " + disk + "/" + name + ": the disk is full\n");
         EXPECT_EQ(readFile(disk + "/model.stl"), kOld);
@@ -160,7 +167,7 @@ TEST_F(CliFaults, ConvertOntoAFullDiskSaysSoAndLosesNothing) {
 
     // With room again the same command writes the file.
     ASSERT_EQ(unlink((disk + "/.filler").c_str()), 0);
-    const CliResult run = convert(m_sCube, disk + "/model.stl", {});
+    const CliResult run = convert(m_sProgram, m_sCube, disk + "/model.stl", {});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(disk + "/model.stl").rfind("solid", 0), 0u);
 }
