@@ -113,15 +113,11 @@ int NemraCGLViewController::openMeshType(const std::string& type, const plat::By
     return openMeshCopy(type, data).status;
 }
 
-NemraOpenOutcome NemraCGLViewController::openMeshCopy(const std::string& type,
-                                                      const plat::Bytes* data) {
-    NemraOpenOutcome outcome;
-    // The type becomes part of a path: "../x" or "stl/y" must never get there.
-    if (!isPlainMeshType(type) || !m_oRenderWindow) {
-        outcome.status = NStatusNotMeshPath;
-        return outcome;
-    }
-
+// Writes the bytes into the cache folder under the next number; the outcome
+// gets the copy's path and, on failure, the reason. True when the copy is
+// there to be read.
+bool NemraCGLViewController::writeCacheCopy(const std::string& type, const plat::Bytes* data,
+                                            NemraOpenOutcome& outcome) {
     const std::string folder = cacheFolderPath();
     const int folderStatus = prepareCacheFolder(folder);
     const long long number = g_iCacheFileCounter++;
@@ -139,6 +135,19 @@ NemraOpenOutcome NemraCGLViewController::openMeshCopy(const std::string& type,
         outcome.copyFailed = outcome.status != NStatusOk;
         written = !outcome.copyFailed;
     }
+    return written;
+}
+
+NemraOpenOutcome NemraCGLViewController::openMeshCopy(const std::string& type,
+                                                      const plat::Bytes* data) {
+    NemraOpenOutcome outcome;
+    // The type becomes part of a path: "../x" or "stl/y" must never get there.
+    if (!isPlainMeshType(type) || !m_oRenderWindow) {
+        outcome.status = NStatusNotMeshPath;
+        return outcome;
+    }
+
+    const bool written = writeCacheCopy(type, data, outcome);
 
     // Without a fresh copy the scene opens nothing and is left empty, as when
     // no file is found: an older file of that name must not be shown.
@@ -160,23 +169,7 @@ bool NemraCGLViewController::openMeshCopyInBackground(const std::string& type,
         return true;
     }
 
-    const std::string folder = cacheFolderPath();
-    const int folderStatus = prepareCacheFolder(folder);
-    const long long number = g_iCacheFileCounter++;
-    if (!folder.empty())
-        outcome.copyPath = cacheCopyPath(folder, number, type);
-
-    bool written = false;
-    if (!data) {
-        outcome.status = NStatusCantOpen;
-    } else if (folderStatus != NStatusOk) {
-        outcome.status = folderStatus;
-        outcome.copyFailed = true;
-    } else {
-        outcome.status = plat::replaceWholeFile(outcome.copyPath, *data);
-        outcome.copyFailed = outcome.status != NStatusOk;
-        written = !outcome.copyFailed;
-    }
+    const bool written = writeCacheCopy(type, data, outcome);
 
     if (!written) {
         // As openMeshCopy: an older file of that name is never shown. A

@@ -106,6 +106,8 @@ protected:
     void loadView() override;
 
 private:
+    bool writeCacheCopy(const std::string& type, const plat::Bytes* data,
+                        NemraOpenOutcome& outcome);
     void reshapeSceneToView();
     void handOverLoadedMesh();
 

@@ -21,18 +21,6 @@
 
 namespace {
 
-std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct Limits {
     bool asNobody = false; // uid and gid 65534, so that permissions apply to root too
     rlim_t fileSize = 0;   // RLIMIT_FSIZE in bytes; 0 for none
@@ -127,7 +115,7 @@ TEST_F(CliFaults, ConvertThatCannotWriteSaysWhyAndLosesNothing) {
         // A file-size limit: the writes fail part-way as on a full disk.
         {"file-size limit", locked + "/model.obj", {false, 200}, "the disk is full"},
     };
-    const std::vector<std::string> before = entriesOf(m_oDir.path());
+    const std::vector<std::string> before = folderEntries(m_oDir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Root may write into the locked folder: only the size limit stops it.
@@ -139,9 +127,9 @@ TEST_F(CliFaults, ConvertThatCannotWriteSaysWhyAndLosesNothing) {
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.err, "nemra-cli: " + c.out + ": " + c.reason + "\n");
         EXPECT_EQ(readFile(locked + "/model.obj"), kOld);
-        EXPECT_EQ(entriesOf(locked), std::vector<std::string>{"model.obj"});
-        EXPECT_EQ(entriesOf(m_oDir.file("folder.obj")), std::vector<std::string>{});
-        EXPECT_EQ(entriesOf(m_oDir.path()), before);
+        EXPECT_EQ(folderEntries(locked), std::vector<std::string>{"model.obj"});
+        EXPECT_EQ(folderEntries(m_oDir.file("folder.obj")), std::vector<std::string>{});
+        EXPECT_EQ(folderEntries(m_oDir.path()), before);
     }
     chmod(locked.c_str(), 0755);
 }
@@ -154,7 +142,7 @@ TEST_F(CliFaults, ConvertOntoAFullDiskSaysSoAndLosesNothing) {
         GTEST_SKIP() << fs.whyNot() << "; the file-size limit case stands in for a full disk";
     writeFile(disk + "/model.stl", kOld);
     ASSERT_TRUE(fs.fill());
-    const std::vector<std::string> before = entriesOf(disk);
+    const std::vector<std::string> before = folderEntries(disk);
 
     for (const std::string name : {"model.stl", "new.obj"}) {
         SCOPED_TRACE(name);
@@ -162,7 +150,7 @@ TEST_F(CliFaults, ConvertOntoAFullDiskSaysSoAndLosesNothing) {
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.err, "nemra-cli: " + disk + "/" + name + ": the disk is full\n");
         EXPECT_EQ(readFile(disk + "/model.stl"), kOld);
-        EXPECT_EQ(entriesOf(disk), before);
+        EXPECT_EQ(folderEntries(disk), before);
     }
 
     // With room again the same command writes the file.

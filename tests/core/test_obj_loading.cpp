@@ -16,7 +16,6 @@
 #include "test_obj_support.h"
 
 using objtest::circle;
-using objtest::openDescriptors;
 using objtest::polygonObj;
 using objtest::triangleObj;
 

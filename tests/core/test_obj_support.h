@@ -2,6 +2,8 @@
 // descriptors of the process.
 #pragma once
 
+#include "TestFiles.h"
+
 #include <dirent.h>
 
 #include <cmath>
@@ -44,16 +46,6 @@ inline std::string polygonObj(const std::vector<vcg::Point3f>& corners) {
 // Three vertices of the unit right triangle, then the given lines.
 inline std::string triangleObj(const std::string& more = "f 1 2 3\n") {
     return "v 0 0 0\nv 1 0 0\nv 0 1 0\n" + more;
-}
-
-inline int openDescriptors() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d))
-            ++n;
-        closedir(d);
-    }
-    return n;
 }
 
 } // namespace objtest

@@ -22,18 +22,6 @@
 
 namespace {
 
-std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct SaveFault {
     const char* name;
     std::string size;
@@ -74,7 +62,7 @@ TEST(SaveFaults, FullOrReadOnlyFileSystemKeepsTheOldFileAndLeavesNothing) {
         writeFile(mountPoint + "/model.stl", oldStl);
         writeFile(mountPoint + "/model.obj", oldObj);
         ASSERT_TRUE(fault.fault(fs));
-        const std::vector<std::string> before = entriesOf(mountPoint);
+        const std::vector<std::string> before = folderEntries(mountPoint);
 
         EXPECT_EQ(object.save((mountPoint + "/model.stl").c_str()), fault.status);
         EXPECT_EQ(object.save((mountPoint + "/model.obj").c_str()), fault.status);
@@ -82,7 +70,7 @@ TEST(SaveFaults, FullOrReadOnlyFileSystemKeepsTheOldFileAndLeavesNothing) {
 
         EXPECT_EQ(readFile(mountPoint + "/model.stl"), oldStl);
         EXPECT_EQ(readFile(mountPoint + "/model.obj"), oldObj);
-        EXPECT_EQ(entriesOf(mountPoint), before);
+        EXPECT_EQ(folderEntries(mountPoint), before);
     }
 }
 

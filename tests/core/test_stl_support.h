@@ -2,23 +2,13 @@
 // a stack filled with a chosen byte, a guard that ends a test that hangs.
 #pragma once
 
+#include "TestFiles.h"
+
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstddef>
-
-// Number of descriptors the process holds open (the listing's own included,
-// which is the same on every call).
-inline int openDescriptors() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d))
-            ++n;
-        closedir(d);
-    }
-    return n;
-}
 
 // Leaves the given byte in the stack below the caller, where the next call's
 // uninitialised locals will be found.

@@ -21,14 +21,19 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     // Tests may have taken permissions away; give them back before removing.
-    const std::string cmd = "chmod -R u+rwx '" + m_sPath + "' 2>/dev/null; rm -rf '" + m_sPath + "'";
+    const std::string cmd =
+        "chmod -R u+rwx '" + m_sPath + "' 2>/dev/null; rm -rf '" + m_sPath + "'";
     if (std::system(cmd.c_str()) != 0)
         std::fprintf(stderr, "could not remove %s\n", m_sPath.c_str());
 }
 
 std::vector<std::string> TempDir::entries() const {
+    return folderEntries(m_sPath);
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* d = opendir(m_sPath.c_str())) {
+    if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d)) {
             if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
                 names.push_back(e->d_name);
@@ -37,6 +42,10 @@ std::vector<std::string> TempDir::entries() const {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+int openDescriptors() {
+    return static_cast<int>(folderEntries("/proc/self/fd").size());
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -95,7 +104,9 @@ std::vector<Triangle> cubeTriangles(float h) {
     };
 }
 
-std::string testData(const std::string& name) { return std::string(NEMRA_TEST_DATA_DIR) + "/" + name; }
+std::string testData(const std::string& name) {
+    return std::string(NEMRA_TEST_DATA_DIR) + "/" + name;
+}
 
 std::string sourcePath(const std::string& relative) {
     return std::string(NEMRA_SOURCE_DIR) + "/" + relative;

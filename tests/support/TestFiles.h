@@ -25,6 +25,14 @@ private:
     std::string m_sPath;
 };
 
+// Names of the entries of a folder, hidden ones too, sorted; none when it is
+// missing.
+std::vector<std::string> folderEntries(const std::string& folder);
+
+// Number of descriptors the process holds open (the listing's own included,
+// which is the same on every call).
+int openDescriptors();
+
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 

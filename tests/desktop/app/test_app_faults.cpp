@@ -20,19 +20,6 @@
 
 namespace {
 
-// The names in the folder, hidden ones too, sorted; none when it is missing.
-std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool isAsciiStl(const std::string& text) {
     return text.rfind("solid", 0) == 0 && text.find("endsolid") != std::string::npos;
 }
@@ -120,16 +107,17 @@ TEST_F(AppTest, SavesThatCannotBeWrittenShowWhyAndLoseNothing) {
             std::shared_ptr<void> undo = c.fault(folder, skip);
             if (!skip.empty())
                 return;
-            const std::vector<std::string> before = entriesOf(folder);
+            const std::vector<std::string> before = folderEntries(folder);
             app.delegate.saveFile(nullptr);
             expectMessage(app, std::string("Nemra could not save \u201c") + c.file + "\u201d.",
                           std::string(c.reason) + "\n\n" + target);
             EXPECT_EQ(app.delegate.saveFile(), target);
 
-            EXPECT_EQ(entriesOf(folder), before);
+            EXPECT_EQ(folderEntries(folder), before);
             struct stat st;
-            if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
                 EXPECT_EQ(readFile(target), old);
+            }
             undo.reset();
             EXPECT_TRUE(messages(app).empty());
         });
