@@ -27,7 +27,9 @@ int liveFaces(const Nemra& m) {
     return n;
 }
 
-float length(const vcg::Point3f& p) { return std::sqrt(p.SquaredNorm()); }
+float length(const vcg::Point3f& p) {
+    return std::sqrt(p.SquaredNorm());
+}
 
 // The invariants every load leaves, checked the long way round.
 void expectInvariants(const Nemra& m) {
@@ -86,11 +88,11 @@ TEST(PathEnding, ComparesTheLastLettersWithoutRegardToCase) {
         bool obj;
     };
     const Case cases[] = {
-        {"/c/0.stl", true, false},   {"/c/0.STL", true, false},    {"/c/0.Stl", true, false},
-        {"/c/0.obj", false, true},   {"/c/0.OBJ", false, true},    {"/tmp/mystl", true, false},
-        {"a.obj.stl", true, false},  {"a.stl.obj", false, true},   {"a.stl.", false, false},
-        {"model.st", false, false},  {"model.ply", false, false},  {"stl", true, false},
-        {"tl", false, false},        {"", false, false},
+        {"/c/0.stl", true, false},  {"/c/0.STL", true, false},   {"/c/0.Stl", true, false},
+        {"/c/0.obj", false, true},  {"/c/0.OBJ", false, true},   {"/tmp/mystl", true, false},
+        {"a.obj.stl", true, false}, {"a.stl.obj", false, true},  {"a.stl.", false, false},
+        {"model.st", false, false}, {"model.ply", false, false}, {"stl", true, false},
+        {"tl", false, false},       {"", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pathEndsWith(c.path, "stl"), c.stl) << c.path;
@@ -105,7 +107,9 @@ TEST(Loading, ClosedCubeMergesToEightVerticesInEveryEnding) {
         NObject object;
         ASSERT_EQ(object.load(dir.file(name).c_str()), NStatusOk) << name;
         const Nemra& m = object.m_oMesh;
-        EXPECT_EQ(m.vert.size(), 36u) << name;
+        // The corners are merged as they are read: no vertex is made only to
+        // be deleted.
+        EXPECT_EQ(m.vert.size(), 8u) << name;
         EXPECT_EQ(m.vn, 8) << name;
         EXPECT_EQ(m.fn, 12) << name;
         EXPECT_EQ(m.bbox.min, vcg::Point3f(-1, -1, -1));
@@ -124,23 +128,28 @@ TEST(Loading, CleanUpCasesOfTwoFacets) {
     const Case cases[] = {
         {"sharing an edge",
          {Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, Triangle{{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}},
-         4, 2},
+         4,
+         2},
         {"one with two equal corners",
          {Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, Triangle{{{3, 3, 3}, {3, 3, 3}, {4, 3, 3}}}},
-         5, 1},
+         5,
+         1},
         {"zero and minus zero",
-         {Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, Triangle{{{-0.0f, 0, 0}, {0, -1, 0}, {1, 0, 0}}}},
-         4, 2},
+         {Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+          Triangle{{{-0.0f, 0, 0}, {0, -1, 0}, {1, 0, 0}}}},
+         4,
+         2},
         {"a collinear one",
          {Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, Triangle{{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}}},
-         5, 2},
+         5,
+         2},
     };
     for (const Case& c : cases) {
         TempDir dir;
         writeFile(dir.file("m.stl"), binaryStl(c.facets));
         NObject object;
         ASSERT_EQ(object.load(dir.file("m.stl").c_str()), NStatusOk) << c.what;
-        EXPECT_EQ(object.m_oMesh.vert.size(), 6u) << c.what;
+        EXPECT_EQ(object.m_oMesh.vert.size(), size_t(c.vn)) << c.what;
         EXPECT_EQ(object.m_oMesh.vn, c.vn) << c.what;
         EXPECT_EQ(object.m_oMesh.fn, c.fn) << c.what;
         expectInvariants(object.m_oMesh);
@@ -149,9 +158,8 @@ TEST(Loading, CleanUpCasesOfTwoFacets) {
 
 TEST(Loading, DegenerateFacetsKeepTheirVerticesInTheBox) {
     TempDir dir;
-    writeFile(dir.file("m.stl"),
-              binaryStl({Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
-                         Triangle{{{9, 9, 9}, {9, 9, 9}, {9, 8, 9}}}}));
+    writeFile(dir.file("m.stl"), binaryStl({Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+                                            Triangle{{{9, 9, 9}, {9, 9, 9}, {9, 8, 9}}}}));
     NObject object;
     ASSERT_EQ(object.load(dir.file("m.stl").c_str()), NStatusOk);
     EXPECT_EQ(object.m_oMesh.bbox.max, vcg::Point3f(9, 9, 9));
@@ -196,10 +204,8 @@ TEST(Loading, FailuresLeaveAnEmptyMeshWithTheEmptyBox) {
         int status;
     };
     const Case cases[] = {
-        {dir.file("missing.stl"), NStatusCantOpen},
-        {dir.file("empty.stl"), NStatusEmptyFile},
-        {dir.file("empty.obj"), NStatusEmptyFile},
-        {dir.file("model.ply"), NStatusNotMeshPath},
+        {dir.file("missing.stl"), NStatusCantOpen}, {dir.file("empty.stl"), NStatusEmptyFile},
+        {dir.file("empty.obj"), NStatusEmptyFile},  {dir.file("model.ply"), NStatusNotMeshPath},
         {dir.path() + "/", NStatusNotMeshPath},
     };
     for (const Case& c : cases) {
@@ -250,9 +256,10 @@ TEST(Loading, BinaryStlLargerThanOneReadBlock) {
 TEST(Loading, AsciiStlGivesTheMeshOfTheSameBinaryFile) {
     // The ASCII reader against the binary one, on the ways ASCII files are
     // written: line ends, blanks, number forms, several solids in one file.
-    const std::vector<Triangle> facets = {Triangle{{{0, 0, 0}, {1.5f, 0, 0}, {0, 2.25f, 0}}},
-                                          Triangle{{{1.5f, 0, 0}, {1.5f, 2.25f, -1e-3f}, {0, 2.25f, 0}}},
-                                          Triangle{{{-3e4f, 7, 1}, {5, -0.0f, 2}, {6, 1, 123456.5f}}}};
+    const std::vector<Triangle> facets = {
+        Triangle{{{0, 0, 0}, {1.5f, 0, 0}, {0, 2.25f, 0}}},
+        Triangle{{{1.5f, 0, 0}, {1.5f, 2.25f, -1e-3f}, {0, 2.25f, 0}}},
+        Triangle{{{-3e4f, 7, 1}, {5, -0.0f, 2}, {6, 1, 123456.5f}}}};
     const std::string plain = asciiStl(facets, "part");
     auto replaced = [](std::string s, const std::string& from, const std::string& to) {
         for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))

@@ -99,8 +99,18 @@ TEST_F(Saving, AsciiStlReadsBackAsTheSameMesh) {
 }
 
 TEST_F(Saving, ObjRenumbersTheVerticesLeftAfterTheMerge) {
-    // 36 vertices in the container, 28 of them deleted by the merge.
+    // The cube as an OBJ of three vertices a facet: 36 vertices in the
+    // container, 28 of them deleted by the merge.
+    std::ostringstream soup;
+    for (const Triangle& t : cubeTriangles())
+        for (const auto& c : t)
+            soup << "v " << c[0] << " " << c[1] << " " << c[2] << "\n";
+    for (int i = 0; i < 12; ++i)
+        soup << "f " << 3 * i + 1 << " " << 3 * i + 2 << " " << 3 * i + 3 << "\n";
+    writeFile(m_oDir.file("soup.obj"), soup.str());
+    ASSERT_EQ(m_oObject.load(m_oDir.file("soup.obj").c_str()), NStatusOk);
     ASSERT_EQ(m_oObject.m_oMesh.vert.size(), 36u);
+    ASSERT_EQ(m_oObject.m_oMesh.vn, 8);
     const std::string path = m_oDir.file("out.obj");
     ASSERT_EQ(m_oObject.save(path.c_str()), NStatusOk);
     int vertices = 0, faces = 0;

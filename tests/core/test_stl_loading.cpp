@@ -84,7 +84,7 @@ TEST(StlLoading, ValidFilesGiveTheirMesh) {
         EXPECT_EQ(openDescriptors(), before) << c.what;
         const Nemra& m = object.m_oMesh;
         EXPECT_EQ(m.face.size(), size_t(c.faces)) << c.what;
-        EXPECT_EQ(m.vert.size(), size_t(3 * c.faces)) << c.what;
+        EXPECT_EQ(m.vert.size(), size_t(c.vn)) << c.what;
         EXPECT_EQ(m.vn, c.vn) << c.what;
         EXPECT_EQ(m.fn, c.fn) << c.what;
         EXPECT_EQ(loadOutcomeFault(m, NStatusOk), "") << c.what;
