@@ -2,6 +2,8 @@
 // rectangles in doubles, and the bytes of a file.
 #pragma once
 
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace plat {
@@ -21,6 +23,19 @@ struct Rect {
     Size size;
 };
 
-using Bytes = std::vector<unsigned char>;
+// Bytes that resize() leaves as they come: a file's bytes are read over them
+// at once, and zeroing a large file's worth first costs a good part of the
+// read.
+template <class T> struct UninitializedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitializedAllocator<U>; };
+    UninitializedAllocator() = default;
+    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using Bytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
 
 } // namespace plat

@@ -37,6 +37,9 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
       m_pReloadOnChangeMenuItem(m_rWindow.menuItem("reloadOnChangeMenuItem")),
       m_oReload(std::make_unique<NemraReloadOnChange>(
           [this](const std::string& path) { reloadPath(path); })) {
+    if (!m_oLaunchOptions.files.empty() &&
+        isPlainMeshType(meshTypeOfPath(m_oLaunchOptions.files.front())))
+        m_oPrefetch = std::make_unique<NemraFilePrefetch>(m_oLaunchOptions.files.front());
     connect("reloadOnChangeMenuItem", &NemraAppDelegate::reloadOnChange);
     m_rWindow.setDropHandler([this](const std::vector<std::string>& paths) {
         // Several files: each is opened in turn, the last one stays shown.
@@ -120,7 +123,11 @@ void NemraAppDelegate::openPath(const std::string& path, bool reload) {
         return;
     }
     plat::Bytes bytes;
-    const int readStatus = plat::readWholeFile(path, bytes);
+    int readStatus = NStatusOk;
+    const bool prefetched = !reload && m_oPrefetch && m_oPrefetch->take(path, bytes, readStatus);
+    m_oPrefetch.reset();
+    if (!prefetched)
+        readStatus = plat::readWholeFile(path, bytes);
     // An empty file is still handed on, as the bytes it has.
     const bool read = readStatus == NStatusOk || readStatus == NStatusEmptyFile;
     if (!reload) {
@@ -133,6 +140,7 @@ void NemraAppDelegate::openPath(const std::string& path, bool reload) {
         finishOpen(path, readStatus, reload, NemraOpenOutcome());
         return;
     }
+    // The controller lets the bytes go once they are in the cache folder.
     const bool finished = m_oViewController->openMeshCopyInBackground(
         type, read ? &bytes : nullptr, reload,
         [this, path, readStatus, reload](const NemraOpenOutcome& outcome) {

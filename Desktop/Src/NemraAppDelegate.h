@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "NemraFilePrefetch.h"
 #include "NemraGLViewController.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMessages.h"
@@ -88,4 +89,6 @@ private:
     plat::MenuItem* m_pReloadOnChangeMenuItem;
     // Goes before the controller, whose opens it asks for.
     std::unique_ptr<NemraReloadOnChange> m_oReload;
+    // The first file of the launch, read while the window is being made.
+    std::unique_ptr<NemraFilePrefetch> m_oPrefetch;
 };

@@ -158,9 +158,8 @@ NemraOpenOutcome NemraCGLViewController::openMeshCopy(const std::string& type,
     return outcome;
 }
 
-bool NemraCGLViewController::openMeshCopyInBackground(const std::string& type,
-                                                      const plat::Bytes* data, bool keepView,
-                                                      OpenDone done) {
+bool NemraCGLViewController::openMeshCopyInBackground(const std::string& type, plat::Bytes* data,
+                                                      bool keepView, OpenDone done) {
     finishLoading();
     NemraOpenOutcome outcome;
     if (!isPlainMeshType(type) || !m_oRenderWindow) {
@@ -170,6 +169,8 @@ bool NemraCGLViewController::openMeshCopyInBackground(const std::string& type,
     }
 
     const bool written = writeCacheCopy(type, data, outcome);
+    if (data)
+        plat::Bytes().swap(*data);
 
     if (!written) {
         // As openMeshCopy: an older file of that name is never shown. A

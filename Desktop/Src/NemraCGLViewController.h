@@ -86,8 +86,9 @@ public:
     // else later from the main run loop. With keepView (a reload of the same
     // file) the render mode, turn and zoom stay, and a load that fails leaves
     // the scene as it was (sceneOpened false). A load still running is
-    // finished first.
-    bool openMeshCopyInBackground(const std::string& type, const plat::Bytes* data, bool keepView,
+    // finished first. The bytes are emptied once the copy is written, so
+    // that the file is not held twice in memory while it loads.
+    bool openMeshCopyInBackground(const std::string& type, plat::Bytes* data, bool keepView,
                                   OpenDone done);
     bool isLoading() const { return static_cast<bool>(m_oLoader); }
     // Waits for a running load and hands its mesh over.

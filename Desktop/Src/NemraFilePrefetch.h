@@ -1,0 +1,37 @@
+// The bytes of a file read on a thread of their own, ahead of the moment they
+// are wanted: the file given at launch is read while the window and its
+// OpenGL context are still being made.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <thread>
+
+#include "PlatformTypes.h"
+
+class NemraFilePrefetch {
+public:
+    // Starts reading the file at once.
+    explicit NemraFilePrefetch(std::string path);
+    // Waits for the read.
+    ~NemraFilePrefetch();
+    NemraFilePrefetch(const NemraFilePrefetch&) = delete;
+    NemraFilePrefetch& operator=(const NemraFilePrefetch&) = delete;
+
+    // Hands over what plat::readWholeFile gave for this path: true, with the
+    // bytes and its status, once the read has ended. False, handing over
+    // nothing, for another path or when the file has changed since it was
+    // read (its size, time or identity), so that the caller reads it anew.
+    // Only the first call can succeed.
+    bool take(const std::string& path, plat::Bytes& bytes, int& status);
+
+private:
+    std::string m_sPath;
+    plat::Bytes m_oBytes;
+    int m_iStatus = 0;
+    struct stat m_oBefore {};
+    bool m_bStated = false;
+    bool m_bTaken = false;
+    std::thread m_oWorker;
+};
