@@ -11,6 +11,10 @@ namespace {
 
 long long g_iCacheFileCounter = 0;
 
+// How often the main thread looks whether a background load has ended: a
+// look costs nothing, and every wait delays the first picture of the mesh.
+constexpr double kLoadPollInterval = 0.005;
+
 } // namespace
 
 NemraCGLViewController::NemraCGLViewController() = default;
@@ -191,7 +195,7 @@ bool NemraCGLViewController::openMeshCopyInBackground(const std::string& type, p
         handOverLoadedMesh();
         return true;
     }
-    m_oLoadTimer = plat::Timer::scheduledTimer(0.02, [this] {
+    m_oLoadTimer = plat::Timer::scheduledTimer(kLoadPollInterval, [this] {
         if (m_oLoader && m_oLoader->finished())
             handOverLoadedMesh();
     });

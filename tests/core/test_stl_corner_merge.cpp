@@ -134,7 +134,11 @@ TEST(StlCornerMerge, GivesTheMeshOfThreeVerticesAFacet) {
     };
     const Case cases[] = {
         {"the cube", cubeTriangles()},
-        {"a closed torus over several read blocks", torus(60, 40)},
+        {"a closed torus", torus(60, 40)},
+        // Large enough to be grouped on several threads, over several read
+        // blocks.
+        {"a closed torus of 45000 facets", torus(150, 150)},
+        {"30000 facets on a coarse grid", gridSoup(11, 30000)},
         {"minus zero met first", {minusZero, a}},
         {"plus zero met first", {a, minusZero}},
         {"two and three equal corners",
