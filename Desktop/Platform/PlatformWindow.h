@@ -64,6 +64,11 @@ public:
     // a while; hidden again with an empty text.
     void setProgress(const std::string& text);
     std::string progressText() const;
+    // Makes the status line now, empty, as tall as the busy indicator makes
+    // it: done before the window is shown, the content view above keeps its
+    // size when the indicator comes and goes. Otherwise the status line is
+    // made when first used.
+    void prepareStatusLine();
 
     // Files dropped on the window, content view included: the local paths,
     // in the order dropped. A drop of anything else is refused.

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "PlatformWindow.h"
 #include "PlatformWindowSurface.h"
 
@@ -101,6 +103,20 @@ std::string Window::statusText() const {
     QStatusBar* bar = m_oSurface->m_oWindow->statusBar();
     QLabel* label = bar->findChild<QLabel*>(kStatusLabel);
     return label ? label->text().toStdString() : "";
+}
+
+void Window::prepareStatusLine() {
+    QMainWindow& window = *m_oSurface->m_oWindow;
+    auto* label = statusChild<QLabel>(window, kStatusLabel);
+    auto* progressLabel = statusChild<QLabel>(window, kProgressLabel);
+    auto* bar = statusChild<QProgressBar>(window, kProgressBar);
+    progressLabel->setVisible(false);
+    bar->setVisible(false);
+    QStatusBar* status = window.statusBar();
+    const int tallest = std::max(
+        {label->sizeHint().height(), progressLabel->sizeHint().height(), bar->sizeHint().height()});
+    const QMargins margins = status->contentsMargins();
+    status->setMinimumHeight(tallest + margins.top() + margins.bottom());
 }
 
 void Window::setStatusText(const std::string& text) {

@@ -40,6 +40,9 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     if (!m_oLaunchOptions.files.empty() &&
         isPlainMeshType(meshTypeOfPath(m_oLaunchOptions.files.front())))
         m_oPrefetch = std::make_unique<NemraFilePrefetch>(m_oLaunchOptions.files.front());
+    // The view must not change size when a load's progress shows: that
+    // draws a large mesh once more.
+    m_rWindow.prepareStatusLine();
     connect("reloadOnChangeMenuItem", &NemraAppDelegate::reloadOnChange);
     m_rWindow.setDropHandler([this](const std::vector<std::string>& paths) {
         // Several files: each is opened in turn, the last one stays shown.
@@ -69,6 +72,7 @@ NemraAppDelegate::~NemraAppDelegate() {
     m_rWindow.setDropHandler(nullptr);
     m_oReload.reset();
     m_oScreenshotTimer.reset();
+    m_oLaunchProgressTimer.reset();
     m_rWindow.setContentView(nullptr);
 }
 
@@ -80,6 +84,14 @@ void NemraAppDelegate::connect(const char* itemName,
 
 void NemraAppDelegate::applicationDidFinishLaunching() {
     m_oViewController = std::make_unique<NemraGLViewController>();
+    // The first file of the launch starts loading while the OpenGL context
+    // is made; its copy is numbered after the cube's, which is written first.
+    const std::vector<std::string>& files = m_oLaunchOptions.files;
+    bool firstStarted = false;
+    if (!files.empty()) {
+        m_oViewController->prepareBuiltInModel();
+        firstStarted = startOpenPath(files.front(), false);
+    }
     // Asking for the view runs the load step: view, context, scene, cube.
     m_rWindow.setContentView(m_oViewController->view());
     m_oViewController->startAnimation();
@@ -88,8 +100,10 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     if (cube.status != NStatusOk)
         show(builtInModelMessage(cube.copyPath, cube.copyFailed, cube.status));
     showSceneSummary();
-    for (const std::string& path : m_oLaunchOptions.files)
-        openPath(path);
+    if (firstStarted)
+        continueOpenPath(files.front(), false, true);
+    for (size_t i = 1; i < files.size(); ++i)
+        openPath(files[i]);
     if (!m_oLaunchOptions.screenshotPath.empty())
         takeScreenshotWhenDrawn();
 }
@@ -114,13 +128,18 @@ void NemraAppDelegate::reloadPath(const std::string& path) {
 }
 
 void NemraAppDelegate::openPath(const std::string& path, bool reload) {
+    if (startOpenPath(path, reload))
+        continueOpenPath(path, reload);
+}
+
+bool NemraAppDelegate::startOpenPath(const std::string& path, bool reload) {
     const std::string type = meshTypeOfPath(path);
     if (!isPlainMeshType(type)) {
         if (reload)
             m_rWindow.setStatusText("Could not reload " + displayName(path));
         else
             show(typeRefusedMessage(path));
-        return;
+        return false;
     }
     plat::Bytes bytes;
     int readStatus = NStatusOk;
@@ -138,21 +157,45 @@ void NemraAppDelegate::openPath(const std::string& path, bool reload) {
     } else if (!read) {
         // Caught between deleting and writing: the picture stays.
         finishOpen(path, readStatus, reload, NemraOpenOutcome());
-        return;
+        return false;
     }
-    // The controller lets the bytes go once they are in the cache folder.
-    const bool finished = m_oViewController->openMeshCopyInBackground(
+    // The controller takes the bytes over and lets them go once they are in
+    // the cache folder.
+    m_oViewController->startMeshCopyLoad(
         type, read ? &bytes : nullptr, reload,
         [this, path, readStatus, reload](const NemraOpenOutcome& outcome) {
             finishOpen(path, readStatus, reload, outcome);
         });
-    if (!finished)
-        m_rWindow.setProgress((reload ? "Reloading " : "Loading ") + displayName(path) + "\u2026");
+    return true;
+}
+
+void NemraAppDelegate::continueOpenPath(const std::string& path, bool reload, bool launching) {
+    // At launch the window is not on the screen yet: it must not wait. The
+    // load is handed over from the run loop, and its progress shows only
+    // once it has taken as long as any other open waits.
+    const double wait = launching ? 0.0 : NemraCGLViewController::kForegroundLoadTime;
+    if (m_oViewController->continueMeshCopyLoad(wait))
+        return;
+    const std::string progress =
+        (reload ? "Reloading " : "Loading ") + displayName(path) + "\u2026";
+    if (!launching) {
+        m_rWindow.setProgress(progress);
+        return;
+    }
+    m_oLaunchProgressTimer =
+        plat::Timer::scheduledTimer(NemraCGLViewController::kForegroundLoadTime, [this, progress] {
+            m_oLaunchProgressTimer->invalidate();
+            if (m_oViewController->isLoading())
+                m_rWindow.setProgress(progress);
+        });
 }
 
 void NemraAppDelegate::finishOpen(const std::string& path, int readStatus, bool reload,
                                   const NemraOpenOutcome& outcome) {
+    if (m_oLaunchProgressTimer)
+        m_oLaunchProgressTimer->invalidate();
     m_rWindow.setProgress("");
+    m_ullFramesAtOpen = m_oViewController->framesPresented();
     const bool read = readStatus == NStatusOk || readStatus == NStatusEmptyFile;
     // Every mesh the scene opens is drawn in Flat; a reload keeps the mode.
     if (outcome.sceneOpened && !reload)
@@ -246,7 +289,11 @@ void NemraAppDelegate::show(const NemraMessage& message) {
 void NemraAppDelegate::takeScreenshotWhenDrawn() {
     m_oScreenshotTimer = plat::Timer::scheduledTimer(kScreenshotPollInterval, [this] {
         ++m_iScreenshotTries;
-        const bool drawn = m_oViewController->framesPresented() >= kFramesBeforeScreenshot;
+        // A launch file still loading is waited for, and then a frame or
+        // two of it.
+        const unsigned long long frames = m_oViewController->framesPresented();
+        const bool drawn = !m_oViewController->isLoading() && frames >= kFramesBeforeScreenshot &&
+                           frames >= m_ullFramesAtOpen + 2;
         if (!drawn && m_iScreenshotTries < kScreenshotTries)
             return;
         const std::string& path = m_oLaunchOptions.screenshotPath;

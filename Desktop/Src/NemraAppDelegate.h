@@ -72,6 +72,10 @@ private:
     void show(const NemraMessage& message);
     void takeScreenshotWhenDrawn();
     void openPath(const std::string& path, bool reload);
+    // openPath in two steps: the checks, the read and the start of the load
+    // (true when it started and is to be continued), then the wait for it.
+    bool startOpenPath(const std::string& path, bool reload);
+    void continueOpenPath(const std::string& path, bool reload, bool launching = false);
     void finishOpen(const std::string& path, int readStatus, bool reload,
                     const NemraOpenOutcome& outcome);
     void showSceneSummary();
@@ -85,7 +89,11 @@ private:
     plat::MenuItem* m_pRenderModeFlatMenuItem;
     NemraLaunchOptions m_oLaunchOptions;
     std::unique_ptr<plat::Timer> m_oScreenshotTimer;
+    // Shows the launch file's progress once its load has taken a while.
+    std::unique_ptr<plat::Timer> m_oLaunchProgressTimer;
     int m_iScreenshotTries = 0;
+    // Frames presented when the last open was handed on.
+    unsigned long long m_ullFramesAtOpen = 0;
     plat::MenuItem* m_pReloadOnChangeMenuItem;
     // Goes before the controller, whose opens it asks for.
     std::unique_ptr<NemraReloadOnChange> m_oReload;

@@ -117,29 +117,39 @@ int NemraCGLViewController::openMeshType(const std::string& type, const plat::By
     return openMeshCopy(type, data).status;
 }
 
-// Writes the bytes into the cache folder under the next number; the outcome
-// gets the copy's path and, on failure, the reason. True when the copy is
-// there to be read.
-bool NemraCGLViewController::writeCacheCopy(const std::string& type, const plat::Bytes* data,
-                                            NemraOpenOutcome& outcome) {
+// Makes the cache folder ready and gives the copy the next number; the
+// outcome gets the copy's path and, when no copy can be written, the reason.
+// True when the bytes can be written to that path.
+bool NemraCGLViewController::planCacheCopy(const std::string& type, const plat::Bytes* data,
+                                           NemraOpenOutcome& outcome) {
     const std::string folder = cacheFolderPath();
     const int folderStatus = prepareCacheFolder(folder);
     const long long number = g_iCacheFileCounter++;
     if (!folder.empty())
         outcome.copyPath = cacheCopyPath(folder, number, type);
 
-    bool written = false;
     if (!data) {
         outcome.status = NStatusCantOpen;
-    } else if (folderStatus != NStatusOk) {
+        return false;
+    }
+    if (folderStatus != NStatusOk) {
         outcome.status = folderStatus;
         outcome.copyFailed = true;
-    } else {
-        outcome.status = plat::replaceWholeFile(outcome.copyPath, *data);
-        outcome.copyFailed = outcome.status != NStatusOk;
-        written = !outcome.copyFailed;
+        return false;
     }
-    return written;
+    return true;
+}
+
+// Writes the bytes into the cache folder under the next number; the outcome
+// gets the copy's path and, on failure, the reason. True when the copy is
+// there to be read.
+bool NemraCGLViewController::writeCacheCopy(const std::string& type, const plat::Bytes* data,
+                                            NemraOpenOutcome& outcome) {
+    if (!planCacheCopy(type, data, outcome))
+        return false;
+    outcome.status = plat::replaceWholeFile(outcome.copyPath, *data);
+    outcome.copyFailed = outcome.status != NStatusOk;
+    return !outcome.copyFailed;
 }
 
 NemraOpenOutcome NemraCGLViewController::openMeshCopy(const std::string& type,
@@ -152,7 +162,14 @@ NemraOpenOutcome NemraCGLViewController::openMeshCopy(const std::string& type,
     }
 
     const bool written = writeCacheCopy(type, data, outcome);
+    return openCopy(outcome, written);
+}
 
+NemraOpenOutcome NemraCGLViewController::openCopy(NemraOpenOutcome outcome, bool written) {
+    if (!m_oRenderWindow) {
+        outcome.status = NStatusNotMeshPath;
+        return outcome;
+    }
     // Without a fresh copy the scene opens nothing and is left empty, as when
     // no file is found: an older file of that name must not be shown.
     const int loaded = m_oRenderWindow->openMesh(written ? outcome.copyPath.c_str() : "");
@@ -164,48 +181,54 @@ NemraOpenOutcome NemraCGLViewController::openMeshCopy(const std::string& type,
 
 bool NemraCGLViewController::openMeshCopyInBackground(const std::string& type, plat::Bytes* data,
                                                       bool keepView, OpenDone done) {
+    startMeshCopyLoad(type, data, keepView, std::move(done));
+    return continueMeshCopyLoad();
+}
+
+void NemraCGLViewController::startMeshCopyLoad(const std::string& type, plat::Bytes* data,
+                                               bool keepView, OpenDone done) {
     finishLoading();
-    NemraOpenOutcome outcome;
-    if (!isPlainMeshType(type) || !m_oRenderWindow) {
-        outcome.status = NStatusNotMeshPath;
-        done(outcome);
-        return true;
-    }
-
-    const bool written = writeCacheCopy(type, data, outcome);
-    if (data)
-        plat::Bytes().swap(*data);
-
-    if (!written) {
-        // As openMeshCopy: an older file of that name is never shown. A
-        // reload keeps the last good picture instead.
-        if (!keepView) {
-            m_oRenderWindow->openMesh("");
-            outcome.sceneOpened = true;
-        }
-        done(outcome);
-        return true;
-    }
-
-    m_oLoadOutcome = outcome;
+    m_oLoadOutcome = NemraOpenOutcome();
     m_bLoadKeepsView = keepView;
     m_oLoadDone = std::move(done);
-    m_oLoader = std::make_unique<NemraMeshLoader>(outcome.copyPath);
-    if (m_oLoader->waitFor(kForegroundLoadTime)) {
+    m_bLoadPending = true;
+    // The type becomes part of a path: "../x" or "stl/y" must never get there.
+    m_bLoadRefused = !isPlainMeshType(type);
+    if (m_bLoadRefused) {
+        m_oLoadOutcome.status = NStatusNotMeshPath;
+        return;
+    }
+    if (planCacheCopy(type, data, m_oLoadOutcome)) {
+        m_oLoader = std::make_unique<NemraMeshLoader>(m_oLoadOutcome.copyPath, std::move(*data));
+        plat::Bytes().swap(*data);
+    }
+}
+
+bool NemraCGLViewController::continueMeshCopyLoad(double waitSeconds) {
+    if (!m_bLoadPending)
+        return true;
+    if (!m_oLoader) {
+        // Refused, or there is no copy to read: nothing to wait for.
         handOverLoadedMesh();
         return true;
     }
-    m_oLoadTimer = plat::Timer::scheduledTimer(kLoadPollInterval, [this] {
-        if (m_oLoader && m_oLoader->finished())
-            handOverLoadedMesh();
-    });
+    if (m_oLoader->waitFor(waitSeconds)) {
+        handOverLoadedMesh();
+        return true;
+    }
+    if (!m_oLoadTimer || !m_oLoadTimer->isValid())
+        m_oLoadTimer = plat::Timer::scheduledTimer(kLoadPollInterval, [this] {
+            if (m_oLoader && m_oLoader->finished())
+                handOverLoadedMesh();
+        });
     return false;
 }
 
 void NemraCGLViewController::finishLoading() {
-    if (!m_oLoader)
+    if (!m_bLoadPending)
         return;
-    m_oLoader->wait();
+    if (m_oLoader)
+        m_oLoader->wait();
     handOverLoadedMesh();
 }
 
@@ -215,10 +238,26 @@ void NemraCGLViewController::handOverLoadedMesh() {
     std::unique_ptr<NemraMeshLoader> loader = std::move(m_oLoader);
     OpenDone done = std::move(m_oLoadDone);
     m_oLoadDone = nullptr;
+    m_bLoadPending = false;
     NemraOpenOutcome outcome = m_oLoadOutcome;
-    loader->wait();
-    const int loaded = loader->status();
-    if (!m_bLoadKeepsView) {
+    bool written = false;
+    if (loader) {
+        loader->wait();
+        outcome.status = loader->writeStatus();
+        outcome.copyFailed = outcome.status != NStatusOk;
+        written = !outcome.copyFailed;
+    }
+    const int loaded = written ? loader->status() : outcome.status;
+    if (m_bLoadRefused || !m_oRenderWindow) {
+        outcome.status = NStatusNotMeshPath;
+    } else if (!written) {
+        // As openMeshCopy: an older file of that name is never shown. A
+        // reload keeps the last good picture instead.
+        if (!m_bLoadKeepsView) {
+            m_oRenderWindow->openMesh("");
+            outcome.sceneOpened = true;
+        }
+    } else if (!m_bLoadKeepsView) {
         outcome.status = m_oRenderWindow->openLoadedMesh(loader->mesh(), loaded);
         outcome.sceneOpened = true;
     } else if (loaded == NStatusOk) {

@@ -90,6 +90,15 @@ public:
     // that the file is not held twice in memory while it loads.
     bool openMeshCopyInBackground(const std::string& type, plat::Bytes* data, bool keepView,
                                   OpenDone done);
+    // openMeshCopyInBackground in its two steps, so that a load can start
+    // before the scene is built (at launch, while the OpenGL context is
+    // made). The first numbers the copy and starts writing and loading it on
+    // the worker thread, which takes the bytes over; it needs no scene. The
+    // second waits up to the time given and hands the mesh over, as
+    // openMeshCopyInBackground does; true when done has been called.
+    void startMeshCopyLoad(const std::string& type, plat::Bytes* data, bool keepView,
+                           OpenDone done);
+    bool continueMeshCopyLoad(double waitSeconds = kForegroundLoadTime);
     bool isLoading() const { return static_cast<bool>(m_oLoader); }
     // Waits for a running load and hands its mesh over.
     void finishLoading();
@@ -106,9 +115,15 @@ protected:
     // sizes it to the view, which a subclass has installed already.
     void loadView() override;
 
-private:
+    // The cache folder's copy in two steps: the number and path, then the
+    // bytes; each true when the copy can be (or was) written.
+    bool planCacheCopy(const std::string& type, const plat::Bytes* data, NemraOpenOutcome& outcome);
     bool writeCacheCopy(const std::string& type, const plat::Bytes* data,
                         NemraOpenOutcome& outcome);
+    // The scene opens the copy written (or nothing, emptying it).
+    NemraOpenOutcome openCopy(NemraOpenOutcome outcome, bool written);
+
+private:
     void reshapeSceneToView();
     void handOverLoadedMesh();
 
@@ -116,6 +131,10 @@ private:
     std::unique_ptr<plat::Timer> m_oLoadTimer;
     NemraOpenOutcome m_oLoadOutcome;
     bool m_bLoadKeepsView = false;
+    // A started open whose outcome has not been handed on yet, and whether
+    // its type was refused.
+    bool m_bLoadPending = false;
+    bool m_bLoadRefused = false;
     OpenDone m_oLoadDone;
 
     bool m_bAnimating = false;

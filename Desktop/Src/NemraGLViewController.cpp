@@ -24,9 +24,17 @@ void NemraGLViewController::loadView() {
 
     NemraCGLViewController::loadView();
 
+    prepareBuiltInModel();
+    m_oBuiltInModelOutcome = openCopy(m_oBuiltInModelOutcome, m_bBuiltInModelWritten);
+}
+
+void NemraGLViewController::prepareBuiltInModel() {
+    if (m_bBuiltInModelPrepared)
+        return;
+    m_bBuiltInModelPrepared = true;
     plat::Bytes cube;
     const bool found = plat::resourceBytes("cube", "stl", cube);
-    m_oBuiltInModelOutcome = openMeshCopy("stl", found ? &cube : nullptr);
+    m_bBuiltInModelWritten = writeCacheCopy("stl", found ? &cube : nullptr, m_oBuiltInModelOutcome);
 }
 
 void NemraGLViewController::drawFrame() {

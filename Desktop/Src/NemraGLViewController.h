@@ -20,6 +20,12 @@ public:
     // The view once it is loaded, else null; it loads nothing.
     GLView* glView();
 
+    // Writes the built-in cube's copy into the cache folder, ahead of the
+    // load step, which then opens it: a copy numbered after the cube's can
+    // start loading before the view exists. The load step does it itself
+    // otherwise.
+    void prepareBuiltInModel();
+
     // How the built-in cube's opening went, at the load step.
     const NemraOpenOutcome& builtInModelOutcome() const { return m_oBuiltInModelOutcome; }
 
@@ -31,5 +37,7 @@ protected:
 
 private:
     NemraOpenOutcome m_oBuiltInModelOutcome;
+    bool m_bBuiltInModelPrepared = false;
+    bool m_bBuiltInModelWritten = false;
     unsigned long long m_uFramesPresented = 0;
 };

@@ -3,10 +3,22 @@
 #include <chrono>
 
 #include "NMeshLoad.h"
+#include "NStatus.h"
+#include "PlatformFiles.h"
 
 NemraMeshLoader::NemraMeshLoader(const std::string& path) : m_sPath(path) {
     m_oWorker = std::thread([this] {
         m_iStatus = loadMesh(m_oMesh, m_sPath.c_str());
+        m_bFinished.store(true, std::memory_order_release);
+    });
+}
+
+NemraMeshLoader::NemraMeshLoader(const std::string& path, plat::Bytes bytes) : m_sPath(path) {
+    m_oWorker = std::thread([this, bytes = std::move(bytes)]() mutable {
+        m_iWriteStatus = plat::replaceWholeFile(m_sPath, bytes);
+        plat::Bytes().swap(bytes);
+        m_iStatus =
+            m_iWriteStatus == NStatusOk ? loadMesh(m_oMesh, m_sPath.c_str()) : m_iWriteStatus;
         m_bFinished.store(true, std::memory_order_release);
     });
 }

@@ -9,11 +9,16 @@
 #include <thread>
 
 #include "Nemra.h"
+#include "PlatformTypes.h"
 
 class NemraMeshLoader {
 public:
     // Starts loading the file at once.
     explicit NemraMeshLoader(const std::string& path);
+    // Starts writing the bytes to the path at once (replacing any file there
+    // in one step), lets them go, and loads the file it wrote; nothing is
+    // loaded when the file cannot be written.
+    NemraMeshLoader(const std::string& path, plat::Bytes bytes);
     // Waits for the worker.
     ~NemraMeshLoader();
     NemraMeshLoader(const NemraMeshLoader&) = delete;
@@ -25,6 +30,8 @@ public:
     // Waits until the load has finished.
     void wait();
 
+    // Only once finished: NStatusOk, or why the bytes could not be written.
+    int writeStatus() const { return m_iWriteStatus; }
     // Only once finished: the load's NStatus, and the mesh it filled.
     int status() const { return m_iStatus; }
     Nemra& mesh() { return m_oMesh; }
@@ -32,6 +39,7 @@ public:
 private:
     std::string m_sPath;
     Nemra m_oMesh;
+    int m_iWriteStatus = 0;
     int m_iStatus = 0;
     std::atomic<bool> m_bFinished{false};
     std::thread m_oWorker;

@@ -154,3 +154,26 @@ TEST(WindowContent, MessagesShowOverTheWindowWithoutStoppingTheProgram) {
     box->button(QMessageBox::Ok)->click();
     EXPECT_TRUE(waitFor([&] { return !window->surface().m_oWindow->findChild<QMessageBox*>(); }));
 }
+
+// A status line made before the window shows leaves the content view its
+// size when the busy indicator comes and goes: a new size draws the scene
+// again, which for a large mesh is the cost of a whole frame.
+TEST(WindowContent, TheBusyIndicatorLeavesTheViewItsSize) {
+    auto view = std::make_unique<NemraCGLView>(plat::Rect{{0, 0}, {200, 200}});
+    auto qtWindow = std::make_unique<QMainWindow>();
+    qtWindow->resize(300, 300);
+    std::unique_ptr<plat::Window> window = plat::WindowSurface::makeWindow(std::move(qtWindow));
+    window->prepareStatusLine();
+    window->setContentView(view.get());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(surfaceWindow(*view)));
+    window->setStatusText("12 faces, 8 vertices, 2 \u00d7 2 \u00d7 2");
+    QTest::qWait(50);
+    const plat::Size before = view->frame().size;
+    for (const char* text : {"Loading big.stl\u2026", "", "Reloading big.stl\u2026", ""}) {
+        window->setProgress(text);
+        QTest::qWait(50);
+        EXPECT_EQ(view->frame().size.width, before.width) << text;
+        EXPECT_EQ(view->frame().size.height, before.height) << text;
+    }
+}

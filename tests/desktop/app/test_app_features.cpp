@@ -166,6 +166,34 @@ TEST_F(AppTest, ASlowLoadShowsProgressWhileFramesGoOnAndNoneShowsAHalfLoadedMesh
     });
 }
 
+// The file named at launch loads while the window comes up: the window is on
+// the screen with the cube before the load is over, the copies keep their
+// order, and the progress shows only once the load has taken a while.
+TEST_F(AppTest, ALaunchFileLoadsWhileTheWindowComesUp) {
+    const std::string path = m_oFiles.file("grid.stl");
+    writeFile(path, binaryStl(gridTriangles(450)));
+    runApp(
+        [&](AppSession& app) {
+            ASSERT_TRUE(app.controller.isLoading()) << "the window waited for the load";
+            EXPECT_EQ(shownMesh(app).fn, 12);
+            bool progressSeen = false;
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    progressSeen = progressSeen || !app.window.progressText().empty();
+                    return !app.controller.isLoading();
+                },
+                120000));
+            EXPECT_TRUE(progressSeen);
+            EXPECT_EQ(shownMesh(app).fn, 2 * 450 * 450);
+            EXPECT_EQ(app.window.progressText(), "");
+            EXPECT_EQ(app.window.title(), "Nemra \u2014 grid.stl");
+            EXPECT_EQ(cacheEntries(), (std::vector<std::string>{"0.stl", "1.stl"}));
+            EXPECT_EQ(readFile(cacheFolder() + "/1.stl"), readFile(path));
+            EXPECT_TRUE(messages(app).empty());
+        },
+        {path});
+}
+
 // ---- Reload on Change ----
 
 class ReloadTest : public AppTest {
