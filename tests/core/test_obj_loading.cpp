@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -207,3 +209,55 @@ TEST_F(ObjLoadingTest, NoLoadKeepsAFileOpen) {
 }
 
 } // namespace
+
+// The reader keeps a face's polygon and index lists from one face to the
+// next: every face of a file with polygons of several sizes, in every index
+// form, must give the triangles it gives when it is the only face.
+TEST_F(ObjLoadingTest, EachFaceGivesItsOwnTrianglesWhateverCameBefore) {
+    // Concave pentagon (tessellated), triangle, quad, hexagon, triangle.
+    const std::vector<std::vector<vcg::Point3f>> polygons = {
+        {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 1, 0}, {0, 4, 0}},
+        {{10, 0, 0}, {11, 0, 0}, {10, 1, 0}},
+        {{20, 0, 0}, {21, 0, 0}, {21, 1, 0}, {20, 1, 0}},
+        {{30, 0, 0}, {32, 0, 0}, {33, 1, 0}, {32, 2, 0}, {30, 2, 0}, {29, 1, 0}},
+        {{40, 0, 1}, {41, 0, 1}, {40, 1, 1}},
+    };
+    const std::vector<std::string> forms = {"%d", "%d/%d", "%d//%d", "%d/%d/%d"};
+    auto corner = [&](const std::string& form, int i) {
+        char text[64];
+        std::snprintf(text, sizeof text, form.c_str(), i, i, i);
+        return std::string(text);
+    };
+    auto text = [&](const std::vector<size_t>& which) {
+        std::string out;
+        for (size_t p : which)
+            for (const vcg::Point3f& v : polygons[p])
+                out += "v " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
+                       std::to_string(v[2]) + "\nvt 0 0\nvn 0 0 1\n";
+        int next = 1;
+        for (size_t k = 0; k < which.size(); ++k) {
+            out += "f";
+            for (size_t c = 0; c < polygons[which[k]].size(); ++c)
+                out += " " + corner(forms[k % forms.size()], next++);
+            out += "\n";
+        }
+        return out;
+    };
+    using Triangles = std::vector<std::array<vcg::Point3f, 3>>;
+    auto triangles = [&]() {
+        Triangles out;
+        for (const NFace& f : mesh().face)
+            if (!f.IsD())
+                out.push_back({f.cP(0), f.cP(1), f.cP(2)});
+        return out;
+    };
+    Triangles alone;
+    for (size_t p = 0; p < polygons.size(); ++p) {
+        ASSERT_EQ(load(text({p})), NStatusOk) << p;
+        const Triangles t = triangles();
+        EXPECT_EQ(t.size(), polygons[p].size() - 2) << p;
+        alone.insert(alone.end(), t.begin(), t.end());
+    }
+    ASSERT_EQ(load(text({0, 1, 2, 3, 4})), NStatusOk);
+    EXPECT_EQ(triangles(), alone);
+}
