@@ -93,12 +93,14 @@ Outcome outcome(const Nemra& m) {
 } // namespace
 
 TEST(VertexMerge, HashingGivesTheSameMeshAsSorting) {
-    // Small meshes that stay in the first table, and one that makes it grow.
+    // Small meshes that stay in the first table, one that makes it grow, and
+    // one large enough to be grouped on several threads.
     struct Case {
         int faces;
         int spare;
     };
-    for (const Case c : {Case{1, 0}, Case{40, 3}, Case{400, 30}, Case{20000, 500}}) {
+    for (const Case c :
+         {Case{1, 0}, Case{40, 3}, Case{400, 30}, Case{20000, 500}, Case{30000, 500}}) {
         for (unsigned seed = 1; seed <= 5; ++seed) {
             Nemra hashed, sorted;
             buildMesh(hashed, seed, c.faces, c.spare);
