@@ -97,5 +97,9 @@ if [ ! -f "$tree/.complete" ]; then
   done
   touch "$tree.tmp/.complete"
   mv "$tree.tmp" "$tree"
+  # Trees of earlier patch sets are of no more use to this build folder.
+  for old in "$deps"/vcglib-*; do
+    case $old in "$tree" | "$deps/vcglib-pristine" | *.tmp) ;; *) rm -rf "$old" ;; esac
+  done
 fi
 echo "$tree"
