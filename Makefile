@@ -4,12 +4,14 @@
 #   make bench  optimised build of the benchmarks, then run them
 #   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS
 #   make soak   the sanitizer build's viewer driven for SOAK_SECONDS on Xvfb
+#               (SOAK_BUILD=run: the normal build's, for memory figures)
 #   make install  optimised build, installed under PREFIX (default /usr/local)
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 600
+SOAK_BUILD ?= test
 CMAKE_GEN = -G Ninja -Wno-dev
 
 .PHONY: setup test run bench fuzz soak install format clean
@@ -53,10 +55,18 @@ fuzz:
 # A long run of the viewer built as `make test` builds it (sanitizers and
 # leak checking on): opens, render modes, turns and zooms for SOAK_SECONDS
 # while its memory and descriptors are sampled.
+# SOAK_BUILD=run drives the normal build instead: the sanitizer's own
+# bookkeeping grows with every allocation it has seen, the viewer's does not.
 soak: setup
+ifeq ($(SOAK_BUILD),run)
+	@cmake -S . -B $(BUILD)/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_BUILD_TESTS=OFF >/dev/null
+	cmake --build $(BUILD)/run -j $(JOBS) --target nemra
+	scripts/soak-viewer.sh $(BUILD)/run/Desktop/nemra $(SOAK_SECONDS)
+else
 	@cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)/test -j $(JOBS) --target nemra
 	scripts/soak-viewer.sh $(BUILD)/test/Desktop/nemra $(SOAK_SECONDS)
+endif
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

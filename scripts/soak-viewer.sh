@@ -13,9 +13,14 @@
 # File > Open… and Qt's dialog, chooses render modes from the Render menu by
 # its keys (Alt+R, then B, P, W, F or S), turns the object with drags, zooms with Alt-drags and the
 # wheel. Every SAMPLE_SECONDS (default 5) the viewer's resident memory
-# (VmRSS of /proc/PID/status) and its open descriptors (/proc/PID/fd) are
-# written to samples.tsv. At the end the viewer is quit with Ctrl+Q, so that
+# (VmRSS of /proc/PID/status), its open descriptors (/proc/PID/fd) and its
+# threads are written to samples.tsv. At the end the viewer is quit with Ctrl+Q, so that
 # LeakSanitizer runs.
+#
+# SOAK_OPENS=reload opens nothing through the dialog: the viewer starts on one
+# file and the script replaces that file with another mesh instead, which
+# Reload on Change loads. That tells the viewer's memory from what Qt's file
+# dialog keeps from one use to the next (icons in its pixmap cache).
 #
 # Fails when the viewer dies, when a sanitizer wrote a report, when it holds
 # more files open at the end than after the first minute (the toolkit's own
@@ -94,7 +99,13 @@ export ASAN_OPTIONS="detect_leaks=1:log_path=$report/asan:quarantine_size_mb=16$
 printf 'leak:libdbus-1.so\nleak:_dri.so\nleak:libubsan.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=1"
 export UBSAN_OPTIONS="print_stacktrace=1:log_path=$report/ubsan"
-(cd "$files" && exec "$viewer") >"$report/viewer.log" 2>&1 &
+opens_by=${SOAK_OPENS:-dialog}
+launch_args=()
+if [ "$opens_by" = reload ]; then
+  cp "$files/sphere.stl" "$files/watched.stl"
+  launch_args=("$files/watched.stl")
+fi
+(cd "$files" && exec "$viewer" "${launch_args[@]}") >"$report/viewer.log" 2>&1 &
 viewer_pid=$!
 
 window=
@@ -110,6 +121,7 @@ sleep 1
 alive() { kill -0 "$viewer_pid" 2>/dev/null; }
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$viewer_pid/status" 2>/dev/null; }
+threads() { awk '/^Threads:/ { print $2 }' "/proc/$viewer_pid/status" 2>/dev/null; }
 fd_count() { ls "/proc/$viewer_pid/fd" 2>/dev/null | wc -l; }
 
 # Closes what is up besides the main window: a dialog left open, the
@@ -145,6 +157,16 @@ open_file() {
   dismiss_others
 }
 
+# Replaces the watched file with another STL mesh in one step; Reload on
+# Change loads it.
+replace_file() {
+  local name=$1
+  case $name in *.stl) ;; *) name=sphere.stl ;; esac
+  cp "$files/$name" "$files/.next.stl" && mv "$files/.next.stl" "$files/watched.stl"
+  opened=$((opened + 1))
+  sleep 0.5
+}
+
 drag() {
   local x=$1 y=$2 dx=$3 dy=$4 mods=${5:-}
   xdotool mousemove --window "$window" "$x" "$y"
@@ -161,7 +183,7 @@ drag() {
 modes=(b p w f s)
 opened=0
 actions=0
-printf 'seconds\tvmrss_kb\tfds\n' >"$report/samples.tsv"
+printf 'seconds\tvmrss_kb\tfds\tthreads\n' >"$report/samples.tsv"
 start=$(date +%s)
 next_sample=$start
 while alive; do
@@ -169,14 +191,18 @@ while alive; do
   elapsed=$((now - start))
   [ "$elapsed" -ge "$seconds" ] && break
   if [ "$now" -ge "$next_sample" ]; then
-    printf '%d\t%s\t%s\n' "$elapsed" "$(rss_kb)" "$(fd_count)" >>"$report/samples.tsv"
+    printf '%d\t%s\t%s\t%s\n' "$elapsed" "$(rss_kb)" "$(fd_count)" "$(threads)" >>"$report/samples.tsv"
     # What the descriptors are, after the first minute and at the end.
     [ "$elapsed" -ge 60 ] && [ ! -e "$report/fds-60s.txt" ] &&
       ls -l "/proc/$viewer_pid/fd" >"$report/fds-60s.txt" 2>/dev/null
     next_sample=$((next_sample + sample_every))
   fi
   case $((actions % 6)) in
-    0) open_file "${meshes[$((RANDOM % ${#meshes[@]}))]}" ;;
+    0) if [ "$opens_by" = reload ]; then
+         replace_file "${meshes[$((RANDOM % ${#meshes[@]}))]}"
+       else
+         open_file "${meshes[$((RANDOM % ${#meshes[@]}))]}"
+       fi ;;
     1) keys alt+r && sleep 0.2 && xdotool key "${modes[$((RANDOM % 5))]}" ;;
     2) drag 300 300 $((RANDOM % 300 - 150)) $((RANDOM % 300 - 150)) ;;
     3) drag 300 300 0 $((RANDOM % 200 - 100)) alt ;;
@@ -191,7 +217,7 @@ if ! alive; then
   echo "soak: the viewer died after $(($(date +%s) - start)) s" >&2
   status=1
 else
-  printf '%d\t%s\t%s\n' "$(($(date +%s) - start))" "$(rss_kb)" "$(fd_count)" >>"$report/samples.tsv"
+  printf '%d\t%s\t%s\t%s\n' "$(($(date +%s) - start))" "$(rss_kb)" "$(fd_count)" "$(threads)" >>"$report/samples.tsv"
   copies=$(ls "$work/cache/NemraCache" | wc -l)
   ls -l "/proc/$viewer_pid/fd" >"$report/fds-end.txt" 2>/dev/null
   # Whatever dialog or message is still up goes first.
@@ -212,15 +238,18 @@ fi
 # ---- Figures ----
 awk -v warm=60 -v growth="$growth_kb" -F'\t' '
   NR == 1 { next }
-  { n++; t[n] = $1; r[n] = $2; f[n] = $3
+  { n++; t[n] = $1; r[n] = $2; f[n] = $3; th[n] = $4
+    if (!thmax || $4 > thmax) thmax = $4
     if (!min || $2 < min) min = $2; if ($2 > max) max = $2
     if (!fmin || $3 < fmin) fmin = $3; if ($3 > fmax) fmax = $3
     if (!base && $1 >= warm) { base = $2; fbase = $3 } }
   END {
-    if (!base) { base = r[1]; fbase = f[1] }
+    if (!base) { base = r[1]; fbase = f[1]; thbase = th[1] }
+    if (!thbase) for (i = 1; i <= n; i++) if (t[i] >= warm) { thbase = th[i]; break }
     printf "soak: %d samples over %d s\n", n, t[n]
     printf "soak: VmRSS first %d kB, after %d s %d kB, last %d kB, min %d kB, max %d kB\n", r[1], warm, base, r[n], min, max
     printf "soak: descriptors first %d, after %d s %d, last %d, min %d, max %d\n", f[1], warm, fbase, f[n], fmin, fmax
+    printf "soak: threads first %d, after %d s %d, last %d, max %d\n", th[1], warm, thbase, th[n], thmax
     bad = 0
     if (r[n] - base > growth) { print "soak: resident memory grew by " r[n] - base " kB"; bad = 1 }
     if (f[n] > fbase) print "soak: descriptors grew from " fbase " to " f[n] " (the lists below say which)"
@@ -240,7 +269,7 @@ if [ -f "$report/fds-60s.txt" ] && [ -f "$report/fds-end.txt" ]; then
     status=1
   fi
 fi
-echo "soak: $actions actions, $opened opens through the dialog, ${copies:-?} copies in the cache folder"
+echo "soak: $actions actions, $opened opens ($opens_by), ${copies:-?} copies in the cache folder"
 
 # The logs also hold the table of suppressions used: only errors count.
 reports=$(grep -l 'ERROR: \|runtime error' "$report"/asan.* "$report"/ubsan.* 2>/dev/null)
