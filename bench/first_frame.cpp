@@ -130,6 +130,12 @@ int main(int argc, char** argv) {
     if (mode == "capture") {
         const pid_t pid = launch(argv + 5);
         std::this_thread::sleep_for(std::chrono::duration<double>(limit));
+        // A viewer that is gone shows nothing to measure against.
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            std::fprintf(stderr, "nemra_first_frame: %s ended before it settled\n", argv[5]);
+            return 1;
+        }
         // Settled: two grabs a second apart agree.
         std::vector<unsigned char> last = grabScreen(display);
         for (int i = 0; i < 30; ++i) {
