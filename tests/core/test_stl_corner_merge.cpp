@@ -40,6 +40,15 @@ bool sameBits(const vcg::Point3f& a, const vcg::Point3f& b) {
     return std::memcmp(&a[0], &b[0], 3 * sizeof(float)) == 0;
 }
 
+// The elements not deleted, in container order.
+template <class Element> std::vector<const Element*> live(const std::vector<Element>& elements) {
+    std::vector<const Element*> out;
+    for (const Element& e : elements)
+        if (!e.IsD())
+            out.push_back(&e);
+    return out;
+}
+
 // Compares the live elements of two meshes in order; "" when they agree.
 std::string difference(const Nemra& got, const Nemra& want) {
     if (got.vn != want.vn || got.fn != want.fn)
@@ -57,26 +66,14 @@ std::string difference(const Nemra& got, const Nemra& want) {
         return at;
     };
     const std::vector<int> gotAt = ordinals(got), wantAt = ordinals(want);
-    std::vector<const NVertex*> gotLive, wantLive;
-    for (const NVertex& v : got.vert)
-        if (!v.IsD())
-            gotLive.push_back(&v);
-    for (const NVertex& v : want.vert)
-        if (!v.IsD())
-            wantLive.push_back(&v);
+    const std::vector<const NVertex*> gotLive = live(got.vert), wantLive = live(want.vert);
     for (size_t i = 0; i < wantLive.size(); ++i) {
         if (!sameBits(gotLive[i]->cP(), wantLive[i]->cP()))
             return "position of vertex " + std::to_string(i);
         if (!sameBits(gotLive[i]->cN(), wantLive[i]->cN()))
             return "normal of vertex " + std::to_string(i);
     }
-    std::vector<const NFace*> gotFaces, wantFaces;
-    for (const NFace& f : got.face)
-        if (!f.IsD())
-            gotFaces.push_back(&f);
-    for (const NFace& f : want.face)
-        if (!f.IsD())
-            wantFaces.push_back(&f);
+    const std::vector<const NFace*> gotFaces = live(got.face), wantFaces = live(want.face);
     for (size_t i = 0; i < wantFaces.size(); ++i) {
         for (int k = 0; k < 3; ++k) {
             const int g = gotAt[gotFaces[i]->cV(k) - &got.vert[0]];
