@@ -272,7 +272,28 @@ fi
 echo "soak: $actions actions, $opened opens ($opens_by), ${copies:-?} copies in the cache folder"
 
 # The logs also hold the table of suppressions used: only errors count.
-reports=$(grep -l 'ERROR: \|runtime error' "$report"/asan.* "$report"/ubsan.* 2>/dev/null)
+# A leak report that holds only indirect leaks whose every frame is the
+# sanitizer runtime's own: blocks reached from a suppressed leak (libdbus's,
+# whose frames the fast unwinder cannot walk), not placeable in any code.
+runtime_only_leaks() {
+  grep -q 'runtime error\|ERROR: AddressSanitizer' "$1" && return 1
+  awk '
+    /^(Direct|Indirect) leak/ { if (inblock && !runtime) placeable = 1
+                                inblock = 1; runtime = 1; direct = /^Direct/; if (direct) placeable = 1; next }
+    inblock && /^ *#[0-9]+ / { if ($0 !~ /libasan\.so|libubsan\.so|\/libsanitizer\//) runtime = 0; next }
+    END { if (inblock && !runtime) placeable = 1; exit placeable ? 1 : 0 }' "$1"
+}
+reports=
+for f in "$report"/asan.* "$report"/ubsan.*; do
+  [ -f "$f" ] || continue
+  grep -q 'ERROR: \|runtime error' "$f" || continue
+  if runtime_only_leaks "$f"; then
+    echo "soak: $(sed -n 's/^SUMMARY: AddressSanitizer: //p' "$f") in indirect leaks with no frame outside the sanitizer runtime, reached from a suppressed leak:"
+    grep -A3 '^Indirect leak' "$f" | sed 's/^/  /'
+    continue
+  fi
+  reports="$reports $f"
+done
 if [ -n "$reports" ]; then
   echo "soak: sanitizer reports:" >&2
   head -n 40 $reports >&2
