@@ -65,7 +65,9 @@ ifeq ($(SOAK_BUILD),run)
 else
 	@cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)/test -j $(JOBS) --target nemra
-	scripts/soak-viewer.sh $(BUILD)/test/Desktop/nemra $(SOAK_SECONDS)
+	@# The sanitizer's own bookkeeping grows with every allocation: this run
+	@# looks for reports, and the normal build's run for growth.
+	GROWTH_KB=$${GROWTH_KB:-999999999} scripts/soak-viewer.sh $(BUILD)/test/Desktop/nemra $(SOAK_SECONDS)
 endif
 
 format:
