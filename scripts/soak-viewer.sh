@@ -232,7 +232,7 @@ else
   wait "$viewer_pid" 2>/dev/null
   rc=$?
   viewer_pid=
-  [ "$rc" -eq 0 ] || { echo "soak: the viewer exited with $rc" >&2; status=1; }
+  viewer_rc=$rc
 fi
 
 # ---- Figures ----
@@ -284,16 +284,24 @@ runtime_only_leaks() {
     END { if (inblock && !runtime) placeable = 1; exit placeable ? 1 : 0 }' "$1"
 }
 reports=
+runtime_leaks=
 for f in "$report"/asan.* "$report"/ubsan.*; do
   [ -f "$f" ] || continue
   grep -q 'ERROR: \|runtime error' "$f" || continue
   if runtime_only_leaks "$f"; then
-    echo "soak: $(sed -n 's/^SUMMARY: AddressSanitizer: //p' "$f") in indirect leaks with no frame outside the sanitizer runtime, reached from a suppressed leak:"
+    echo "soak: $(sed -n 's/^SUMMARY: AddressSanitizer: \(.*\)\.$/\1/p' "$f"), indirect leaks with no frame outside the sanitizer runtime, reached from a suppressed leak:"
     grep -A3 '^Indirect leak' "$f" | sed 's/^/  /'
+    runtime_leaks=1
     continue
   fi
   reports="$reports $f"
 done
+# LeakSanitizer ends the program with 1 when it lists leaks, those above too.
+if [ -n "${viewer_rc:-}" ] && [ "$viewer_rc" -ne 0 ] &&
+  ! { [ "$viewer_rc" -eq 1 ] && [ -n "$runtime_leaks" ] && [ -z "$reports" ]; }; then
+  echo "soak: the viewer exited with $viewer_rc" >&2
+  status=1
+fi
 if [ -n "$reports" ]; then
   echo "soak: sanitizer reports:" >&2
   head -n 40 $reports >&2
