@@ -182,6 +182,16 @@ OrangeArea orangeArea(const QImage& image) {
     return area;
 }
 
+bool showsTallBox(const QImage& image) {
+    const OrangeArea area = orangeArea(image);
+    return area.count > 100 && area.box.height() > 3 * area.box.width();
+}
+
+bool showsWideBox(const QImage& image) {
+    const OrangeArea area = orangeArea(image);
+    return area.count > 100 && area.box.width() > 3 * area.box.height();
+}
+
 bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& condition,
                     QImage& image) {
     QImage previous;

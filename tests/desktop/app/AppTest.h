@@ -105,6 +105,10 @@ struct OrangeArea {
     int shades = 0; // distinct orange colours among them
 };
 OrangeArea orangeArea(const QImage& image);
+// The picture shows the object as a tall (or wide) box: more than three
+// times as high as wide (or the other way round).
+bool showsTallBox(const QImage& image);
+bool showsWideBox(const QImage& image);
 // Waits until the view's picture satisfies the condition and stays the same
 // for two grabs in a row; the last grab is kept in image.
 bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& condition,

@@ -214,13 +214,7 @@ TEST_F(AppTest, CacheFolderFaultsShowAMessageAndTheNextOpenWorksOnceTheyAreGone)
             chmod(cacheFolder().c_str(), 0700);
             app.delegate.openPath(path);
             QImage image;
-            EXPECT_TRUE(waitForPicture(
-                app,
-                [](const QImage& i) {
-                    const OrangeArea area = orangeArea(i);
-                    return area.count > 100 && area.box.height() > 3 * area.box.width();
-                },
-                image));
+            EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
             EXPECT_TRUE(messages(app).empty());
         });
         if (!skip.empty())

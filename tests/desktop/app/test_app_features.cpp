@@ -108,13 +108,7 @@ TEST_F(AppTest, FilesDroppedOnTheViewOpenThroughTheOpenRoadTheLastShown) {
         EXPECT_EQ(app.window.title(), "Nemra \u2014 tall.obj");
         EXPECT_FLOAT_EQ(shownHeight(app), 4.0f);
         QImage image;
-        EXPECT_TRUE(waitForPicture(
-            app,
-            [](const QImage& i) {
-                const OrangeArea a = orangeArea(i);
-                return a.count > 100 && a.box.height() > 3 * a.box.width();
-            },
-            image));
+        EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
 
         // The same type rule as Open: refused with the same message.
         const size_t entries = cacheEntries().size();

@@ -111,13 +111,7 @@ TEST_F(AppTest, FilesGivenAtStartOpenAfterTheCubeTheirTypeFromTheNameAlone) {
             EXPECT_TRUE(messages(app).empty());
             // The last one is shown: the tall box.
             QImage image;
-            EXPECT_TRUE(waitForPicture(
-                app,
-                [](const QImage& i) {
-                    const OrangeArea a = orangeArea(i);
-                    return a.count > 100 && a.box.height() > 3 * a.box.width();
-                },
-                image));
+            EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
         },
         {dotted, capitals});
 }

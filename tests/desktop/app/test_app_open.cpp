@@ -12,16 +12,6 @@ std::string numbered(long long n, const std::string& type) {
     return std::to_string(n) + "." + type;
 }
 
-bool tall(const QImage& image) {
-    const OrangeArea area = orangeArea(image);
-    return area.count > 100 && area.box.height() > 3 * area.box.width();
-}
-
-bool wide(const QImage& image) {
-    const OrangeArea area = orangeArea(image);
-    return area.count > 100 && area.box.width() > 3 * area.box.height();
-}
-
 bool empty(const QImage& image) {
     return orangeArea(image).count == 0;
 }
@@ -50,7 +40,7 @@ TEST_F(AppTest, OpenThroughTheMenuAndTheDialogDrawsTheNewMeshAndCopiesIt) {
                   (std::vector<std::string>{numbered(n, "stl"), numbered(n + 1, "obj")}));
         EXPECT_EQ(readFile(cacheFolder() + "/" + numbered(n + 1, "obj")), readFile(path));
         QImage image;
-        EXPECT_TRUE(waitForPicture(app, tall, image));
+        EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
         EXPECT_GT(orangeArea(image).shades, 0);
         EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_eRenderMode, Flat);
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
@@ -69,12 +59,12 @@ TEST_F(AppTest, CopiesAreNumberedInTurnWithEachFilesOwnType) {
     runApp([&](AppSession& app) {
         QImage image;
         openThroughTheMenu(app, obj);
-        EXPECT_TRUE(waitForPicture(app, tall, image));
+        EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
         openThroughTheMenu(app, stl);
-        EXPECT_TRUE(waitForPicture(app, wide, image));
+        EXPECT_TRUE(waitForPicture(app, showsWideBox, image));
         // The same file again: a new copy under the next number.
         openThroughTheMenu(app, obj);
-        EXPECT_TRUE(waitForPicture(app, tall, image));
+        EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
         EXPECT_EQ(cacheEntries(),
                   (std::vector<std::string>{numbered(n, "stl"), numbered(n + 1, "obj"),
                                             numbered(n + 2, "STL"), numbered(n + 3, "obj")}));
@@ -106,7 +96,7 @@ TEST_F(AppTest, ADamagedFileShowsAMessageAndTheProgramGoesOn) {
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
 
         openThroughTheMenu(app, good);
-        EXPECT_TRUE(waitForPicture(app, tall, image));
+        EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
         EXPECT_TRUE(messages(app).empty());
     });
 }
@@ -231,6 +221,6 @@ TEST_F(AppTest, ACacheFolderDeletedWhileRunningIsMadeAgainOwnerOnly) {
         EXPECT_EQ(st.st_mode & 07777, 0700u);
         EXPECT_EQ(cacheEntries().size(), 1u);
         QImage image;
-        EXPECT_TRUE(waitForPicture(app, tall, image));
+        EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
     });
 }
