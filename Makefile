@@ -6,6 +6,7 @@
 #   make soak   the sanitizer build's viewer driven for SOAK_SECONDS on Xvfb
 #               (SOAK_BUILD=run: the normal build's, for memory figures)
 #   make install  optimised build, installed under PREFIX (default /usr/local)
+#   make check-format  fails when a source file is not as clang-format has it
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -14,7 +15,7 @@ SOAK_SECONDS ?= 600
 SOAK_BUILD ?= test
 CMAKE_GEN = -G Ninja -Wno-dev
 
-.PHONY: setup test run bench fuzz soak install format clean
+.PHONY: setup test run bench fuzz soak install format check-format clean
 
 setup:
 	@scripts/setup-deps.sh base
@@ -72,6 +73,10 @@ endif
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+# Fails when a source file differs from what clang-format makes of it.
+check-format: setup
+	git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz $(BUILD)/run $(BUILD)/install

@@ -46,12 +46,9 @@ const ModeInfo kModes[] = {
 
 GLsizei vertexCount(int mode, int faces) {
     switch (mode) {
-    case Box:
-        return 24;
-    case Wire:
-        return 6 * faces;
-    default:
-        return 3 * faces;
+    case Box: return 24;
+    case Wire: return 6 * faces;
+    default: return 3 * faces;
     }
 }
 

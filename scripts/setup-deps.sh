@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs that are missing on this machine.
 #
-#   setup-deps.sh [base|fuzz|bench]
+#   setup-deps.sh [base|fuzz]
 #
-# base   what `make run` and `make test` need
+# base   what `make run`, `make test` and `make bench` need
 # fuzz   base, and clang with its sanitizer runtimes for the fuzz targets
 # Says what it installs; does nothing when everything is present.
 set -euo pipefail
@@ -11,7 +11,7 @@ set -euo pipefail
 base=(build-essential cmake ninja-build pkg-config xz-utils patch
   libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  qt6-base-dev libqt6opengl6-dev xvfb xauth xdotool)
+  qt6-base-dev libqt6opengl6-dev xvfb xauth xdotool clang-format)
 fuzz=(clang libclang-rt-14-dev)
 
 wanted=("${base[@]}")

@@ -79,8 +79,8 @@ std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& opti
         return "unknown command '" + options.command + "'";
     if (positional.size() != wanted)
         return options.command + ": wrong number of arguments";
-    if (options.command != "render" && (options.mode != "Flat" || options.width != 800 ||
-                                        options.height != 600))
+    if (options.command != "render" &&
+        (options.mode != "Flat" || options.width != 800 || options.height != 600))
         return options.command + " takes no --mode or --size";
     options.input = positional[1];
     if (wanted == 3)

@@ -6,8 +6,7 @@
 
 #include <cstdlib>
 
-NOffscreenContext::NOffscreenContext(int width, int height)
-    : m_iWidth(width), m_iHeight(height) {
+NOffscreenContext::NOffscreenContext(int width, int height) : m_iWidth(width), m_iHeight(height) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
 
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
@@ -24,9 +23,13 @@ NOffscreenContext::NOffscreenContext(int width, int height)
     }
     m_pDisplay = display;
 
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8,
-                                    EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 16,
-                                    EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    // clang-format off
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                                    EGL_DEPTH_SIZE, 16,
+                                    EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                    EGL_NONE};
+    // clang-format on
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {

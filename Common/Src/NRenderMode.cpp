@@ -18,4 +18,6 @@ int renderModeFromName(const char* name) {
     return -1;
 }
 
-const char* renderModeName(int code) { return code >= 0 && code < 6 ? kNames[code] : nullptr; }
+const char* renderModeName(int code) {
+    return code >= 0 && code < 6 ? kNames[code] : nullptr;
+}

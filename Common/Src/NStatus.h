@@ -4,18 +4,18 @@
 
 enum NStatus : int {
     NStatusOk = 0,
-    NStatusNotMeshPath,   // the path ends in neither "stl" nor "obj"
-    NStatusCantOpen,      // missing, unreadable, or not a regular file
-    NStatusEmptyFile,     // zero bytes
-    NStatusDamaged,       // the content is not a well-formed mesh file
-    NStatusTooLarge,      // more elements than the mesh can hold
-    NStatusOutOfMemory,   // an allocation failed
-    NStatusEmptyMesh,     // nothing to write (OBJ of a mesh without vertices)
-    NStatusNoFolder,      // the target's folder does not exist
-    NStatusNotWritable,   // no permission, or a read-only file system
-    NStatusDiskFull,      // no space left, or a size limit reached
-    NStatusIsDirectory,   // the target is a folder
-    NStatusWriteFailed,   // any other failure of writing
+    NStatusNotMeshPath, // the path ends in neither "stl" nor "obj"
+    NStatusCantOpen,    // missing, unreadable, or not a regular file
+    NStatusEmptyFile,   // zero bytes
+    NStatusDamaged,     // the content is not a well-formed mesh file
+    NStatusTooLarge,    // more elements than the mesh can hold
+    NStatusOutOfMemory, // an allocation failed
+    NStatusEmptyMesh,   // nothing to write (OBJ of a mesh without vertices)
+    NStatusNoFolder,    // the target's folder does not exist
+    NStatusNotWritable, // no permission, or a read-only file system
+    NStatusDiskFull,    // no space left, or a size limit reached
+    NStatusIsDirectory, // the target is a folder
+    NStatusWriteFailed, // any other failure of writing
 };
 
 // A short English description of a status, for messages to the user.

@@ -140,15 +140,18 @@ int readWholeFile(const std::string& path, Bytes& bytes) {
 }
 
 int replaceWholeFile(const std::string& path, const Bytes& bytes) {
-    return replaceFile(path.c_str(), [&bytes](const char* tempPath) {
-        const int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return static_cast<int>(statusFromErrno(errno));
-        int status = writeAll(fd, bytes);
-        if (close(fd) != 0 && status == NStatusOk)
-            status = statusFromErrno(errno);
-        return status;
-    }, NDurability::Atomic);
+    return replaceFile(
+        path.c_str(),
+        [&bytes](const char* tempPath) {
+            const int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return static_cast<int>(statusFromErrno(errno));
+            int status = writeAll(fd, bytes);
+            if (close(fd) != 0 && status == NStatusOk)
+                status = statusFromErrno(errno);
+            return status;
+        },
+        NDurability::Atomic);
 }
 
 bool resourceBytes(const std::string& name, const std::string& type, Bytes& bytes) {

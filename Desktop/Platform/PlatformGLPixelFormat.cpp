@@ -38,12 +38,9 @@ std::unique_ptr<GLPixelFormat> GLPixelFormat::create(const uint32_t* attributes)
     std::unique_ptr<GLPixelFormat> format(new GLPixelFormat);
     for (const uint32_t* a = attributes; *a != GLAttributeEnd; ++a) {
         switch (*a) {
-        case GLAttributeDoubleBuffer:
-            format->m_bDoubleBuffer = true;
-            break;
+        case GLAttributeDoubleBuffer: format->m_bDoubleBuffer = true; break;
         case GLAttributeAccelerated:
-        case GLAttributeNoRecovery:
-            break;
+        case GLAttributeNoRecovery: break;
         case GLAttributeColorSize:
         case GLAttributeDepthSize: {
             const uint32_t attribute = *a;
@@ -56,8 +53,7 @@ std::unique_ptr<GLPixelFormat> GLPixelFormat::create(const uint32_t* attributes)
                 format->m_iDepthSize = static_cast<int>(value);
             break;
         }
-        default:
-            return nullptr;
+        default: return nullptr;
         }
     }
 

@@ -24,7 +24,9 @@ void loadTriangles(NObject& object, const std::vector<Triangle>& triangles) {
     ASSERT_EQ(object.load(path.c_str()), NStatusOk);
 }
 
-std::vector<float> floats(const float* p, size_t n) { return std::vector<float>(p, p + n); }
+std::vector<float> floats(const float* p, size_t n) {
+    return std::vector<float>(p, p + n);
+}
 
 } // namespace
 
@@ -226,9 +228,9 @@ TEST(RenderModeNames, ExactNamesOnly) {
         const char* name;
         int code;
     };
-    const Case cases[] = {{"None", None}, {"Box", Box},   {"Points", Points}, {"Wire", Wire},
-                          {"Flat", Flat}, {"Smooth", Smooth}, {"box", -1},    {"BOX", -1},
-                          {" Box", -1},   {"Box ", -1},   {"", -1},           {nullptr, -1}};
+    const Case cases[] = {{"None", None}, {"Box", Box},       {"Points", Points}, {"Wire", Wire},
+                          {"Flat", Flat}, {"Smooth", Smooth}, {"box", -1},        {"BOX", -1},
+                          {" Box", -1},   {"Box ", -1},       {"", -1},           {nullptr, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(renderModeFromName(c.name), c.code) << (c.name ? c.name : "null");
         if (c.code >= 0) {
