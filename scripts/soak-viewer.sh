@@ -92,12 +92,11 @@ export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATF
 # 10 MB a minute here, with 8 frames as with 30), and stays flat with
 # SOAK_ASAN_OPTIONS=malloc_context_size=1, which however makes leak reports
 # one frame deep. SOAK_ASAN_OPTIONS adds to these options.
-export ASAN_OPTIONS="detect_leaks=1:log_path=$report/asan:quarantine_size_mb=16${SOAK_ASAN_OPTIONS:+:$SOAK_ASAN_OPTIONS}"
-# Memory that libraries of the system keep until exit (D-Bus, reached by Qt's
-# platform plugin; Mesa's driver; the sanitizer runtime's own blocks), as in
-# the desktop tests. Nothing of this project.
-printf 'leak:libdbus-1.so\nleak:_dri.so\nleak:libubsan.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=1"
+# intercept_tls_get_addr=0: as in the tests (cmake/Sanitizers.cmake), the
+# leak checker's exit walk otherwise crashes now and then under load.
+export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:log_path=$report/asan:quarantine_size_mb=16${SOAK_ASAN_OPTIONS:+:$SOAK_ASAN_OPTIONS}"
+# Memory that libraries of the system keep until exit: the tests' own list.
+export LSAN_OPTIONS="suppressions=$here/cmake/sanitizers/lsan.supp:print_suppressions=1"
 export UBSAN_OPTIONS="print_stacktrace=1:log_path=$report/ubsan"
 opens_by=${SOAK_OPENS:-dialog}
 launch_args=()

@@ -45,6 +45,7 @@ NWindow::NWindow() : m_eDefaultRenderMode(Flat), m_fScale(0.0f) {
 void NWindow::reshape(const vcg::Point2i& size) {
     m_oCamera.setViewport(size);
     m_oCamera.applyProjection();
+    setNeedsDisplay();
 }
 
 void NWindow::drawFrame() {
@@ -52,18 +53,22 @@ void NWindow::drawFrame() {
     glLoadIdentity();
     m_oCamera.applyView();
     m_oObject.draw();
+    m_bNeedsDisplay = false;
 }
 
 void NWindow::zoom(float delta) {
     m_oObject.m_oPos[2] += delta * m_fScale / kZoomDivisor;
+    setNeedsDisplay();
 }
 
 void NWindow::move(float a, float b) {
     m_oObject.m_oRot[0] += a;
     m_oObject.m_oRot[1] += b;
+    setNeedsDisplay();
 }
 
 int NWindow::renderMeshMode(int code) {
+    setNeedsDisplay();
     return m_oObject.setRenderMode(code);
 }
 
@@ -81,6 +86,7 @@ int NWindow::openLoadedMesh(Nemra& mesh, int loadStatus) {
 }
 
 int NWindow::showLoadedMesh(int loaded) {
+    setNeedsDisplay();
     const int built = m_oObject.setRenderMode(m_eDefaultRenderMode);
 
     m_fScale = largestExtent(m_oObject.m_oMesh.bbox);

@@ -22,8 +22,15 @@ public:
     void reshape(const vcg::Point2i& size);
 
     // Clears and draws one frame; the caller presents it. Uses only the
-    // prepared arrays: no allocation, no walk over the mesh.
+    // prepared arrays: no allocation, no walk over the mesh. The picture is
+    // then current: needsDisplay() is false until the next change.
     void drawFrame();
+
+    // Whether anything drawn changed since the last frame: every operation
+    // below that changes the picture sets it, and so does the shell when the
+    // window system lost the view's pixels. A new scene needs its first frame.
+    bool needsDisplay() const { return m_bNeedsDisplay; }
+    void setNeedsDisplay() { m_bNeedsDisplay = true; }
 
     // Moves the object along z by delta * m_fScale / 250.
     void zoom(float delta);
@@ -61,4 +68,6 @@ public:
 private:
     // Builds the arrays of the newly loaded mesh and frames it.
     int showLoadedMesh(int loadStatus);
+
+    bool m_bNeedsDisplay = true;
 };

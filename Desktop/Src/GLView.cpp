@@ -37,6 +37,8 @@ void GLView::lockFocus() {
     if (m_oContext->view() != this)
         m_oContext->setView(this);
     m_oContext->makeCurrentContext();
+    if (delegate())
+        delegate()->viewWasExposed();
 }
 
 void GLView::reshape() {

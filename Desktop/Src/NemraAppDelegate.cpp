@@ -13,9 +13,8 @@ namespace {
 
 const std::vector<std::string> kMeshFileTypes = {"stl", "obj"};
 
-// Screenshots wait for this many frames (a second's worth), so that the
-// window has shown the picture, and give up after so many tries.
-constexpr unsigned long long kFramesBeforeScreenshot = 30;
+// Screenshots look this often whether the picture is drawn, and give up
+// after so many tries.
 constexpr double kScreenshotPollInterval = 0.25;
 constexpr int kScreenshotTries = 40;
 
@@ -289,11 +288,11 @@ void NemraAppDelegate::show(const NemraMessage& message) {
 void NemraAppDelegate::takeScreenshotWhenDrawn() {
     m_oScreenshotTimer = plat::Timer::scheduledTimer(kScreenshotPollInterval, [this] {
         ++m_iScreenshotTries;
-        // A launch file still loading is waited for, and then a frame or
-        // two of it.
+        // A launch file still loading is waited for, and then a frame of it
+        // with nothing left to draw.
         const unsigned long long frames = m_oViewController->framesPresented();
-        const bool drawn = !m_oViewController->isLoading() && frames >= kFramesBeforeScreenshot &&
-                           frames >= m_ullFramesAtOpen + 2;
+        const bool drawn = !m_oViewController->isLoading() && frames > m_ullFramesAtOpen &&
+                           !m_oViewController->needsDisplay();
         if (!drawn && m_iScreenshotTries < kScreenshotTries)
             return;
         const std::string& path = m_oLaunchOptions.screenshotPath;

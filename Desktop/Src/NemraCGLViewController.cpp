@@ -54,16 +54,26 @@ void NemraCGLViewController::reshape() {
     drawFrame();
 }
 
+void NemraCGLViewController::viewWasExposed() {
+    if (m_oRenderWindow)
+        m_oRenderWindow->setNeedsDisplay();
+}
+
 void NemraCGLViewController::drawFrame() {
     if (m_oRenderWindow)
         m_oRenderWindow->drawFrame();
+}
+
+void NemraCGLViewController::animationTick() {
+    if (needsDisplay())
+        drawFrame();
 }
 
 void NemraCGLViewController::startAnimation() {
     if (m_bAnimating)
         return;
     m_oAnimationTimer =
-        plat::Timer::scheduledTimer(m_dAnimationFrameInterval, [this] { drawFrame(); });
+        plat::Timer::scheduledTimer(m_dAnimationFrameInterval, [this] { animationTick(); });
     m_bAnimating = true;
 }
 

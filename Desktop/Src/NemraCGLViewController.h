@@ -45,10 +45,17 @@ public:
     // The view's frame changed: the scene gets the new size and a frame is
     // drawn at once.
     void reshape() override;
-    // One frame of the scene; the timer calls it on every tick.
+    // The view's pixels were lost: the next tick draws the scene again.
+    void viewWasExposed() override;
+    // One frame of the scene.
     virtual void drawFrame();
+    // A tick of the frame timer: a frame when anything drawn changed since
+    // the last one, else nothing, so that a still picture costs no work.
+    void animationTick();
+    // A frame is due at the next tick.
+    bool needsDisplay() const { return m_oRenderWindow && m_oRenderWindow->needsDisplay(); }
 
-    // One repeating timer calling drawFrame every animationFrameInterval.
+    // One repeating timer calling animationTick every animationFrameInterval.
     void startAnimation();
     void stopAnimation();
     bool isAnimating() const { return m_bAnimating; }

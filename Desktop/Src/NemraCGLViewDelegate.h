@@ -1,5 +1,5 @@
 // What a view asks of its delegate: zoom and turn requests from drags and the
-// wheel, and the news that its frame changed.
+// wheel, and the news that its frame changed or its pixels were lost.
 #pragma once
 
 class NemraCGLViewDelegate {
@@ -14,4 +14,7 @@ public:
     virtual void moveX(float moveX, float moveY) = 0;
     // The view's frame changed and its context follows the new size.
     virtual void reshape() = 0;
+    // The window system showed the view again (a window over it went away):
+    // what it showed is gone until the next frame.
+    virtual void viewWasExposed() {}
 };

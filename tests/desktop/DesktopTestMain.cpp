@@ -17,13 +17,6 @@
 #include "TestFiles.h"
 #include "XvfbServer.h"
 
-// Memory that libraries of the system keep until exit: D-Bus (reached by
-// Qt's platform plugin) and Mesa's OpenGL driver. Nothing of this project.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n"
-           "leak:_dri.so\n";
-}
-
 namespace {
 
 int keepDriverLoaded(dl_phdr_info* info, size_t, void*) {
@@ -35,8 +28,8 @@ int keepDriverLoaded(dl_phdr_info* info, size_t, void*) {
 
 // Mesa unloads its driver with the last context, and the leak checker then
 // cannot name the driver's blocks at exit: loading a context once and marking
-// the driver as never unloaded keeps them named, so that the suppression
-// above takes them and nothing else.
+// the driver as never unloaded keeps them named, so that the suppression of
+// the driver's leaks (cmake/sanitizers/lsan.supp) takes them and nothing else.
 void keepOpenGLDriverLoaded() {
     QOffscreenSurface surface;
     surface.create();

@@ -194,8 +194,30 @@ bool showsWideBox(const QImage& image) {
 
 bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& condition,
                     QImage& image) {
+    NemraGLViewController& controller = app.controller;
+    // The frame count after which a frame drawn at the test's request is on
+    // the screen; unset while such a frame is not asked for.
+    std::optional<unsigned long long> freshAfter;
     QImage previous;
     return waitFor([&] {
+        // A menu or dialog over the view, or a change the viewer has still to
+        // draw itself: the screen is not the scene yet.
+        if (QApplication::activePopupWidget() || controller.needsDisplay()) {
+            freshAfter.reset();
+            previous = QImage();
+            return false;
+        }
+        // Windows that went away may still have left their pixels: once the
+        // server has taken their going (the grab is a round trip), a frame
+        // drawn after it covers them. A stopped timer draws nothing new.
+        if (!freshAfter && controller.isAnimating()) {
+            viewImage(app);
+            freshAfter = controller.framesPresented();
+            controller.viewWasExposed();
+            return false;
+        }
+        if (freshAfter && controller.framesPresented() <= *freshAfter)
+            return false;
         image = viewImage(app);
         const bool steady = image == previous && condition(image);
         previous = image;

@@ -109,8 +109,10 @@ OrangeArea orangeArea(const QImage& image);
 // times as high as wide (or the other way round).
 bool showsTallBox(const QImage& image);
 bool showsWideBox(const QImage& image);
-// Waits until the view's picture satisfies the condition and stays the same
-// for two grabs in a row; the last grab is kept in image.
+// Waits until the view shows the scene as it is and the picture satisfies
+// the condition: no menu open, every change drawn by the viewer itself, then
+// a frame drawn after any window that went away was gone, and the same
+// picture in two grabs in a row. The last grab is kept in image.
 bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& condition,
                     QImage& image);
 

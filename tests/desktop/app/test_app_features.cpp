@@ -136,15 +136,18 @@ TEST_F(AppTest, ASlowLoadShowsProgressWhileFramesGoOnAndNoneShowsAHalfLoadedMesh
         EXPECT_LT(blocked, 2.0);
         EXPECT_EQ(app.window.progressText(), "Loading grid.stl\u2026");
 
-        // Every look, between frames, finds the whole cube or the whole grid.
+        // Every look, between frames, finds the whole cube or the whole grid;
+        // the cube, turned at every look, is drawn as it turns.
         std::set<std::pair<int, int>> seen;
         unsigned long long framesWhileLoading = 0;
         ASSERT_TRUE(waitUntil(
             [&] {
                 const Nemra& mesh = shownMesh(app);
                 seen.insert({mesh.fn, mesh.vn});
-                if (app.controller.isLoading())
+                if (app.controller.isLoading()) {
                     framesWhileLoading = app.controller.framesPresented() - framesBefore;
+                    app.controller.moveX(0, 1);
+                }
                 return !app.controller.isLoading();
             },
             120000));

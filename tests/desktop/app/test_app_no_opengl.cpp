@@ -33,8 +33,12 @@ TEST_F(AppNoOpenGL, TheViewerRunsWithoutAPictureAndItsCommandsWork) {
         EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
         chooseFromMenu(app.qtWindow, "Render", "Wire");
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
-        const unsigned long long frames = app.controller.framesPresented();
-        EXPECT_TRUE(waitFor([&] { return app.controller.framesPresented() > frames + 3; }));
+        // Each turn is a frame at the next tick, with nothing to present.
+        for (int turn = 0; turn < 3; ++turn) {
+            const unsigned long long frames = app.controller.framesPresented();
+            app.controller.moveX(0, 10);
+            EXPECT_TRUE(waitFor([&] { return app.controller.framesPresented() > frames; }));
+        }
         EXPECT_TRUE(messages(app).empty());
     });
     const std::string logged = ::testing::internal::GetCapturedStderr();

@@ -202,10 +202,11 @@ TEST_F(AppTest, ACancelledOpenChangesNothing) {
         EXPECT_EQ(cacheEntries(), entries);
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
         EXPECT_TRUE(messages(app).empty());
+        // The same scene drawn again: the picture of before, once the
+        // dialog's pixels are gone.
         QImage after;
         EXPECT_TRUE(waitForPicture(
-            app, [](const QImage&) { return true; }, after));
-        EXPECT_EQ(after, before);
+            app, [&](const QImage& i) { return i == before; }, after));
     });
 }
 

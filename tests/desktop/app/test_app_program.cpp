@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <chrono>
+#include <thread>
+
 #include "AppTest.h"
 
 namespace {
@@ -56,6 +59,29 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The visible window titled "Nemra" of the process, looked for until it is
+// there (30 s at most); empty if it never is. Each look is a search of its
+// own: xdotool's --sync fails outright (BadWindow) when a window goes away
+// during its search, as the toolkit's windows do while the viewer starts.
+QString visibleWindowOf(qint64 pid) {
+    const QStringList find = {"search", "--onlyvisible", "--pid", QString::number(pid),
+                              "--name", "^Nemra$"};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        QProcess search;
+        search.start("xdotool", find);
+        if (search.waitForFinished(10000) && search.exitStatus() == QProcess::NormalExit &&
+            search.exitCode() == 0) {
+            const QString window =
+                QString::fromUtf8(search.readAllStandardOutput()).split('\n').first();
+            if (!window.isEmpty())
+                return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
 } // namespace
 
 TEST_F(ProgramTest, AFileGivenAtStartIsShownAndTheScreenshotSavedBeforeItQuits) {
@@ -101,13 +127,7 @@ TEST_F(ProgramTest, QuitEndsTheProgram) {
     QProcess process;
     start(process, {});
     // The window once it is up, then its Quit shortcut.
-    const QStringList find = {
-        "search", "--sync", "--onlyvisible", "--pid", QString::number(process.processId()),
-        "--name", "^Nemra$"};
-    QProcess search;
-    search.start("xdotool", find);
-    ASSERT_TRUE(search.waitForFinished(30000));
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first();
+    const QString window = visibleWindowOf(process.processId());
     ASSERT_FALSE(window.isEmpty());
     // No window manager here: the focus is given directly, and the keys go
     // through the server as typed ones.

@@ -1,6 +1,7 @@
 // The frame timer of the view controller and the resize step: a thirtieth
 // of a second in single precision, one timer at most, the 1.0-second rule of
-// the interval, and a frame drawn at once when the view changes size.
+// the interval, ticks that draw only what changed, a redraw when the view is
+// uncovered, and a frame drawn at once when the view changes size.
 #include <GL/gl.h>
 
 #include <cmath>
@@ -14,8 +15,60 @@ TEST_F(AppTest, TheTimerRunsFromLaunchAtAThirtiethOfASecondInSinglePrecision) {
         EXPECT_EQ(controller.animationFrameInterval(), 0.03333333507180214);
         ASSERT_NE(controller.animationTimer(), nullptr);
         EXPECT_EQ(controller.animationTimer()->timeInterval(), 0.03333333507180214);
-        const unsigned long long frames = controller.framesPresented();
-        EXPECT_TRUE(waitFor([&] { return controller.framesPresented() >= frames + 5; }));
+    });
+}
+
+TEST_F(AppTest, ATickDrawsOnlyWhenSomethingDrawnChanged) {
+    runApp([&](AppSession& app) {
+        NemraGLViewController& controller = app.controller;
+        ASSERT_TRUE(waitFor([&] { return !controller.needsDisplay(); }));
+        // Ticks with nothing changed: no frame.
+        const unsigned long long still = controller.framesPresented();
+        for (int i = 0; i < 5; ++i)
+            controller.animationTick();
+        EXPECT_EQ(controller.framesPresented(), still);
+
+        // Each change is drawn by the running timer, once.
+        const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+            {"turn", [&] { controller.moveX(10, 5); }},
+            {"zoom", [&] { controller.zoom(20); }},
+            {"mode", [&] { chooseFromMenu(app.qtWindow, "Render", "Wire"); }},
+            {"exposed", [&] { controller.viewWasExposed(); }},
+        };
+        for (const auto& [name, change] : changes) {
+            const unsigned long long frames = controller.framesPresented();
+            change();
+            EXPECT_TRUE(waitFor([&] { return controller.framesPresented() > frames; })) << name;
+            EXPECT_FALSE(controller.needsDisplay()) << name;
+            const unsigned long long drawn = controller.framesPresented();
+            controller.animationTick();
+            EXPECT_EQ(controller.framesPresented(), drawn) << name;
+        }
+    });
+}
+
+TEST_F(AppTest, AWindowThatCoveredTheViewLeavesNoPixelsWhenItGoes) {
+    runApp([&](AppSession& app) {
+        QImage scene;
+        ASSERT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count > 100; }, scene));
+        // A plain window over the whole view, white, then gone.
+        QWidget cover;
+        cover.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        QPalette white;
+        white.setColor(QPalette::Window, Qt::white);
+        cover.setPalette(white);
+        cover.setAutoFillBackground(true);
+        const QRect viewArea(app.qtWindow.centralWidget()->mapToGlobal(QPoint(0, 0)),
+                             app.qtWindow.centralWidget()->size());
+        cover.setGeometry(viewArea);
+        cover.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+        ASSERT_TRUE(waitFor([&] { return viewImage(app) != scene; }));
+        cover.hide();
+        // Only the viewer's own redraw on exposure brings the scene back: a
+        // still scene draws nothing at its ticks.
+        EXPECT_TRUE(waitFor([&] { return viewImage(app) == scene; }));
     });
 }
 
