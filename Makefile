@@ -7,6 +7,9 @@
 #               (SOAK_BUILD=run: the normal build's, for memory figures)
 #   make install  optimised build, installed under PREFIX (default /usr/local)
 #   make check-format  fails when a source file is not as clang-format has it
+#   make repeat-tests RUNS=20 [LOAD=1]  the test build's suite run RUNS times
+#               in a row (LOAD=1: every core kept busy meanwhile), failures
+#               per test
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -15,7 +18,7 @@ SOAK_SECONDS ?= 600
 SOAK_BUILD ?= test
 CMAKE_GEN = -G Ninja -Wno-dev
 
-.PHONY: setup test run bench fuzz soak install format check-format clean
+.PHONY: setup test run bench fuzz soak install format check-format repeat-tests clean
 
 setup:
 	@scripts/setup-deps.sh base
@@ -24,6 +27,10 @@ test: setup
 	@cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+RUNS ?= 20
+repeat-tests: test
+	scripts/repeat-tests.sh $(if $(LOAD),--load) $(RUNS) $(BUILD)/test
 
 # A normal (non-sanitizer) build of the viewer alone; FILE=path opens that file
 # after the built-in cube.
