@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "NLoadOutcome.h"
+#include "NLoadOutcome.h" // tests/support
 #include "NObject.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "PlatformFileTypes.h"
 
+#include "NPath.h"
+
 #include <cctype>
 
 namespace plat {
@@ -19,12 +21,9 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
 } // namespace
 
 bool hasAllowedType(const std::string& path, const std::vector<std::string>& types) {
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos)
+    const std::string type = extensionOfPath(path);
+    if (type.empty())
         return false;
-    const std::string type = name.substr(dot + 1);
     for (const std::string& allowed : types)
         if (equalIgnoringCase(type, allowed))
             return true;

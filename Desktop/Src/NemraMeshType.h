@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "NPath.h"
+
 // The text after the last "." of the path's last component, letter case as
 // it is: "stl" for "/a.b/model.stl", "STL" for "MODEL.STL". Empty when the
 // name has no dot, so that nothing of a folder name is ever taken.
@@ -13,7 +15,3 @@ std::string meshTypeOfPath(const std::string& path);
 // Whether the type is safe to put into a file name: one or more ASCII letters
 // and digits, nothing else.
 bool isPlainMeshType(const std::string& type);
-
-// The last component of the path, for messages: "model.stl" for
-// "/a/model.stl".
-std::string fileNameOfPath(const std::string& path);

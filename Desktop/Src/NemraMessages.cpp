@@ -16,11 +16,6 @@ std::string quoted(const std::string& path) {
     return "\u201c" + fileNameOfPath(path) + "\u201d";
 }
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 NemraMessage openFailureMessage(const std::string& path, int status) {
@@ -29,7 +24,7 @@ NemraMessage openFailureMessage(const std::string& path, int status) {
 }
 
 NemraMessage cacheFailureMessage(const std::string& path, const std::string& copyPath, int status) {
-    const std::string folder = copyPath.empty() ? "" : " " + folderOf(copyPath);
+    const std::string folder = copyPath.empty() ? "" : " " + folderOfPath(copyPath);
     return {"Nemra could not open " + quoted(path) + ".",
             "Its copy could not be written into the cache folder" + folder + ": " +
                 describeStatus(status) + "."};

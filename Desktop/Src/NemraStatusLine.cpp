@@ -1,5 +1,7 @@
 #include "NemraStatusLine.h"
 
+#include "NPath.h"
+
 #include <cstdio>
 
 namespace {
@@ -29,8 +31,7 @@ std::string meshSummary(const Nemra& mesh) {
 }
 
 std::string displayName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return fileNameOfPath(path);
 }
 
 std::string windowTitleFor(const std::string& path) {

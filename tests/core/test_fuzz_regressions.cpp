@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/NLoadOutcome.h"
+#include "NLoadOutcome.h"
 #include "NObject.h"
 #include "TestFiles.h"
 #include "test_stl_support.h"

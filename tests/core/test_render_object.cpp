@@ -17,11 +17,14 @@ namespace {
 const Triangle kTriangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
 
 // Loads triangles into an object through a binary STL file.
-void loadTriangles(NObject& object, const std::vector<Triangle>& triangles) {
+[[nodiscard]] testing::AssertionResult loadTriangles(NObject& object,
+                                                     const std::vector<Triangle>& triangles) {
     TempDir dir;
     const std::string path = dir.file("mesh.stl");
     writeFile(path, binaryStl(triangles));
-    ASSERT_EQ(object.load(path.c_str()), NStatusOk);
+    if (const int status = object.load(path.c_str()); status != NStatusOk)
+        return testing::AssertionFailure() << "the load gave status " << status;
+    return testing::AssertionSuccess();
 }
 
 std::vector<float> floats(const float* p, size_t n) {
@@ -40,7 +43,7 @@ TEST(RenderObject, StartsWithNoArraysAndModeNone) {
 
 TEST(RenderObject, SingleTriangleArraysInEveryMode) {
     NObject object;
-    loadTriangles(object, {kTriangle});
+    ASSERT_TRUE(loadTriangles(object, {kTriangle}));
     const std::vector<float> corners = {0, 0, 0, 1, 0, 0, 0, 1, 0};
 
     ASSERT_EQ(object.setRenderMode(Points), NStatusOk);
@@ -67,7 +70,7 @@ TEST(RenderObject, SingleTriangleArraysInEveryMode) {
 
 TEST(RenderObject, BoxEdgesFollowTheBoundingBox) {
     NObject object;
-    loadTriangles(object, {Triangle{{{-1, -2, -3}, {4, 5, 6}, {0, 5, 0}}}});
+    ASSERT_TRUE(loadTriangles(object, {Triangle{{{-1, -2, -3}, {4, 5, 6}, {0, 5, 0}}}}));
     ASSERT_EQ(object.setRenderMode(Box), NStatusOk);
     const float x0 = -1, y0 = -2, z0 = -3, x1 = 4, y1 = 5, z1 = 6;
     // clang-format off
@@ -96,8 +99,8 @@ TEST(RenderObject, EmptyMeshBoxUsesTheEmptyBox) {
 TEST(RenderObject, DeletedFacesAreSkipped) {
     NObject object;
     // The middle facet has two equal corners: it is dropped at load.
-    loadTriangles(object, {kTriangle, Triangle{{{5, 5, 5}, {5, 5, 5}, {6, 5, 5}}},
-                           Triangle{{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}}});
+    ASSERT_TRUE(loadTriangles(object, {kTriangle, Triangle{{{5, 5, 5}, {5, 5, 5}, {6, 5, 5}}},
+                                       Triangle{{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}}}));
     ASSERT_EQ(object.m_oMesh.face.size(), 3u);
     ASSERT_EQ(object.m_oMesh.fn, 2);
     ASSERT_EQ(object.setRenderMode(Points), NStatusOk);
@@ -107,7 +110,7 @@ TEST(RenderObject, DeletedFacesAreSkipped) {
 
 TEST(RenderObject, CubeSmoothNormalsPointOutOfTheCorners) {
     NObject object;
-    loadTriangles(object, cubeTriangles());
+    ASSERT_TRUE(loadTriangles(object, cubeTriangles()));
     ASSERT_EQ(object.setRenderMode(Smooth), NStatusOk);
     for (int i = 0; i < 36; ++i) {
         const float* v = &object.m_fVertexes[3 * i];
@@ -125,7 +128,7 @@ TEST(RenderObject, CubeSmoothNormalsPointOutOfTheCorners) {
 
 TEST(RenderObject, FailedAllocationLeavesModeNoneAndNoArrays) {
     NObject object;
-    loadTriangles(object, {kTriangle});
+    ASSERT_TRUE(loadTriangles(object, {kTriangle}));
     ASSERT_EQ(object.setRenderMode(Flat), NStatusOk);
     // A live-face count no machine could hold arrays for; the face container
     // is short, so only the allocation is put to the test.
@@ -149,7 +152,7 @@ protected:
         glMatrixMode(GL_PROJECTION);
         glOrtho(-2, 2, -2, 2, -10, 10);
         glMatrixMode(GL_MODELVIEW);
-        loadTriangles(m_oObject, cubeTriangles());
+        ASSERT_TRUE(loadTriangles(m_oObject, cubeTriangles()));
     }
 
     void drawIn(int mode) {
@@ -164,7 +167,7 @@ protected:
 };
 
 TEST_F(RenderObjectDraw, FlatFillsTheCubeFaceLitInTheObjectColour) {
-    drawIn(Flat);
+    ASSERT_NO_FATAL_FAILURE(drawIn(Flat));
     // The cube spans -1..1 of the -2..2 view: the middle half of the picture.
     const auto centre = pixel(100, 100);
     // The front face, lit head-on: orange (1, 0.5, 0) times the global ambient
@@ -180,7 +183,7 @@ TEST_F(RenderObjectDraw, FlatFillsTheCubeFaceLitInTheObjectColour) {
 TEST_F(RenderObjectDraw, UnlitModesDrawOnlyLinesOrDotsAndLeaveLightingOn) {
     for (int mode : {Box, Wire, Points}) {
         glDisable(GL_LIGHTING);
-        drawIn(mode);
+        ASSERT_NO_FATAL_FAILURE(drawIn(mode));
         EXPECT_TRUE(glIsEnabled(GL_LIGHTING)) << "mode " << mode;
         // Unlit: the pure object colour on every drawn pixel.
         const int lit = litPixels();
@@ -191,7 +194,7 @@ TEST_F(RenderObjectDraw, UnlitModesDrawOnlyLinesOrDotsAndLeaveLightingOn) {
         EXPECT_EQ(pixel(120, 80)[0], 0) << "mode " << mode;
     }
     // Points: only the 8 corners, each a single pixel (some share a pixel).
-    drawIn(Points);
+    ASSERT_NO_FATAL_FAILURE(drawIn(Points));
     EXPECT_LE(litPixels(), 8);
 }
 
@@ -209,8 +212,8 @@ TEST_F(RenderObjectDraw, DrawsAlphaOneWhateverTheColourSays) {
 TEST_F(RenderObjectDraw, TurnsAboutTheBoxCentreAndRestoresTheMatrix) {
     // A plate far from the origin is drawn centred on the view.
     NObject plate;
-    loadTriangles(plate, {Triangle{{{10, 10, 0}, {11, 10, 0}, {11, 11, 0}}},
-                          Triangle{{{10, 10, 0}, {11, 11, 0}, {10, 11, 0}}}});
+    ASSERT_TRUE(loadTriangles(plate, {Triangle{{{10, 10, 0}, {11, 10, 0}, {11, 11, 0}}},
+                                      Triangle{{{10, 10, 0}, {11, 11, 0}, {10, 11, 0}}}}));
     ASSERT_EQ(plate.setRenderMode(Flat), NStatusOk);
     plate.m_oRot = vcg::Point3f(0, 360, 0);
     plate.draw();
@@ -253,7 +256,7 @@ TEST(RenderObject, LargeMeshArraysAreFilledInFaceOrder) {
             facets.push_back(Triangle{{{x, y, 0}, {x + 1, y, 0}, {x, y + 1, 0}}});
     }
     NObject object;
-    loadTriangles(object, facets);
+    ASSERT_TRUE(loadTriangles(object, facets));
     ASSERT_LT(object.m_oMesh.fn, 300000);
     for (int mode : {Points, Wire, Flat, Smooth}) {
         ASSERT_EQ(object.setRenderMode(mode), NStatusOk);

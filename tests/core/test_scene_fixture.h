@@ -29,10 +29,11 @@ protected:
         return scene().openMesh(path.c_str());
     }
 
-    // Draws one frame and reads the picture back.
+    // Draws one frame and reads the picture back; an OpenGL error fails the
+    // calling test.
     void frame() {
         scene().drawFrame();
-        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         readBack();
     }
 
@@ -40,14 +41,3 @@ protected:
     int m_iFiles = 0;
     std::unique_ptr<NWindow> m_pScene;
 };
-
-// The closed box from lo to hi, twelve facets.
-inline std::vector<Triangle> boxTriangles(const std::array<float, 3>& lo,
-                                          const std::array<float, 3>& hi) {
-    std::vector<Triangle> box = cubeTriangles(1.0f);
-    for (Triangle& t : box)
-        for (auto& corner : t)
-            for (int c = 0; c < 3; ++c)
-                corner[c] = corner[c] < 0 ? lo[c] : hi[c];
-    return box;
-}

@@ -18,6 +18,7 @@
 #include "PlatformViewSurface.h"
 #include "PlatformWindow.h"
 #include "PlatformWindowSurface.h"
+#include "WaitFor.h"
 
 // What a view sent to its delegate, in order.
 struct DelegateCall {
@@ -39,11 +40,6 @@ public:
     std::vector<DelegateCall> calls;
     std::function<void()> onReshape;
 };
-
-// Runs the event loop until the condition holds or the time is up.
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    return QTest::qWaitFor(condition, milliseconds);
-}
 
 inline QWindow* surfaceWindow(const plat::View& view) {
     return view.surface().m_pWindow;

@@ -72,7 +72,7 @@ TEST_F(GLViewTest, MakesItsFormatFromTheAttributeList) {
 }
 
 TEST_F(GLViewTest, ShowsWhatIsDrawnIntoItsContext) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     // The window showed the view: the focus step attached the context.
     EXPECT_EQ(m_oView->context()->view(), m_oView.get());
     EXPECT_TRUE(m_oView->context()->isCurrent());
@@ -88,7 +88,7 @@ TEST_F(GLViewTest, ShowsWhatIsDrawnIntoItsContext) {
 }
 
 TEST_F(GLViewTest, ScreenshotOfTheWindowHoldsThePicture) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     TempDir dir;
     const std::string png = dir.file("shot.png");
     QImage image;
@@ -105,7 +105,7 @@ TEST_F(GLViewTest, ScreenshotOfTheWindowHoldsThePicture) {
 }
 
 TEST_F(GLViewTest, FocusOfAnAttachedViewOnlyMakesTheContextCurrent) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     plat::GLContext::clearCurrentContext();
     ASSERT_FALSE(m_oView->context()->isCurrent());
     m_oView->lockFocus();
@@ -114,7 +114,7 @@ TEST_F(GLViewTest, FocusOfAnAttachedViewOnlyMakesTheContextCurrent) {
 }
 
 TEST_F(GLViewTest, ResizeReachesReshapeWithTheNewSizeAndTheContextFollows) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     std::vector<plat::Size> sizes;
     m_oDelegate.onReshape = [&] {
         // What a controller does: resize to the bounds and draw at once.
@@ -165,7 +165,7 @@ const DragCase kDragCases[] = {
 } // namespace
 
 TEST_F(GLViewTest, DragsReachTheDelegateWithTheSignsOfTheTable) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     for (const DragCase& c : kDragCases) {
         SCOPED_TRACE(c.name);
         m_oDelegate.calls.clear();
@@ -181,7 +181,7 @@ TEST_F(GLViewTest, DragsReachTheDelegateWithTheSignsOfTheTable) {
 }
 
 TEST_F(GLViewTest, OptionSwitchesFromTheNextEventWithoutAJump) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     drag({100, 100}, {{{100, 95}, Qt::NoModifier},
                       {{100, 90}, Qt::AltModifier},
                       {{104, 90}, Qt::AltModifier},
@@ -200,7 +200,7 @@ TEST_F(GLViewTest, OptionSwitchesFromTheNextEventWithoutAJump) {
 }
 
 TEST_F(GLViewTest, FractionalPositionsKeepTheirFractions) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     QWindow* window = surfaceWindow(*m_oView);
     auto send = [window](QEvent::Type type, QPointF local, Qt::MouseButton button,
                          Qt::MouseButtons buttons) {
@@ -218,7 +218,7 @@ TEST_F(GLViewTest, FractionalPositionsKeepTheirFractions) {
 }
 
 TEST_F(GLViewTest, OtherButtonsAndMovesWithoutAPressSendNothing) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     QWindow* window = surfaceWindow(*m_oView);
     QTest::mouseMove(window, {120, 120});
     QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, {100, 100});
@@ -228,7 +228,7 @@ TEST_F(GLViewTest, OtherButtonsAndMovesWithoutAPressSendNothing) {
 }
 
 TEST_F(GLViewTest, WheelStepsZoomAsAnOptionDragOfAFixedDistance) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     struct WheelCase {
         QPoint angle; // Qt's eighths of a degree; 120 is one step
         Qt::KeyboardModifiers modifiers;
@@ -254,7 +254,7 @@ TEST_F(GLViewTest, WheelStepsZoomAsAnOptionDragOfAFixedDistance) {
 
 // Input through the X server itself, as a user's mouse and keyboard give it.
 TEST_F(GLViewTest, RealPointerAndKeyboardEventsReachTheDelegate) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     const QPoint at = surfaceWindow(*m_oView)->mapToGlobal(QPoint(100, 100));
     auto xdotool = [](const QStringList& args) { return QProcess::execute("xdotool", args) == 0; };
     const QString x = QString::number(at.x()), y = QString::number(at.y());
@@ -277,7 +277,7 @@ TEST_F(GLViewTest, RealPointerAndKeyboardEventsReachTheDelegate) {
 }
 
 TEST_F(GLViewTest, MovingToAnotherScreenIsAFrameChange) {
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_GE(screens.size(), 2);
     QWindow* top = m_oWindow->surface().m_oWindow->windowHandle();
@@ -291,7 +291,7 @@ TEST_F(GLViewTest, MovingToAnotherScreenIsAFrameChange) {
 
 TEST_F(GLViewTest, WithoutADelegateItStillFollowsThePointer) {
     m_oView->setDelegate(nullptr);
-    show();
+    ASSERT_NO_FATAL_FAILURE(show());
     drag({100, 100}, {{{130, 60}, Qt::NoModifier}});
     EXPECT_DOUBLE_EQ(m_oView->lastMovementPosition().x, 130);
     EXPECT_DOUBLE_EQ(m_oView->lastMovementPosition().y, 140);

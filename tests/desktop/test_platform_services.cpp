@@ -12,6 +12,7 @@
 #include "PlatformLog.h"
 #include "PlatformTimer.h"
 #include "PlatformViewController.h"
+#include "ScopedEnv.h"
 #include "TestFiles.h"
 
 namespace {
@@ -20,29 +21,6 @@ int modeOf(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
-
-// Sets an environment variable for the test's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_sName(name) {
-        if (const char* old = std::getenv(name))
-            m_oOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_oOld)
-            setenv(m_sName.c_str(), m_oOld->c_str(), 1);
-        else
-            unsetenv(m_sName.c_str());
-    }
-
-private:
-    std::string m_sName;
-    std::optional<std::string> m_oOld;
-};
 
 } // namespace
 

@@ -111,3 +111,36 @@ std::string testData(const std::string& name) {
 std::string sourcePath(const std::string& relative) {
     return std::string(NEMRA_SOURCE_DIR) + "/" + relative;
 }
+
+std::vector<Triangle> boxTriangles(float hx, float hy, float hz) {
+    std::vector<Triangle> triangles = cubeTriangles(1.0f);
+    for (Triangle& triangle : triangles) {
+        for (auto& corner : triangle) {
+            corner[0] *= hx;
+            corner[1] *= hy;
+            corner[2] *= hz;
+        }
+    }
+    return triangles;
+}
+
+std::string objText(const std::vector<Triangle>& triangles) {
+    std::string text = "# test mesh\n";
+    for (const Triangle& triangle : triangles)
+        for (const auto& corner : triangle)
+            text += "v " + std::to_string(corner[0]) + " " + std::to_string(corner[1]) + " " +
+                    std::to_string(corner[2]) + "\n";
+    for (size_t i = 0; i < triangles.size(); ++i)
+        text += "f " + std::to_string(3 * i + 1) + " " + std::to_string(3 * i + 2) + " " +
+                std::to_string(3 * i + 3) + "\n";
+    return text;
+}
+
+std::vector<Triangle> boxTriangles(const std::array<float, 3>& lo, const std::array<float, 3>& hi) {
+    std::vector<Triangle> box = cubeTriangles(1.0f);
+    for (Triangle& t : box)
+        for (auto& corner : t)
+            for (int c = 0; c < 3; ++c)
+                corner[c] = corner[c] < 0 ? lo[c] : hi[c];
+    return box;
+}

@@ -41,6 +41,12 @@ std::string asciiStl(const std::vector<Triangle>& triangles, const std::string& 
 
 // The 12 facets of the closed axis-aligned cube from -h to h on every axis.
 std::vector<Triangle> cubeTriangles(float h = 1.0f);
+// The closed axis-aligned box from -h to h on each axis, 12 facets.
+std::vector<Triangle> boxTriangles(float hx, float hy, float hz);
+// The closed axis-aligned box from lo to hi, 12 facets.
+std::vector<Triangle> boxTriangles(const std::array<float, 3>& lo, const std::array<float, 3>& hi);
+// The facets as an OBJ file's text: three vertices and one face each.
+std::string objText(const std::vector<Triangle>& triangles);
 
 // Path of a file in tests/data.
 std::string testData(const std::string& name);

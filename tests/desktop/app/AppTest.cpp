@@ -17,22 +17,6 @@
 #include "PlatformApplication.h"
 #include "PlatformWindowSurface.h"
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : m_sName(name) {
-    if (const char* old = std::getenv(name))
-        m_oOld = old;
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (m_oOld)
-        setenv(m_sName.c_str(), m_oOld->c_str(), 1);
-    else
-        unsetenv(m_sName.c_str());
-}
-
 namespace {
 
 // The real delegate, with the script played once it has launched.
@@ -129,30 +113,6 @@ void removeTree(const std::string& path) {
 }
 
 // ---- Meshes ----
-
-std::vector<Triangle> boxTriangles(float hx, float hy, float hz) {
-    std::vector<Triangle> triangles = cubeTriangles(1.0f);
-    for (Triangle& triangle : triangles) {
-        for (auto& corner : triangle) {
-            corner[0] *= hx;
-            corner[1] *= hy;
-            corner[2] *= hz;
-        }
-    }
-    return triangles;
-}
-
-std::string objText(const std::vector<Triangle>& triangles) {
-    std::string text = "# test mesh\n";
-    for (const Triangle& triangle : triangles)
-        for (const auto& corner : triangle)
-            text += "v " + std::to_string(corner[0]) + " " + std::to_string(corner[1]) + " " +
-                    std::to_string(corner[2]) + "\n";
-    for (size_t i = 0; i < triangles.size(); ++i)
-        text += "f " + std::to_string(3 * i + 1) + " " + std::to_string(3 * i + 2) + " " +
-                std::to_string(3 * i + 3) + "\n";
-    return text;
-}
 
 // ---- The picture ----
 
@@ -252,19 +212,26 @@ QAction* menuAction(QMainWindow& window, const QString& menu, const QString& ite
     return nullptr;
 }
 
-void chooseFromMenu(QMainWindow& window, const QString& menu, const QString& item) {
+testing::AssertionResult chooseFromMenu(QMainWindow& window, const QString& menu,
+                                        const QString& item) {
     QMenu* found = menuOf(window, menu);
     QAction* action = menuAction(window, menu, item);
-    ASSERT_TRUE(found && action) << menu.toStdString() << " / " << item.toStdString();
+    if (!found || !action)
+        return testing::AssertionFailure()
+               << "no menu item " << menu.toStdString() << " / " << item.toStdString();
     window.activateWindow();
     QMenuBar* bar = window.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                       bar->actionGeometry(found->menuAction()).center());
-    ASSERT_TRUE(waitFor([&] { return found->isVisible(); })) << "the menu did not open";
+    if (!waitFor([&] { return found->isVisible(); }))
+        return testing::AssertionFailure() << "the menu " << menu.toStdString() << " did not open";
     // The click's release triggers the item; a panel it opens runs inside.
     QTest::mouseClick(found, Qt::LeftButton, Qt::NoModifier,
                       found->actionGeometry(action).center());
-    EXPECT_TRUE(waitFor([&] { return !found->isVisible(); }));
+    if (!waitFor([&] { return !found->isVisible(); }))
+        return testing::AssertionFailure()
+               << "the menu " << menu.toStdString() << " stayed open after " << item.toStdString();
+    return testing::AssertionSuccess();
 }
 
 std::vector<QString> checkedModes(QMainWindow& window) {

@@ -23,6 +23,7 @@
 
 #include "DesktopTest.h"
 #include "NemraAppDelegate.h"
+#include "ScopedEnv.h"
 #include "TestFiles.h"
 
 // The running application, as the script sees it.
@@ -32,19 +33,6 @@ struct AppSession {
     QMainWindow& qtWindow;
     NemraGLViewController& controller;
     GLView& view;
-};
-
-// Sets an environment variable for the helper's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_sName;
-    std::optional<std::string> m_oOld;
 };
 
 class AppTest : public ::testing::Test {
@@ -85,13 +73,6 @@ private:
 // Removes the file or folder with all it holds.
 void removeTree(const std::string& path);
 
-// ---- Meshes ----
-
-// The closed axis-aligned box from -h to h on each axis, 12 facets.
-std::vector<Triangle> boxTriangles(float hx, float hy, float hz);
-// The facets as an OBJ file's text.
-std::string objText(const std::vector<Triangle>& triangles);
-
 // ---- The picture ----
 
 // The view's pixels as the X server shows them, once the view shows a frame.
@@ -120,8 +101,10 @@ bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& c
 
 // The item of the menu by their titles without the "&" marks: ("File", "Open…").
 QAction* menuAction(QMainWindow& window, const QString& menu, const QString& item);
-// Opens the menu from the menu bar and clicks the item, with the pointer.
-void chooseFromMenu(QMainWindow& window, const QString& menu, const QString& item);
+// Opens the menu from the menu bar and clicks the item, with the pointer;
+// fails when the item is not there or the menu does not open and close.
+[[nodiscard]] testing::AssertionResult chooseFromMenu(QMainWindow& window, const QString& menu,
+                                                      const QString& item);
 // The titles of the render-mode items that carry a check mark.
 std::vector<QString> checkedModes(QMainWindow& window);
 

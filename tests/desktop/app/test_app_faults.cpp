@@ -26,21 +26,32 @@ bool isAsciiStl(const std::string& text) {
 
 // The save target of the delegate, set as a user sets it: Save As and the
 // dialog.
-void saveAs(AppSession& app, const std::string& path) {
+[[nodiscard]] testing::AssertionResult saveAs(AppSession& app, const std::string& path) {
     DialogDriver driver({typeFileName(path)});
-    chooseFromMenu(app.qtWindow, "File", "Save As…");
-    EXPECT_TRUE(driver.finished());
-    ASSERT_EQ(app.delegate.saveFile(), path);
+    if (testing::AssertionResult chosen = chooseFromMenu(app.qtWindow, "File", "Save As…"); !chosen)
+        return chosen;
+    if (!driver.finished())
+        return testing::AssertionFailure() << "the save dialog did not take " << path;
+    if (app.delegate.saveFile() != path)
+        return testing::AssertionFailure() << "the save target is " << app.delegate.saveFile();
+    return testing::AssertionSuccess();
 }
 
-// Waits for the one message and checks its words.
-void expectMessage(AppSession& app, const std::string& text, const std::string& detail) {
+// Waits for the one message and checks its words; the message is closed.
+[[nodiscard]] testing::AssertionResult expectMessage(AppSession& app, const std::string& text,
+                                                     const std::string& detail) {
     QMessageBox* box = waitForMessage(app);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().toStdString(), text);
-    EXPECT_EQ(box->informativeText().toStdString(), detail);
-    EXPECT_EQ(messages(app).size(), 1u);
+    if (!box)
+        return testing::AssertionFailure() << "no message came: " << text;
+    const std::string shownText = box->text().toStdString();
+    const std::string shownDetail = box->informativeText().toStdString();
+    const size_t count = messages(app).size();
     closeMessages(app);
+    if (shownText != text || shownDetail != detail || count != 1)
+        return testing::AssertionFailure()
+               << count << " message(s); the first says \"" << shownText << "\" / \"" << shownDetail
+               << "\", expected \"" << text << "\" / \"" << detail << "\"";
+    return testing::AssertionSuccess();
 }
 
 } // namespace
@@ -102,15 +113,16 @@ TEST_F(AppTest, SavesThatCannotBeWrittenShowWhyAndLoseNothing) {
         const std::string target = folder + "/" + c.file;
         std::string skip;
         runApp([&](AppSession& app) {
-            saveAs(app, target);
+            ASSERT_TRUE(saveAs(app, target));
             writeFile(target, old);
             std::shared_ptr<void> undo = c.fault(folder, skip);
             if (!skip.empty())
                 return;
             const std::vector<std::string> before = folderEntries(folder);
             app.delegate.saveFile(nullptr);
-            expectMessage(app, std::string("Nemra could not save \u201c") + c.file + "\u201d.",
-                          std::string(c.reason) + "\n\n" + target);
+            EXPECT_TRUE(
+                expectMessage(app, std::string("Nemra could not save \u201c") + c.file + "\u201d.",
+                              std::string(c.reason) + "\n\n" + target));
             EXPECT_EQ(app.delegate.saveFile(), target);
 
             EXPECT_EQ(folderEntries(folder), before);
@@ -135,7 +147,7 @@ TEST_F(AppTest, SaveSucceedsAgainOnceTheFolderIsWritable) {
     chmod(m_oFiles.path().c_str(), 0755);
     const std::string target = folder + "/model.stl";
     runApp([&](AppSession& app) {
-        saveAs(app, target);
+        ASSERT_TRUE(saveAs(app, target));
         writeFile(target, "old");
         chmod(folder.c_str(), 0555);
         {
@@ -143,8 +155,8 @@ TEST_F(AppTest, SaveSucceedsAgainOnceTheFolderIsWritable) {
             app.delegate.saveFile(nullptr);
         }
         chmod(folder.c_str(), 0755);
-        expectMessage(app, "Nemra could not save \u201cmodel.stl\u201d.",
-                      "The folder is not writable.\n\n" + target);
+        EXPECT_TRUE(expectMessage(app, "Nemra could not save \u201cmodel.stl\u201d.",
+                                  "The folder is not writable.\n\n" + target));
         EXPECT_EQ(readFile(target), "old");
         app.delegate.saveFile(nullptr);
         EXPECT_TRUE(isAsciiStl(readFile(target)));

@@ -14,16 +14,6 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 8000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 const Nemra& shownMesh(AppSession& app) {
     return app.controller.renderWindow()->m_oObject.m_oMesh;
 }
@@ -140,7 +130,7 @@ TEST_F(AppTest, ASlowLoadShowsProgressWhileFramesGoOnAndNoneShowsAHalfLoadedMesh
         // the cube, turned at every look, is drawn as it turns.
         std::set<std::pair<int, int>> seen;
         unsigned long long framesWhileLoading = 0;
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(waitFor(
             [&] {
                 const Nemra& mesh = shownMesh(app);
                 seen.insert({mesh.fn, mesh.vn});
@@ -174,7 +164,7 @@ TEST_F(AppTest, ALaunchFileLoadsWhileTheWindowComesUp) {
             ASSERT_TRUE(app.controller.isLoading()) << "the window waited for the load";
             EXPECT_EQ(shownMesh(app).fn, 12);
             bool progressSeen = false;
-            ASSERT_TRUE(waitUntil(
+            ASSERT_TRUE(waitFor(
                 [&] {
                     progressSeen = progressSeen || !app.window.progressText().empty();
                     return !app.controller.isLoading();
@@ -211,10 +201,11 @@ protected:
     }
     // The reload of a box of that height, or false after some seconds.
     bool waitForHeight(AppSession& app, float height, int milliseconds = 8000) {
-        return waitUntil([&] { return shownHeight(app) == height; }, milliseconds);
+        return waitFor([&] { return shownHeight(app) == height; }, milliseconds);
     }
     bool waitForStatus(AppSession& app, const std::string& part) {
-        return waitUntil([&] { return app.window.statusText().find(part) != std::string::npos; });
+        return waitFor([&] { return app.window.statusText().find(part) != std::string::npos; },
+                       8000);
     }
     std::string m_sPath;
 };
@@ -302,14 +293,14 @@ TEST_F(ReloadTest, AFileDeletedAndWrittenAgainIsReloaded) {
 
 TEST_F(ReloadTest, UncheckingTheItemStopsItAndCheckingItCatchesUp) {
     run([&](AppSession& app) {
-        chooseFromMenu(app.qtWindow, "File", "Reload on Change");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Reload on Change"));
         EXPECT_FALSE(menuAction(app.qtWindow, "File", "Reload on Change")->isChecked());
         EXPECT_FALSE(app.delegate.reloadWatch().watching());
 
         writeFile(m_sPath, binaryStl(boxTriangles(1, 3, 1)));
         EXPECT_FALSE(waitForHeight(app, 6.0f, 1500));
 
-        chooseFromMenu(app.qtWindow, "File", "Reload on Change");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Reload on Change"));
         EXPECT_TRUE(menuAction(app.qtWindow, "File", "Reload on Change")->isChecked());
         ASSERT_TRUE(waitForHeight(app, 6.0f));
     });

@@ -31,7 +31,7 @@ TEST_F(AppNoOpenGL, TheViewerRunsWithoutAPictureAndItsCommandsWork) {
         app.delegate.openPath(model);
         EXPECT_EQ(cacheEntries().size(), 2u);
         EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
-        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Wire"));
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
         // Each turn is a frame at the next tick, with nothing to present.
         for (int turn = 0; turn < 3; ++turn) {

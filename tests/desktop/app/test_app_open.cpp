@@ -17,11 +17,14 @@ bool empty(const QImage& image) {
 }
 
 // Opens the file with File > Open… and the dialog, as a user does.
-void openThroughTheMenu(AppSession& app, const std::string& path) {
+[[nodiscard]] testing::AssertionResult openThroughTheMenu(AppSession& app,
+                                                          const std::string& path) {
     DialogDriver driver({typeFileName(path)});
-    chooseFromMenu(app.qtWindow, "File", "Open…");
-    EXPECT_TRUE(driver.finished());
-    EXPECT_EQ(driver.unexpected(), 0);
+    if (testing::AssertionResult chosen = chooseFromMenu(app.qtWindow, "File", "Open…"); !chosen)
+        return chosen;
+    if (!driver.finished() || driver.unexpected() != 0)
+        return testing::AssertionFailure() << "the open dialog did not take " << path;
+    return testing::AssertionSuccess();
 }
 
 } // namespace
@@ -32,10 +35,10 @@ TEST_F(AppTest, OpenThroughTheMenuAndTheDialogDrawsTheNewMeshAndCopiesIt) {
     const long long n = NemraCGLViewController::cacheFileCounter();
     runApp([&](AppSession& app) {
         // Another mode first: the new mesh comes in Flat, and the mark with it.
-        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Wire"));
         ASSERT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
 
-        openThroughTheMenu(app, path);
+        ASSERT_TRUE(openThroughTheMenu(app, path));
         EXPECT_EQ(cacheEntries(),
                   (std::vector<std::string>{numbered(n, "stl"), numbered(n + 1, "obj")}));
         EXPECT_EQ(readFile(cacheFolder() + "/" + numbered(n + 1, "obj")), readFile(path));
@@ -58,12 +61,12 @@ TEST_F(AppTest, CopiesAreNumberedInTurnWithEachFilesOwnType) {
     const long long n = NemraCGLViewController::cacheFileCounter();
     runApp([&](AppSession& app) {
         QImage image;
-        openThroughTheMenu(app, obj);
+        ASSERT_TRUE(openThroughTheMenu(app, obj));
         EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
-        openThroughTheMenu(app, stl);
+        ASSERT_TRUE(openThroughTheMenu(app, stl));
         EXPECT_TRUE(waitForPicture(app, showsWideBox, image));
         // The same file again: a new copy under the next number.
-        openThroughTheMenu(app, obj);
+        ASSERT_TRUE(openThroughTheMenu(app, obj));
         EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
         EXPECT_EQ(cacheEntries(),
                   (std::vector<std::string>{numbered(n, "stl"), numbered(n + 1, "obj"),
@@ -81,7 +84,7 @@ TEST_F(AppTest, ADamagedFileShowsAMessageAndTheProgramGoesOn) {
     const std::string good = m_oFiles.file("tall.obj");
     writeFile(good, objText(boxTriangles(0.25f, 2, 0.25f)));
     runApp([&](AppSession& app) {
-        openThroughTheMenu(app, broken);
+        ASSERT_TRUE(openThroughTheMenu(app, broken));
         QMessageBox* box = waitForMessage(app);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201cbroken.stl\u201d.");
@@ -95,7 +98,7 @@ TEST_F(AppTest, ADamagedFileShowsAMessageAndTheProgramGoesOn) {
         EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
 
-        openThroughTheMenu(app, good);
+        ASSERT_TRUE(openThroughTheMenu(app, good));
         EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
         EXPECT_TRUE(messages(app).empty());
     });
@@ -191,13 +194,13 @@ TEST_F(AppTest, ACopyThatCannotBeWrittenNeverShowsAnOlderFileOfThatName) {
 
 TEST_F(AppTest, ACancelledOpenChangesNothing) {
     runApp([&](AppSession& app) {
-        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Wire"));
         QImage before;
         ASSERT_TRUE(waitForPicture(
             app, [](const QImage& i) { return orangeArea(i).count > 0; }, before));
         const std::vector<std::string> entries = cacheEntries();
         DialogDriver driver({cancelDialog()});
-        chooseFromMenu(app.qtWindow, "File", "Open…");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Open…"));
         EXPECT_TRUE(driver.finished());
         EXPECT_EQ(cacheEntries(), entries);
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});

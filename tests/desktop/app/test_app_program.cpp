@@ -18,7 +18,10 @@ protected:
     // Runs the viewer with the arguments until it quits; returns its exit code.
     int run(const QStringList& arguments, int milliseconds = 60000) {
         QProcess process;
-        start(process, arguments);
+        if (testing::AssertionResult started = start(process, arguments); !started) {
+            ADD_FAILURE() << started.message();
+            return -1;
+        }
         if (!process.waitForFinished(milliseconds)) {
             process.kill();
             process.waitForFinished();
@@ -28,7 +31,7 @@ protected:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    void start(QProcess& process, const QStringList& arguments) {
+    [[nodiscard]] testing::AssertionResult start(QProcess& process, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CACHE_HOME", QString::fromStdString(m_oCacheHome.path()));
         // The viewer is not the test: the toolkit's libraries keep memory
@@ -36,7 +39,9 @@ protected:
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         process.setProcessEnvironment(env);
         process.start(NEMRA_VIEWER, arguments);
-        ASSERT_TRUE(process.waitForStarted());
+        if (!process.waitForStarted())
+            return testing::AssertionFailure() << "the viewer did not start";
+        return testing::AssertionSuccess();
     }
 
     std::string cacheFile(const std::string& name) const {
@@ -125,7 +130,7 @@ TEST_F(ProgramTest, EveryLaunchCountsFromZeroAgainReplacingOnlyCopiesOfTheSameNa
 
 TEST_F(ProgramTest, QuitEndsTheProgram) {
     QProcess process;
-    start(process, {});
+    ASSERT_TRUE(start(process, {}));
     // The window once it is up, then its Quit shortcut.
     const QString window = visibleWindowOf(process.processId());
     ASSERT_FALSE(window.isEmpty());

@@ -19,7 +19,7 @@ TEST_F(AppTest, EachRenderModeItemChangesThePictureAndLeavesOneCheckMark) {
         std::map<QString, QImage> pictures = {{"Flat", turned}};
         for (const char* mode : {"Box", "Points", "Wire", "Smooth", "Flat"}) {
             SCOPED_TRACE(mode);
-            chooseFromMenu(app.qtWindow, "Render", mode);
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", mode));
             EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{mode});
             QImage image;
             EXPECT_TRUE(waitForPicture(
@@ -44,7 +44,7 @@ TEST_F(AppTest, EachRenderModeItemChangesThePictureAndLeavesOneCheckMark) {
         EXPECT_LE(orangeArea(pictures["Points"]).count, 8 * 4);
 
         // The active mode chosen again: still on, still the one.
-        chooseFromMenu(app.qtWindow, "Render", "Flat");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Flat"));
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
     });
 }
@@ -75,7 +75,7 @@ TEST_F(AppTest, ModeNamesAreExactAndAnUnknownOneChangesNothing) {
 
 TEST_F(AppTest, ASenderThatIsNoModeItemClearsTheMarksAndLeavesTheMode) {
     runApp([&](AppSession& app) {
-        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Wire"));
         plat::MenuItem* open = app.window.menuItem("openFileMenuItem");
         ASSERT_NE(open, nullptr);
         app.delegate.renderMode(open);

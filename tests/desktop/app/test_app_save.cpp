@@ -35,7 +35,7 @@ TEST_F(AppTest, SaveAsAppendsStlToABareNameAndSaveWritesThereAgainWithoutAsking)
     runApp([&](AppSession& app) {
         {
             DialogDriver driver({typeFileName(typed)});
-            chooseFromMenu(app.qtWindow, "File", "Save As…");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save As…"));
             EXPECT_TRUE(driver.finished());
         }
         EXPECT_EQ(app.delegate.saveFile(), target);
@@ -58,7 +58,7 @@ TEST_F(AppTest, SaveAsAppendsStlToABareNameAndSaveWritesThereAgainWithoutAsking)
         const std::string cubeText = readFile(target);
         {
             DialogDriver noDialog;
-            chooseFromMenu(app.qtWindow, "File", "Save");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save"));
             EXPECT_EQ(noDialog.unexpected(), 0);
         }
         const std::string tallText = readFile(target);
@@ -97,7 +97,7 @@ TEST_F(AppTest, AFailedSaveShowsTheMessageAndLeavesTheOldFileUnchanged) {
     runApp([&](AppSession& app) {
         {
             DialogDriver driver({typeFileName(target)});
-            chooseFromMenu(app.qtWindow, "File", "Save As…");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save As…"));
         }
         ASSERT_EQ(app.delegate.saveFile(), target);
         writeFile(target, "the old file");

@@ -32,7 +32,7 @@ TEST_F(AppTest, ATickDrawsOnlyWhenSomethingDrawnChanged) {
         const std::vector<std::pair<const char*, std::function<void()>>> changes = {
             {"turn", [&] { controller.moveX(10, 5); }},
             {"zoom", [&] { controller.zoom(20); }},
-            {"mode", [&] { chooseFromMenu(app.qtWindow, "Render", "Wire"); }},
+            {"mode", [&] { EXPECT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Wire")); }},
             {"exposed", [&] { controller.viewWasExposed(); }},
         };
         for (const auto& [name, change] : changes) {
