@@ -7,6 +7,7 @@
 #               (SOAK_BUILD=run: the normal build's, for memory figures)
 #   make install  optimised build, installed under PREFIX (default /usr/local)
 #   make check-format  fails when a source file is not as clang-format has it
+#   make dev    the dev preset: -Werror and clang-tidy, in build/dev
 #   make repeat-tests RUNS=20 [LOAD=1]  the test build's suite run RUNS times
 #               in a row (LOAD=1: every core kept busy meanwhile), failures
 #               per test
@@ -18,7 +19,7 @@ SOAK_SECONDS ?= 600
 SOAK_BUILD ?= test
 CMAKE_GEN = -G Ninja -Wno-dev
 
-.PHONY: setup test run bench fuzz soak install format check-format repeat-tests clean
+.PHONY: setup test run bench fuzz soak install format check-format repeat-tests dev clean
 
 setup:
 	@scripts/setup-deps.sh base
@@ -27,6 +28,12 @@ test: setup
 	@cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The developer build: warnings are errors, clang-tidy over the product's code.
+dev:
+	@scripts/setup-deps.sh dev
+	@cmake --preset dev -Wno-dev >/dev/null
+	cmake --build --preset dev -j $(JOBS)
 
 RUNS ?= 20
 repeat-tests: test
@@ -86,4 +93,4 @@ check-format: setup
 	git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz $(BUILD)/run $(BUILD)/install
+	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz $(BUILD)/run $(BUILD)/install $(BUILD)/dev

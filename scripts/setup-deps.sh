@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs that are missing on this machine.
 #
-#   setup-deps.sh [base|fuzz]
+#   setup-deps.sh [base|fuzz|dev]
 #
 # base   what `make run`, `make test` and `make bench` need
 # fuzz   base, and clang with its sanitizer runtimes for the fuzz targets
+# dev    base, and clang-tidy for the dev preset
 # Says what it installs; does nothing when everything is present.
 set -euo pipefail
 
@@ -13,11 +14,13 @@ base=(build-essential cmake ninja-build pkg-config xz-utils patch
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   qt6-base-dev libqt6opengl6-dev xvfb xauth xdotool clang-format)
 fuzz=(clang libclang-rt-14-dev)
+dev=(clang-tidy)
 
 wanted=("${base[@]}")
 case "${1:-base}" in
   base) ;;
   fuzz) wanted+=("${fuzz[@]}") ;;
+  dev) wanted+=("${dev[@]}") ;;
   *) echo "setup-deps: unknown set '$1'" >&2; exit 2 ;;
 esac
 

@@ -29,9 +29,7 @@ template <typename T> T* statusChild(QMainWindow& window, const char* name) {
     if (!child) {
         child = new T(bar);
         child->setObjectName(name);
-        if (std::is_same<T, QProgressBar>::value)
-            bar->addPermanentWidget(child);
-        else if (std::string(name) == kStatusLabel)
+        if (!std::is_same<T, QProgressBar>::value && std::string(name) == kStatusLabel)
             bar->addWidget(child, 1);
         else
             bar->addPermanentWidget(child);
