@@ -28,7 +28,9 @@ TEST_F(AppTest, ATickDrawsOnlyWhenSomethingDrawnChanged) {
             controller.animationTick();
         EXPECT_EQ(controller.framesPresented(), still);
 
-        // Each change is drawn by the running timer, once.
+        // Each change is drawn by the running timer; once nothing is left to
+        // draw (a menu's going asks for a frame of its own), a tick draws
+        // nothing.
         const std::vector<std::pair<const char*, std::function<void()>>> changes = {
             {"turn", [&] { controller.moveX(10, 5); }},
             {"zoom", [&] { controller.zoom(20); }},
@@ -38,8 +40,9 @@ TEST_F(AppTest, ATickDrawsOnlyWhenSomethingDrawnChanged) {
         for (const auto& [name, change] : changes) {
             const unsigned long long frames = controller.framesPresented();
             change();
-            EXPECT_TRUE(waitFor([&] { return controller.framesPresented() > frames; })) << name;
-            EXPECT_FALSE(controller.needsDisplay()) << name;
+            EXPECT_TRUE(waitFor([&] {
+                return controller.framesPresented() > frames && !controller.needsDisplay();
+            })) << name;
             const unsigned long long drawn = controller.framesPresented();
             controller.animationTick();
             EXPECT_EQ(controller.framesPresented(), drawn) << name;
