@@ -160,8 +160,11 @@ bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& c
     std::optional<unsigned long long> freshAfter;
     QImage previous;
     return waitFor([&] {
-        // A menu or dialog over the view, or a change the viewer has still to
-        // draw itself: the screen is not the scene yet.
+        // The frame asked for below is not drawn yet.
+        if (freshAfter && controller.framesPresented() <= *freshAfter)
+            return false;
+        // A menu over the view, or a change the viewer has still to draw
+        // itself: the screen is not the scene yet.
         if (QApplication::activePopupWidget() || controller.needsDisplay()) {
             freshAfter.reset();
             previous = QImage();
@@ -176,8 +179,6 @@ bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& c
             controller.viewWasExposed();
             return false;
         }
-        if (freshAfter && controller.framesPresented() <= *freshAfter)
-            return false;
         image = viewImage(app);
         const bool steady = image == previous && condition(image);
         previous = image;
