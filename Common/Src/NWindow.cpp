@@ -73,10 +73,12 @@ int NWindow::renderMeshMode(int code) {
 }
 
 int NWindow::openMesh(const char* path) {
+    releaseMeshForChange();
     return showLoadedMesh(m_oObject.load(path));
 }
 
 int NWindow::openLoadedMesh(Nemra& mesh, int loadStatus) {
+    releaseMeshForChange();
     if (loadStatus != NStatusOk || !swapMeshes(m_oObject.m_oMesh, mesh)) {
         m_oObject.m_oMesh.Clear();
         if (loadStatus == NStatusOk)
@@ -103,7 +105,31 @@ int NWindow::showLoadedMesh(int loaded) {
         m_oCamera.m_fFarDist = farDist;
         m_oCamera.applyProjection();
     }
+    if (m_bMeshFactsWanted && loaded == NStatusOk)
+        m_oFactsJob.start(m_oObject.m_oMesh);
     return loaded != NStatusOk ? loaded : built;
+}
+
+void NWindow::releaseMeshForChange() {
+    m_oFactsJob.clear();
+}
+
+void NWindow::setMeshFactsWanted(bool wanted) {
+    if (wanted == m_bMeshFactsWanted)
+        return;
+    m_bMeshFactsWanted = wanted;
+    if (wanted && m_oObject.m_oMesh.fn > 0)
+        m_oFactsJob.start(m_oObject.m_oMesh);
+    else
+        m_oFactsJob.clear();
+}
+
+const NMeshFacts* NWindow::meshFacts() const {
+    return m_oFactsJob.ready() ? &m_oFactsJob.facts() : nullptr;
+}
+
+const NMeshProblems* NWindow::meshProblems() const {
+    return m_oFactsJob.ready() ? &m_oFactsJob.problems() : nullptr;
 }
 
 int NWindow::saveMeshToPath(const char* path) const {

@@ -6,6 +6,7 @@
 #include <vcg/space/point2.h>
 
 #include "NCamera.h"
+#include "NMeshFactsJob.h"
 #include "NObject.h"
 
 class NWindow {
@@ -57,6 +58,15 @@ public:
     // Writes the mesh; returns the save's status.
     int saveMeshToPath(const char* path) const;
 
+    // With true, every mesh shown from now on (and the current one) has its
+    // facts computed on a worker thread; false forgets them.
+    void setMeshFactsWanted(bool wanted);
+    // The facts of the mesh shown, or null while they are computed (or not
+    // wanted, or the mesh is empty after a failed load).
+    const NMeshFacts* meshFacts() const;
+    // The problem edges found with the facts, or null as meshFacts.
+    const NMeshProblems* meshProblems() const;
+
     // True for the types "stl" and "obj" in any letter case.
     bool canOpenMeshType(const char* type) const;
 
@@ -66,8 +76,13 @@ public:
     float m_fScale;
 
 private:
+    // Every change of the mesh waits until the facts' worker has let it go.
+    void releaseMeshForChange();
     // Builds the arrays of the newly loaded mesh and frames it.
     int showLoadedMesh(int loadStatus);
 
     bool m_bNeedsDisplay = true;
+    bool m_bMeshFactsWanted = false;
+    // After the object: stopped before the mesh it reads goes.
+    NMeshFactsJob m_oFactsJob;
 };

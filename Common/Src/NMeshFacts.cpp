@@ -1,0 +1,118 @@
+#include "NMeshFacts.h"
+
+#include <cmath>
+
+#include <vcg/complex/algorithms/clean.h>
+#include <vcg/complex/algorithms/update/topology.h>
+#include <vcg/simplex/face/pos.h>
+#include <vcg/simplex/face/topology.h>
+
+namespace {
+
+vcg::Point3d widened(const vcg::Point3f& p) {
+    return vcg::Point3d(p[0], p[1], p[2]);
+}
+
+void putEdge(std::vector<float>& out, const NFace& f, int z) {
+    for (int k = 0; k < 2; ++k) {
+        const vcg::Point3f& p = f.cV((z + k) % 3)->cP();
+        out.insert(out.end(), {p[0], p[1], p[2]});
+    }
+}
+
+// True for the one face-edge of a non-manifold edge's ring that stands for
+// the edge: the first in memory. The ring is the face-face chain vcglib links
+// around an edge with more than two faces.
+bool firstOfRing(NFace& f, int z) {
+    vcg::face::Pos<NFace> p(&f, z);
+    do {
+        p.NextF();
+        if (p.F() < &f || (p.F() == &f && p.E() < z))
+            return false;
+    } while (p.F() != &f || p.E() != z);
+    return true;
+}
+
+// Area and signed volume (divergence theorem), summed in double precision
+// about the box's centre: single-precision sums over millions of faces lose
+// several digits.
+void measureSurface(const Nemra& mesh, const vcg::Point3d& centre, NMeshFacts& facts) {
+    double area = 0, volume = 0;
+    for (const NFace& f : mesh.face) {
+        if (f.IsD())
+            continue;
+        const vcg::Point3d a = widened(f.cV(0)->cP()) - centre;
+        const vcg::Point3d b = widened(f.cV(1)->cP()) - centre;
+        const vcg::Point3d c = widened(f.cV(2)->cP()) - centre;
+        area += ((b - a) ^ (c - a)).Norm();
+        volume += a * (b ^ c);
+    }
+    facts.area = area / 2;
+    facts.volume = volume / 6;
+}
+
+} // namespace
+
+NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems) {
+    NMeshFacts facts;
+    facts.vertices = mesh.vn;
+    facts.faces = mesh.fn;
+    facts.droppedFaces = static_cast<int>(mesh.face.size()) - mesh.fn;
+    for (const NVertex& v : mesh.vert)
+        if (!v.IsD())
+            facts.box.Add(widened(v.cP()));
+    if (problems)
+        *problems = NMeshProblems();
+    if (mesh.fn == 0)
+        return facts;
+
+    measureSurface(mesh, facts.box.Center(), facts);
+
+    vcg::tri::UpdateTopology<Nemra>::FaceFace(mesh);
+    for (NFace& f : mesh.face) {
+        if (f.IsD())
+            continue;
+        for (int z = 0; z < 3; ++z) {
+            if (vcg::face::IsBorder(f, z)) {
+                ++facts.boundaryEdges;
+                if (problems)
+                    putEdge(problems->boundaryEdges, f, z);
+            } else if (!vcg::face::IsManifold(f, z)) {
+                if (firstOfRing(f, z)) {
+                    ++facts.nonManifoldEdges;
+                    if (problems)
+                        putEdge(problems->nonManifoldEdges, f, z);
+                }
+                // An orientation across three or more faces is not defined.
+            } else if (!vcg::face::CheckOrientation(f, z)) {
+                facts.oriented = false;
+            }
+        }
+    }
+    facts.components = vcg::tri::Clean<Nemra>::CountConnectedComponents(mesh);
+    facts.nonManifoldVertices = vcg::tri::Clean<Nemra>::CountNonManifoldVertexFF(mesh, false);
+    return facts;
+}
+
+void copyLiveMesh(const Nemra& from, Nemra& to) {
+    to.Clear();
+    std::vector<int> index(from.vert.size(), -1);
+    vcg::tri::Allocator<Nemra>::AddVertices(to, from.vn);
+    int next = 0;
+    for (size_t i = 0; i < from.vert.size(); ++i) {
+        if (from.vert[i].IsD())
+            continue;
+        to.vert[next].P() = from.vert[i].cP();
+        index[i] = next++;
+    }
+    vcg::tri::Allocator<Nemra>::AddFaces(to, from.fn);
+    size_t at = 0;
+    for (const NFace& f : from.face) {
+        if (f.IsD())
+            continue;
+        for (int j = 0; j < 3; ++j)
+            to.face[at].V(j) = &to.vert[index[f.cV(j) - &from.vert[0]]];
+        ++at;
+    }
+    to.bbox = from.bbox;
+}

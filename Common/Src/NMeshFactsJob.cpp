@@ -1,0 +1,105 @@
+#include "NMeshFactsJob.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <system_error>
+
+struct NMeshFactsJob::Run {
+    std::mutex mutex;
+    std::condition_variable copiedSignal;
+    bool copied = false;
+    std::atomic<bool> done{false};
+    bool ok = false;
+    NMeshFacts facts;
+    NMeshProblems problems;
+};
+
+NMeshFactsJob::~NMeshFactsJob() {
+    if (m_oThread.joinable())
+        m_oThread.join();
+    for (auto& retired : m_oRetired)
+        retired.second.join();
+}
+
+void NMeshFactsJob::start(const Nemra& mesh) {
+    waitForCopy();
+    if (m_oThread.joinable())
+        m_oRetired.emplace_back(std::move(m_oRun), std::move(m_oThread));
+    reapFinished();
+
+    auto run = std::make_shared<Run>();
+    m_oRun = run;
+    try {
+        m_oThread = std::thread([run, &mesh] { work(*run, mesh); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the facts are not shown, nothing else fails.
+        m_oRun.reset();
+    }
+}
+
+void NMeshFactsJob::work(Run& run, const Nemra& mesh) {
+    Nemra copy;
+    const int dropped = static_cast<int>(mesh.face.size()) - mesh.fn;
+    bool copied = true;
+    try {
+        copyLiveMesh(mesh, copy);
+    } catch (const std::bad_alloc&) {
+        copied = false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        run.copied = true;
+    }
+    run.copiedSignal.notify_all();
+    // Out of memory the facts are not shown; the viewer goes on.
+    try {
+        if (copied) {
+            run.facts = computeMeshFacts(copy, &run.problems);
+            run.facts.droppedFaces = dropped;
+            run.ok = true;
+        }
+    } catch (const std::bad_alloc&) {
+        run.problems = NMeshProblems();
+    }
+    run.done.store(true, std::memory_order_release);
+}
+
+void NMeshFactsJob::waitForCopy() {
+    if (!m_oRun)
+        return;
+    std::unique_lock<std::mutex> lock(m_oRun->mutex);
+    m_oRun->copiedSignal.wait(lock, [this] { return m_oRun->copied; });
+}
+
+void NMeshFactsJob::clear() {
+    waitForCopy();
+    if (m_oThread.joinable())
+        m_oRetired.emplace_back(std::move(m_oRun), std::move(m_oThread));
+    m_oRun.reset();
+    reapFinished();
+}
+
+bool NMeshFactsJob::ready() const {
+    return m_oRun && m_oRun->done.load(std::memory_order_acquire) && m_oRun->ok;
+}
+
+const NMeshFacts& NMeshFactsJob::facts() const {
+    return m_oRun->facts;
+}
+
+const NMeshProblems& NMeshFactsJob::problems() const {
+    return m_oRun->problems;
+}
+
+void NMeshFactsJob::reapFinished() {
+    for (auto it = m_oRetired.begin(); it != m_oRetired.end();) {
+        if (it->first->done.load(std::memory_order_acquire)) {
+            it->second.join();
+            it = m_oRetired.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
