@@ -5,7 +5,7 @@
 
 #include <string>
 
-enum NUnit { NUnitMillimetre, NUnitCentimetre, NUnitMetre, NUnitInch, NUnitCount };
+enum NUnit : int { NUnitMillimetre, NUnitCentimetre, NUnitMetre, NUnitInch, NUnitCount };
 
 struct NUnitInfo {
     const char* key;    // "mm", "cm", "m", "in": for settings and the command line
