@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "NCliInfo.h"
+#include "NMeshFacts.h"
+#include "NMeshLoad.h"
 #include "NObject.h"
 #include "NOffscreenContext.h"
 #include "NRenderMode.h"
@@ -55,20 +58,14 @@ int runConvert(const NCliOptions& options) {
 }
 
 int runInfo(const NCliOptions& options) {
-    NObject object;
-    const int loaded = object.load(options.input.c_str());
-    const vcg::Box3f& box = object.m_oMesh.bbox;
-    std::printf("file: %s\n", options.input.c_str());
-    std::printf("loaded: %s\n", loaded == NStatusOk ? "yes" : describeStatus(loaded));
-    std::printf("vertices: %d\n", object.m_oMesh.vn);
-    std::printf("faces: %d\n", object.m_oMesh.fn);
-    if (object.m_oMesh.vn > 0) {
-        std::printf("bounding box: %g %g %g to %g %g %g\n", box.min[0], box.min[1], box.min[2],
-                    box.max[0], box.max[1], box.max[2]);
-        std::printf("size: %g x %g x %g\n", box.max[0] - box.min[0], box.max[1] - box.min[1],
-                    box.max[2] - box.min[2]);
-    } else {
-        std::printf("bounding box: empty\n");
-    }
+    Nemra mesh;
+    const int loaded = loadMesh(mesh, options.input.c_str());
+    const std::string error = loaded == NStatusOk ? "" : describeStatus(loaded);
+    const NMeshFacts facts = computeMeshFacts(mesh);
+    NUnit unit = kDefaultUnit;
+    unitFromKey(options.unit, unit);
+    const std::string report = options.json ? infoJson(options.input, error, facts, unit)
+                                            : infoText(options.input, error, facts, unit);
+    std::fputs(report.c_str(), stdout);
     return loaded == NStatusOk ? 0 : fail(options.input, loaded);
 }

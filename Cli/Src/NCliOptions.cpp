@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "NRenderMode.h"
+#include "NUnits.h"
 
 const char* const kCliUsage =
     "Usage: nemra-cli COMMAND ...\n"
@@ -15,8 +16,12 @@ const char* const kCliUsage =
     "        (mode Flat and size 800x600 unless given)\n"
     "  convert IN OUT\n"
     "        write the mesh as ASCII STL or OBJ, chosen by OUT's ending\n"
-    "  info IN\n"
-    "        vertex and face counts, bounding box, and whether the load succeeded\n"
+    "  info IN [--unit mm|cm|m|in] [--json]\n"
+    "        whether the load succeeded, vertex and face counts, degenerate faces\n"
+    "        dropped, bounding box, size, area, volume, components, boundary and\n"
+    "        non-manifold edges and vertices, orientation; lengths in the file's\n"
+    "        unit as given (mm unless given) and in the other system; --json gives\n"
+    "        one JSON object in the file's unit (its fields are in README.md)\n"
     "  --help\n"
     "        this text\n"
     "\n"
@@ -67,6 +72,19 @@ std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& opti
             }
             continue;
         }
+        if (std::strcmp(arg, "--json") == 0) {
+            options.json = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--unit") == 0) {
+            if (i + 1 >= argc)
+                return "--unit needs a value";
+            NUnit unit = kDefaultUnit;
+            if (!unitFromKey(argv[++i], unit))
+                return std::string("unknown unit '") + argv[i] + "' (mm, cm, m or in)";
+            options.unit = argv[i];
+            continue;
+        }
         if (arg[0] == '-' && arg[1] != '\0')
             return std::string("unknown option '") + arg + "'";
         positional.push_back(arg);
@@ -82,6 +100,8 @@ std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& opti
     if (options.command != "render" &&
         (options.mode != "Flat" || options.width != 800 || options.height != 600))
         return options.command + " takes no --mode or --size";
+    if (options.command != "info" && (options.json || !options.unit.empty()))
+        return options.command + " takes no --json or --unit";
     options.input = positional[1];
     if (wanted == 3)
         options.output = positional[2];

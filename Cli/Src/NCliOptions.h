@@ -10,6 +10,9 @@ struct NCliOptions {
     std::string mode = "Flat";
     int width = 800;
     int height = 600;
+    // info only: the file's unit (a key of NUnits) and the JSON form.
+    std::string unit; // empty: millimetres
+    bool json = false;
 };
 
 // Fills the options from the arguments. Returns an empty string, or what is

@@ -1,0 +1,15 @@
+// What `nemra-cli info` prints: the mesh's facts as lines for people, or as
+// one JSON object for scripts (its shape is documented in README.md).
+#pragma once
+
+#include <string>
+
+#include "NMeshFacts.h"
+#include "NUnits.h"
+
+// The report of one file. error is empty after a successful load, else the
+// reason it failed (the facts are then those of the empty mesh).
+std::string infoText(const std::string& file, const std::string& error, const NMeshFacts& facts,
+                     NUnit unit);
+std::string infoJson(const std::string& file, const std::string& error, const NMeshFacts& facts,
+                     NUnit unit);
