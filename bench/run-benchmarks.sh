@@ -17,5 +17,9 @@ for file in torus-100k.stl torus-1m.stl torus-5m.stl torus-1m-ascii.stl torus-1m
 done
 
 echo
+echo "== mesh facts"
+"$bin/nemra_bench_facts" "$meshes"
+
+echo
 echo "== drawing frames"
 LIBGL_ALWAYS_SOFTWARE=1 "$bin/nemra_bench_frame" "$meshes"

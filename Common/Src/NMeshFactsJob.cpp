@@ -85,6 +85,10 @@ bool NMeshFactsJob::ready() const {
     return m_oRun && m_oRun->done.load(std::memory_order_acquire) && m_oRun->ok;
 }
 
+bool NMeshFactsJob::running() const {
+    return m_oRun && !m_oRun->done.load(std::memory_order_acquire);
+}
+
 const NMeshFacts& NMeshFactsJob::facts() const {
     return m_oRun->facts;
 }

@@ -29,6 +29,9 @@ public:
     // True once the facts of the last start are there; facts() and
     // problems() then hold them.
     bool ready() const;
+    // Started, not forgotten since, and not finished (with facts or,
+    // short of memory, without).
+    bool running() const;
     const NMeshFacts& facts() const;
     const NMeshProblems& problems() const;
 

@@ -187,9 +187,7 @@ int NObject::setRenderMode(int mode) {
     return NStatusOk;
 }
 
-void NObject::draw() {
-    glPushMatrix();
-    glColor4f(m_oColor[0], m_oColor[1], m_oColor[2], 1.0f);
+void NObject::applyPlacement() const {
     glTranslatef(m_oPos[0], m_oPos[1], m_oPos[2]);
     glRotatef(m_oRot[0], 1, 0, 0);
     glRotatef(m_oRot[1], 0, 1, 0);
@@ -197,6 +195,12 @@ void NObject::draw() {
     const vcg::Box3f& box = m_oMesh.bbox;
     glTranslatef(-(box.min[0] + box.max[0]) / 2, -(box.min[1] + box.max[1]) / 2,
                  -(box.min[2] + box.max[2]) / 2);
+}
+
+void NObject::draw() {
+    glPushMatrix();
+    glColor4f(m_oColor[0], m_oColor[1], m_oColor[2], 1.0f);
+    applyPlacement();
 
     const GLsizei faces = m_oMesh.fn;
     switch (m_eRenderMode) {

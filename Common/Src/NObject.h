@@ -26,6 +26,9 @@ public:
     // Draws with the current OpenGL context; the model-view matrix must be the
     // current matrix.
     void draw();
+    // Multiplies the current matrix by the object's placement: turned about,
+    // and centred on, the middle of its bounding box, then moved by m_oPos.
+    void applyPlacement() const;
 
     // Replaces the mesh with the contents of an STL or OBJ file, chosen by the
     // path's ending, and cleans it up. Returns NStatusOk, or the reason the

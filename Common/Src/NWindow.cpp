@@ -53,6 +53,7 @@ void NWindow::drawFrame() {
     glLoadIdentity();
     m_oCamera.applyView();
     m_oObject.draw();
+    drawProblems();
     m_bNeedsDisplay = false;
 }
 
@@ -105,31 +106,84 @@ int NWindow::showLoadedMesh(int loaded) {
         m_oCamera.m_fFarDist = farDist;
         m_oCamera.applyProjection();
     }
-    if (m_bMeshFactsWanted && loaded == NStatusOk)
+    if (m_bMeshFactsWanted && loaded == NStatusOk && m_oObject.m_oMesh.fn > 0)
         m_oFactsJob.start(m_oObject.m_oMesh);
     return loaded != NStatusOk ? loaded : built;
 }
 
 void NWindow::releaseMeshForChange() {
     m_oFactsJob.clear();
+    m_bMeshFactsTaken = false;
 }
 
 void NWindow::setMeshFactsWanted(bool wanted) {
     if (wanted == m_bMeshFactsWanted)
         return;
     m_bMeshFactsWanted = wanted;
+    if (m_bMeshFactsTaken && m_bShowProblems)
+        setNeedsDisplay();
+    m_bMeshFactsTaken = false;
     if (wanted && m_oObject.m_oMesh.fn > 0)
         m_oFactsJob.start(m_oObject.m_oMesh);
     else
         m_oFactsJob.clear();
 }
 
+bool NWindow::refreshMeshFacts() {
+    if (m_bMeshFactsTaken || !m_oFactsJob.ready())
+        return false;
+    m_bMeshFactsTaken = true;
+    if (m_bShowProblems)
+        setNeedsDisplay();
+    return true;
+}
+
+bool NWindow::isComputingMeshFacts() const {
+    return m_oFactsJob.running();
+}
+
 const NMeshFacts* NWindow::meshFacts() const {
-    return m_oFactsJob.ready() ? &m_oFactsJob.facts() : nullptr;
+    return m_bMeshFactsTaken ? &m_oFactsJob.facts() : nullptr;
 }
 
 const NMeshProblems* NWindow::meshProblems() const {
-    return m_oFactsJob.ready() ? &m_oFactsJob.problems() : nullptr;
+    return m_bMeshFactsTaken ? &m_oFactsJob.problems() : nullptr;
+}
+
+void NWindow::setShowProblems(bool shown) {
+    if (shown != m_bShowProblems && meshProblems())
+        setNeedsDisplay();
+    m_bShowProblems = shown;
+}
+
+void NWindow::drawProblems() {
+    const NMeshProblems* problems = meshProblems();
+    if (!m_bShowProblems || !problems)
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    // Without colour material, or the lines' colours would become the
+    // object's material for the frames after.
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(3.0f);
+    glPushMatrix();
+    m_oObject.applyPlacement();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    const struct {
+        const std::vector<float>& lines;
+        float r, g, b;
+    } kinds[] = {{problems->boundaryEdges, 0, 1, 1}, {problems->nonManifoldEdges, 1, 0, 1}};
+    for (const auto& kind : kinds) {
+        if (kind.lines.empty())
+            continue;
+        glColor3f(kind.r, kind.g, kind.b);
+        glVertexPointer(3, GL_FLOAT, 0, kind.lines.data());
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(kind.lines.size() / 3));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
+    glPopAttrib();
 }
 
 int NWindow::saveMeshToPath(const char* path) const {

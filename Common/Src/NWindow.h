@@ -61,11 +61,20 @@ public:
     // With true, every mesh shown from now on (and the current one) has its
     // facts computed on a worker thread; false forgets them.
     void setMeshFactsWanted(bool wanted);
-    // The facts of the mesh shown, or null while they are computed (or not
+    // Takes the worker's facts into the scene once they are there: true when
+    // that happened now (the picture then changes if problems are shown).
+    bool refreshMeshFacts();
+    // A worker computes facts the scene has not taken yet.
+    bool isComputingMeshFacts() const;
+    // The facts of the mesh shown, once taken, or null (still computed, not
     // wanted, or the mesh is empty after a failed load).
     const NMeshFacts* meshFacts() const;
     // The problem edges found with the facts, or null as meshFacts.
     const NMeshProblems* meshProblems() const;
+    // Draws the boundary edges (cyan) and non-manifold edges (magenta) of
+    // the facts taken over the mesh, through it, in every mode.
+    void setShowProblems(bool shown);
+    bool showsProblems() const { return m_bShowProblems; }
 
     // True for the types "stl" and "obj" in any letter case.
     bool canOpenMeshType(const char* type) const;
@@ -81,8 +90,13 @@ private:
     // Builds the arrays of the newly loaded mesh and frames it.
     int showLoadedMesh(int loadStatus);
 
+    // Draws the problem edges with the object's placement.
+    void drawProblems();
+
     bool m_bNeedsDisplay = true;
     bool m_bMeshFactsWanted = false;
+    bool m_bMeshFactsTaken = false;
+    bool m_bShowProblems = false;
     // After the object: stopped before the mesh it reads goes.
     NMeshFactsJob m_oFactsJob;
 };

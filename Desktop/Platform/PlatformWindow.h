@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -76,6 +77,16 @@ public:
     // Writes what the screen shows of the window, menus and content, as a PNG
     // file. False when it could not be grabbed or written.
     bool saveScreenshot(const std::string& path) const;
+
+    // A panel of facts beside the content view, on its right: rows of a
+    // label and a value, under a title. Made hidden when first used; the view
+    // gives up the panel's width while it is shown.
+    void setSidePanel(const std::string& title,
+                      const std::vector<std::pair<std::string, std::string>>& rows);
+    void showSidePanel(bool shown);
+    bool isSidePanelShown() const;
+    // The rows as "label: value" lines, for whoever reads the panel back.
+    std::string sidePanelText() const;
 
     // A message to the user over the window, closed with its OK button. The
     // program goes on meanwhile.

@@ -94,6 +94,7 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     // Asking for the view runs the load step: view, context, scene, cube.
     m_rWindow.setContentView(m_oViewController->view());
     m_oViewController->startAnimation();
+    m_oMeshInfo = std::make_unique<NemraMeshInfo>(m_rWindow, *m_oViewController);
 
     const NemraOpenOutcome& cube = m_oViewController->builtInModelOutcome();
     if (cube.status != NStatusOk)
@@ -195,6 +196,8 @@ void NemraAppDelegate::finishOpen(const std::string& path, int readStatus, bool 
         m_oLaunchProgressTimer->invalidate();
     m_rWindow.setProgress("");
     m_ullFramesAtOpen = m_oViewController->framesPresented();
+    if (m_oMeshInfo)
+        m_oMeshInfo->meshChanged();
     const bool read = readStatus == NStatusOk || readStatus == NStatusEmptyFile;
     // Every mesh the scene opens is drawn in Flat; a reload keeps the mode.
     if (outcome.sceneOpened && !reload)

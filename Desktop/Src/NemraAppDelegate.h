@@ -12,6 +12,7 @@
 #include "NemraFilePrefetch.h"
 #include "NemraGLViewController.h"
 #include "NemraLaunchOptions.h"
+#include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
 #include "PlatformApplication.h"
@@ -60,6 +61,7 @@ public:
     const std::string& saveFile() const { return m_sSaveFile; }
     plat::Window& window() const { return m_rWindow; }
     NemraGLViewController* viewController() const { return m_oViewController.get(); }
+    NemraMeshInfo* meshInfo() const { return m_oMeshInfo.get(); }
 
 private:
     struct ModeItem {
@@ -84,6 +86,8 @@ private:
     plat::Window& m_rWindow;
     std::string m_sSaveFile;
     std::unique_ptr<NemraGLViewController> m_oViewController;
+    // The Mesh Info panel, Units and Show Problems, over the controller.
+    std::unique_ptr<NemraMeshInfo> m_oMeshInfo;
     // In the order Box, Points, Wire, Flat, Smooth; owned by the window.
     ModeItem m_oModeItems[5];
     plat::MenuItem* m_pRenderModeFlatMenuItem;

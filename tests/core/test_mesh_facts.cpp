@@ -10,6 +10,7 @@
 
 #include "NMeshFacts.h"
 #include "NMeshLoad.h"
+#include "NRenderMode.h"
 #include "NStatus.h"
 #include "TestFiles.h"
 #include "test_scene_fixture.h"
@@ -192,11 +193,13 @@ namespace {
 
 class SceneFacts : public SceneTest {
 protected:
-    // Waits for the scene's facts; null after ten seconds.
+    // Waits for the worker's facts and has the scene take them, as the
+    // shell's polling does; null after ten seconds.
     const NMeshFacts* factsShown() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!scene().meshFacts() && std::chrono::steady_clock::now() < end)
+        while (scene().isComputingMeshFacts() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        scene().refreshMeshFacts();
         return scene().meshFacts();
     }
 };
@@ -205,11 +208,14 @@ protected:
 
 TEST_F(SceneFacts, EachMeshShownGetsItsOwnFactsFromTheWorker) {
     ASSERT_EQ(open(cubeTriangles()), NStatusOk);
+    EXPECT_FALSE(scene().isComputingMeshFacts());
+    EXPECT_FALSE(scene().refreshMeshFacts());
     EXPECT_EQ(scene().meshFacts(), nullptr) << "not wanted yet";
     scene().setMeshFactsWanted(true);
     const NMeshFacts* cube = factsShown();
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->faces, 12);
+    EXPECT_FALSE(scene().refreshMeshFacts()) << "taken once only";
 
     // Meshes handed over one after another, while workers may still run: the
     // facts shown are always those of the last.
@@ -234,4 +240,58 @@ TEST_F(SceneFacts, EachMeshShownGetsItsOwnFactsFromTheWorker) {
     writeFile(m_oDir.file("bad.stl"), "solid x\n facet normal 0 0 0\n");
     EXPECT_NE(scene().openMesh(m_oDir.file("bad.stl").c_str()), NStatusOk);
     EXPECT_EQ(scene().meshFacts(), nullptr);
+}
+
+namespace {
+
+int countRgb(const std::vector<unsigned char>& pixels, int r, int g, int b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        n += pixels[i] == r && pixels[i + 1] == g && pixels[i + 2] == b;
+    return n;
+}
+
+} // namespace
+
+TEST_F(SceneFacts, ProblemsAreDrawnOverTheMeshOnlyWhileShown) {
+    std::vector<Triangle> open = cubeTriangles();
+    // Without the back side: its rim is a boundary.
+    open.erase(open.begin(), open.begin() + 2);
+    ASSERT_EQ(SceneTest::open(open), NStatusOk);
+    frame();
+    const int orange = litPixels();
+    ASSERT_GT(orange, 1000);
+    scene().setShowProblems(true);
+    frame();
+    EXPECT_EQ(countRgb(m_oPixels, 0, 255, 255), 0) << "no facts yet";
+    scene().setMeshFactsWanted(true);
+    ASSERT_NE(factsShown(), nullptr);
+    EXPECT_TRUE(scene().needsDisplay()) << "the problems came";
+    frame();
+    // The rim of the hole at the back, seen through the front face.
+    const int rim = countRgb(m_oPixels, 0, 255, 255);
+    EXPECT_GT(rim, 100);
+    EXPECT_EQ(countRgb(m_oPixels, 255, 0, 255), 0);
+    EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), pixel(kWidth / 2 + 5, kHeight / 2 + 5));
+    const std::array<int, 4> face = pixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(face[0], 150) << "still orange";
+    EXPECT_EQ(face[2], 0);
+
+    scene().setShowProblems(false);
+    EXPECT_TRUE(scene().needsDisplay());
+    frame();
+    EXPECT_EQ(countRgb(m_oPixels, 0, 255, 255), 0);
+    EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), face) << "the object's colour is its own again";
+
+    // Non-manifold edges in magenta, in every mode.
+    scene().setShowProblems(true);
+    ASSERT_EQ(SceneTest::open(joined(cubeTriangles(), moved(cubeTriangles(), 2, 2, 0))), NStatusOk);
+    ASSERT_NE(factsShown(), nullptr);
+    // Turned, so that the shared edge is not seen end on.
+    scene().move(30, 30);
+    for (int mode : {Box, Points, Wire, Flat, Smooth}) {
+        ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
+        frame();
+        EXPECT_GT(countRgb(m_oPixels, 255, 0, 255), 0) << mode;
+    }
 }

@@ -63,7 +63,9 @@ private:
 
 } // namespace
 
-AppTest::AppTest() : m_oCacheHomeEnv("XDG_CACHE_HOME", m_oCacheHome.path().c_str()) {}
+AppTest::AppTest()
+    : m_oCacheHomeEnv("XDG_CACHE_HOME", m_oCacheHome.path().c_str()),
+      m_oConfigHomeEnv("XDG_CONFIG_HOME", m_oConfigHome.path().c_str()) {}
 
 int AppTest::runApp(const std::function<void(AppSession&)>& script,
                     const std::vector<std::string>& arguments) {

@@ -54,6 +54,10 @@ protected:
 private:
     TempDir m_oCacheHome;
     ScopedEnv m_oCacheHomeEnv;
+    // Settings the viewer keeps between runs go to a folder of the test's
+    // own, read once per process (each test runs in a process of its own).
+    TempDir m_oConfigHome;
+    ScopedEnv m_oConfigHomeEnv;
 };
 
 // Writes beyond the size fail, while the helper lives, as they do on a

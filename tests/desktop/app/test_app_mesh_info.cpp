@@ -1,0 +1,148 @@
+// View ▸ Mesh Info, Units and Show Problems, used as a user uses them: the
+// key I on the view, the menus, a file opened while the panel is shown, and
+// the unit remembered by the next run.
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "AppTest.h"
+#include "NemraMeshInfo.h"
+#include "PlatformSettings.h"
+
+namespace {
+
+bool panelSays(AppSession& app, const std::string& line) {
+    return app.window.sidePanelText().find(line + "\n") != std::string::npos;
+}
+
+QAction* unitAction(QMainWindow& window, const QString& unit) {
+    auto* units = window.findChild<QMenu*>("unitsMenu");
+    if (units)
+        for (QAction* action : units->actions())
+            if (action->text().remove('&') == unit)
+                return action;
+    return nullptr;
+}
+
+std::vector<QString> checkedUnits(QMainWindow& window) {
+    std::vector<QString> checked;
+    for (const char* unit : {"Millimetres", "Centimetres", "Metres", "Inches"}) {
+        QAction* action = unitAction(window, unit);
+        if (action && action->isChecked())
+            checked.push_back(unit);
+    }
+    return checked;
+}
+
+// View ▸ Units ▸ the unit, with the pointer.
+void chooseUnit(QMainWindow& window, const QString& unit) {
+    auto* view = window.findChild<QMenu*>("viewMenu");
+    auto* units = window.findChild<QMenu*>("unitsMenu");
+    QAction* action = unitAction(window, unit);
+    ASSERT_TRUE(view && units && action);
+    window.activateWindow();
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(view->menuAction()).center());
+    ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      view->actionGeometry(units->menuAction()).center());
+    ASSERT_TRUE(waitFor([&] { return units->isVisible(); }));
+    QTest::mouseClick(units, Qt::LeftButton, Qt::NoModifier,
+                      units->actionGeometry(action).center());
+    EXPECT_TRUE(waitFor([&] { return !view->isVisible() && !units->isVisible(); }));
+}
+
+// Pixels of one problem colour: cyan (boundary) or magenta (non-manifold).
+int countColour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
+} // namespace
+
+TEST_F(AppTest, MeshInfoShowsTheFactsInTheChosenUnitAndTheUnitIsRemembered) {
+    const std::string open = m_oFiles.file("open.stl");
+    std::vector<Triangle> triangles = cubeTriangles(12.7f);
+    triangles.pop_back();
+    writeFile(open, binaryStl(triangles));
+    runApp([&](AppSession& app) {
+        EXPECT_FALSE(app.window.isSidePanelShown());
+        EXPECT_EQ(checkedUnits(app.qtWindow), std::vector<QString>{"Millimetres"});
+        // The key I on the view, which has the keyboard.
+        QImage image;
+        ASSERT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count > 1000; }, image));
+        app.qtWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app.qtWindow));
+        QTest::keyClick(surfaceWindow(app.view), Qt::Key_I);
+        ASSERT_TRUE(waitFor([&] { return app.window.isSidePanelShown(); }));
+        EXPECT_TRUE(menuAction(app.qtWindow, "View", "Mesh Info")->isChecked());
+        ASSERT_TRUE(waitFor([&] { return panelSays(app, "Faces: 12"); }))
+            << app.window.sidePanelText();
+        EXPECT_TRUE(panelSays(app, "Size: 2 \u00d7 2 \u00d7 2 mm (0.0787402 \u00d7 0.0787402 "
+                                   "\u00d7 0.0787402 in)"));
+        EXPECT_TRUE(panelSays(app, "Volume: 8 mm\u00b3 (0.00048819 in\u00b3)"));
+        EXPECT_TRUE(panelSays(app, "Closed: Yes"));
+
+        // A file opened while the panel is shown gets its own facts.
+        app.delegate.openPath(open);
+        ASSERT_TRUE(waitFor([&] { return panelSays(app, "Boundary edges: 3"); }))
+            << app.window.sidePanelText();
+        EXPECT_TRUE(panelSays(app, "Closed: No"));
+        EXPECT_TRUE(panelSays(app, "Volume: none (not a closed, oriented surface)"));
+
+        chooseUnit(app.qtWindow, "Inches");
+        EXPECT_EQ(checkedUnits(app.qtWindow), std::vector<QString>{"Inches"});
+        EXPECT_TRUE(panelSays(app, "Size: 25.4 \u00d7 25.4 \u00d7 25.4 in (645.16 \u00d7 "
+                                   "645.16 \u00d7 645.16 mm)"))
+            << app.window.sidePanelText();
+        EXPECT_TRUE(panelSays(app, "Box from: -12.7, -12.7, -12.7 in"));
+
+        // Not modal: the view goes on taking commands with the panel shown.
+        const vcg::Point3f turn = app.controller.renderWindow()->m_oObject.m_oRot;
+        app.controller.moveX(10, 10);
+        EXPECT_NE(app.controller.renderWindow()->m_oObject.m_oRot, turn);
+
+        chooseFromMenu(app.qtWindow, "View", "Mesh Info");
+        EXPECT_FALSE(app.window.isSidePanelShown());
+        EXPECT_FALSE(menuAction(app.qtWindow, "View", "Mesh Info")->isChecked());
+        // Hidden and without problems shown, nothing is computed.
+        EXPECT_EQ(app.controller.renderWindow()->meshFacts(), nullptr);
+    });
+    EXPECT_EQ(plat::storedSetting(NemraMeshInfo::kUnitSetting, ""), "in");
+    runApp([&](AppSession& app) {
+        EXPECT_EQ(checkedUnits(app.qtWindow), std::vector<QString>{"Inches"});
+        EXPECT_EQ(app.delegate.meshInfo()->unit(), NUnitInch);
+    });
+}
+
+TEST_F(AppTest, ShowProblemsDrawsTheHolesRimOverTheMesh) {
+    const std::string open = m_oFiles.file("open.stl");
+    std::vector<Triangle> triangles = cubeTriangles();
+    triangles.erase(triangles.begin(), triangles.begin() + 2);
+    writeFile(open, binaryStl(triangles));
+    runApp(
+        [&](AppSession& app) {
+            QImage image;
+            ASSERT_TRUE(waitForPicture(
+                app, [](const QImage& i) { return orangeArea(i).count > 1000; }, image));
+            EXPECT_EQ(countColour(image, qRgb(0, 255, 255)), 0);
+            chooseFromMenu(app.qtWindow, "View", "Show Problems");
+            EXPECT_TRUE(menuAction(app.qtWindow, "View", "Show Problems")->isChecked());
+            ASSERT_TRUE(waitForPicture(
+                app, [](const QImage& i) { return countColour(i, qRgb(0, 255, 255)) > 100; },
+                image));
+            EXPECT_EQ(countColour(image, qRgb(255, 0, 255)), 0);
+            chooseFromMenu(app.qtWindow, "View", "Show Problems");
+            EXPECT_FALSE(menuAction(app.qtWindow, "View", "Show Problems")->isChecked());
+            EXPECT_FALSE(app.controller.renderWindow()->showsProblems());
+            ASSERT_TRUE(waitForPicture(
+                app, [](const QImage& i) { return countColour(i, qRgb(0, 255, 255)) == 0; }, image))
+                << image.save("/tmp/i16/after.png");
+        },
+        {open});
+}
