@@ -35,22 +35,27 @@ std::vector<QString> checkedUnits(QMainWindow& window) {
 }
 
 // View ▸ Units ▸ the unit, with the pointer.
-void chooseUnit(QMainWindow& window, const QString& unit) {
+[[nodiscard]] testing::AssertionResult chooseUnit(QMainWindow& window, const QString& unit) {
     auto* view = window.findChild<QMenu*>("viewMenu");
     auto* units = window.findChild<QMenu*>("unitsMenu");
     QAction* action = unitAction(window, unit);
-    ASSERT_TRUE(view && units && action);
+    if (!view || !units || !action)
+        return testing::AssertionFailure() << "no View > Units > " << unit.toStdString();
     window.activateWindow();
     QMenuBar* bar = window.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                       bar->actionGeometry(view->menuAction()).center());
-    ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+    if (!waitFor([&] { return view->isVisible(); }))
+        return testing::AssertionFailure() << "the View menu did not open";
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
                       view->actionGeometry(units->menuAction()).center());
-    ASSERT_TRUE(waitFor([&] { return units->isVisible(); }));
+    if (!waitFor([&] { return units->isVisible(); }))
+        return testing::AssertionFailure() << "the Units menu did not open";
     QTest::mouseClick(units, Qt::LeftButton, Qt::NoModifier,
                       units->actionGeometry(action).center());
-    EXPECT_TRUE(waitFor([&] { return !view->isVisible() && !units->isVisible(); }));
+    if (!waitFor([&] { return !view->isVisible() && !units->isVisible(); }))
+        return testing::AssertionFailure() << "the menus stayed open";
+    return testing::AssertionSuccess();
 }
 
 // Pixels of one problem colour: cyan (boundary) or magenta (non-manifold).
@@ -95,7 +100,7 @@ TEST_F(AppTest, MeshInfoShowsTheFactsInTheChosenUnitAndTheUnitIsRemembered) {
         EXPECT_TRUE(panelSays(app, "Closed: No"));
         EXPECT_TRUE(panelSays(app, "Volume: none (not a closed, oriented surface)"));
 
-        chooseUnit(app.qtWindow, "Inches");
+        ASSERT_TRUE(chooseUnit(app.qtWindow, "Inches"));
         EXPECT_EQ(checkedUnits(app.qtWindow), std::vector<QString>{"Inches"});
         EXPECT_TRUE(panelSays(app, "Size: 25.4 \u00d7 25.4 \u00d7 25.4 in (645.16 \u00d7 "
                                    "645.16 \u00d7 645.16 mm)"))
@@ -107,7 +112,7 @@ TEST_F(AppTest, MeshInfoShowsTheFactsInTheChosenUnitAndTheUnitIsRemembered) {
         app.controller.moveX(10, 10);
         EXPECT_NE(app.controller.renderWindow()->m_oObject.m_oRot, turn);
 
-        chooseFromMenu(app.qtWindow, "View", "Mesh Info");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Mesh Info"));
         EXPECT_FALSE(app.window.isSidePanelShown());
         EXPECT_FALSE(menuAction(app.qtWindow, "View", "Mesh Info")->isChecked());
         // Hidden and without problems shown, nothing is computed.
@@ -131,13 +136,13 @@ TEST_F(AppTest, ShowProblemsDrawsTheHolesRimOverTheMesh) {
             ASSERT_TRUE(waitForPicture(
                 app, [](const QImage& i) { return orangeArea(i).count > 1000; }, image));
             EXPECT_EQ(countColour(image, qRgb(0, 255, 255)), 0);
-            chooseFromMenu(app.qtWindow, "View", "Show Problems");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Show Problems"));
             EXPECT_TRUE(menuAction(app.qtWindow, "View", "Show Problems")->isChecked());
             ASSERT_TRUE(waitForPicture(
                 app, [](const QImage& i) { return countColour(i, qRgb(0, 255, 255)) > 100; },
                 image));
             EXPECT_EQ(countColour(image, qRgb(255, 0, 255)), 0);
-            chooseFromMenu(app.qtWindow, "View", "Show Problems");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Show Problems"));
             EXPECT_FALSE(menuAction(app.qtWindow, "View", "Show Problems")->isChecked());
             EXPECT_FALSE(app.controller.renderWindow()->showsProblems());
             ASSERT_TRUE(waitForPicture(
