@@ -1,6 +1,7 @@
 #include "NWindow.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cctype>
@@ -54,6 +55,7 @@ void NWindow::drawFrame() {
     m_oCamera.applyView();
     m_oObject.draw();
     drawProblems();
+    drawMeasure();
     m_bNeedsDisplay = false;
 }
 
@@ -113,6 +115,7 @@ int NWindow::showLoadedMesh(int loaded) {
 
 void NWindow::releaseMeshForChange() {
     m_oFactsJob.clear();
+    m_oMeasure.clear();
     m_bMeshFactsTaken = false;
 }
 
@@ -201,4 +204,80 @@ bool NWindow::canOpenMeshType(const char* type) const {
         upper[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(type[n])));
     }
     return std::strcmp(upper, "STL") == 0 || std::strcmp(upper, "OBJ") == 0;
+}
+
+bool NWindow::pickSurfacePoint(const vcg::Point2i& pixel, vcg::Point3f& point) {
+    const int mode = m_oObject.m_eRenderMode;
+    if (mode == None || mode == Box || m_oObject.m_oMesh.fn == 0)
+        return false;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (pixel[0] < viewport[0] || pixel[1] < viewport[1] || pixel[0] >= viewport[0] + viewport[2] ||
+        pixel[1] >= viewport[1] + viewport[3])
+        return false;
+    // The frame on screen may be gone from the back buffer: draw it again,
+    // with the marks, which leave the depth alone.
+    const bool needed = m_bNeedsDisplay;
+    drawFrame();
+    m_bNeedsDisplay = needed;
+    GLfloat depth = 1.0f;
+    glReadPixels(pixel[0], pixel[1], 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    if (!(depth < 1.0f))
+        return false;
+
+    GLdouble modelview[16], projection[16];
+    glPushMatrix();
+    glLoadIdentity();
+    m_oCamera.applyView();
+    m_oObject.applyPlacement();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glPopMatrix();
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    GLdouble x = 0, y = 0, z = 0;
+    if (gluUnProject(pixel[0] + 0.5, pixel[1] + 0.5, depth, modelview, projection, viewport, &x, &y,
+                     &z) != GL_TRUE)
+        return false;
+    point = vcg::Point3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    return true;
+}
+
+bool NWindow::addMeasurePoint(const vcg::Point2i& pixel) {
+    vcg::Point3f point;
+    if (!pickSurfacePoint(pixel, point))
+        return false;
+    if (m_oMeasure.size() >= 2)
+        m_oMeasure.clear();
+    m_oMeasure.push_back(point);
+    setNeedsDisplay();
+    return true;
+}
+
+void NWindow::clearMeasure() {
+    if (!m_oMeasure.empty())
+        setNeedsDisplay();
+    m_oMeasure.clear();
+}
+
+static_assert(sizeof(vcg::Point3f) == 3 * sizeof(float), "points drawn as a float array");
+
+void NWindow::drawMeasure() {
+    if (m_oMeasure.empty())
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glPushMatrix();
+    m_oObject.applyPlacement();
+    glColor3f(1, 1, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, m_oMeasure.data());
+    glLineWidth(2.0f);
+    if (m_oMeasure.size() == 2)
+        glDrawArrays(GL_LINES, 0, 2);
+    glPointSize(8.0f);
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(m_oMeasure.size()));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
+    glPopAttrib();
 }

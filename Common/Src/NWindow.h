@@ -3,6 +3,8 @@
 // needs a current OpenGL context.
 #pragma once
 
+#include <vector>
+
 #include <vcg/space/point2.h>
 
 #include "NCamera.h"
@@ -76,6 +78,21 @@ public:
     void setShowProblems(bool shown);
     bool showsProblems() const { return m_bShowProblems; }
 
+    // The point of the mesh's surface under the pixel (device pixels, origin
+    // at the view's lower left), in the mesh's coordinates: a frame is drawn
+    // (not presented) and its depth read back and unprojected through the
+    // matrices it was drawn with, whatever the camera. False where no face
+    // is under the pixel, and in the modes that draw none (Box, None).
+    bool pickSurfacePoint(const vcg::Point2i& pixel, vcg::Point3f& point);
+    // Adds the surface point under the pixel to the measure; a third point
+    // starts a new measure. False, and nothing changed, off the surface.
+    bool addMeasurePoint(const vcg::Point2i& pixel);
+    // Ends the measure: no points.
+    void clearMeasure();
+    // The measure's points (none, one or two), in the mesh's coordinates;
+    // drawn over the mesh with the line between them. A new mesh clears them.
+    const std::vector<vcg::Point3f>& measurePoints() const { return m_oMeasure; }
+
     // True for the types "stl" and "obj" in any letter case.
     bool canOpenMeshType(const char* type) const;
 
@@ -92,11 +109,14 @@ private:
 
     // Draws the problem edges with the object's placement.
     void drawProblems();
+    // Draws the measure's points and line with the object's placement.
+    void drawMeasure();
 
     bool m_bNeedsDisplay = true;
     bool m_bMeshFactsWanted = false;
     bool m_bMeshFactsTaken = false;
     bool m_bShowProblems = false;
+    std::vector<vcg::Point3f> m_oMeasure;
     // After the object: stopped before the mesh it reads goes.
     NMeshFactsJob m_oFactsJob;
 };
