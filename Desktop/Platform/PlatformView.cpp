@@ -84,8 +84,10 @@ void SurfaceWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SurfaceWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_bDragging = false;
+    if (event->button() != Qt::LeftButton || !m_bDragging)
+        return;
+    m_bDragging = false;
+    m_rView.mouseUp(Event(locationInWindow(event->position()), modifierFlags(event->modifiers())));
 }
 
 void SurfaceWindow::wheelEvent(QWheelEvent* event) {
@@ -127,6 +129,18 @@ Rect View::frame() const {
         return {};
     return {{double(container->x()), double(container->y())},
             {double(container->width()), double(container->height())}};
+}
+
+Point View::convertPointToBacking(Point locationInWindow) const {
+    const QWidget* container = m_oSurface->m_pContainer;
+    const QWidget* top = container ? container->window() : nullptr;
+    if (!top)
+        return locationInWindow;
+    const QPoint offset = container->mapTo(top, QPoint(0, 0));
+    // Lower-left origins: the view's bottom edge is this far above the window's.
+    const double bottom = top->height() - (offset.y() + container->height());
+    const double ratio = container->devicePixelRatioF();
+    return {(locationInWindow.x - offset.x()) * ratio, (locationInWindow.y - bottom) * ratio};
 }
 
 void View::setFrameSize(Size size) {

@@ -45,8 +45,14 @@ public:
     virtual void mouseDown(const Event&) {}
     // The pointer moved while the left button, pressed in the view, is held.
     virtual void mouseDragged(const Event&) {}
+    // The left button, pressed in the view, released.
+    virtual void mouseUp(const Event&) {}
     // A turn of the wheel over the view.
     virtual void scrollWheel(const Event&) {}
+
+    // An event's location in the window as a point of the drawing surface:
+    // device pixels, origin at the view's lower-left corner.
+    Point convertPointToBacking(Point locationInWindow) const;
 
     // The surface takes its pixel format from the OpenGL pixel format that its
     // contexts are made from; set before the view is first shown.

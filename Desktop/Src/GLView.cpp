@@ -50,11 +50,21 @@ void GLView::reshape() {
 
 void GLView::mouseDown(const plat::Event& event) {
     m_oLastMovementPosition = event.locationInWindow();
+    m_bMovedSinceDown = false;
+}
+
+void GLView::mouseUp(const plat::Event& event) {
+    if (m_bMovedSinceDown || !delegate())
+        return;
+    const plat::Point p = convertPointToBacking(event.locationInWindow());
+    delegate()->viewClicked(p.x, p.y);
 }
 
 void GLView::mouseDragged(const plat::Event& event) {
     const plat::Point p = event.locationInWindow();
     const plat::Point& last = m_oLastMovementPosition;
+    if (p.x != last.x || p.y != last.y)
+        m_bMovedSinceDown = true;
     if (delegate()) {
         if (event.modifierFlags() & plat::ModifierOption)
             delegate()->zoom(static_cast<float>(p.y - last.y));

@@ -45,10 +45,13 @@ public:
     void reshape();
     void mouseDown(const plat::Event& event) override;
     void mouseDragged(const plat::Event& event) override;
+    void mouseUp(const plat::Event& event) override;
     void scrollWheel(const plat::Event& event) override;
 
 private:
     std::unique_ptr<plat::GLContext> m_oContext;
     std::unique_ptr<plat::GLPixelFormat> m_oPixelFormat;
     plat::Point m_oLastMovementPosition;
+    // A click is a press and release with no movement between.
+    bool m_bMovedSinceDown = false;
 };

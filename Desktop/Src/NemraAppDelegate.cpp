@@ -95,6 +95,7 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     m_rWindow.setContentView(m_oViewController->view());
     m_oViewController->startAnimation();
     m_oMeshInfo = std::make_unique<NemraMeshInfo>(m_rWindow, *m_oViewController);
+    m_oMeasure = std::make_unique<NemraMeasureTool>(m_rWindow, *m_oViewController, *m_oMeshInfo);
 
     const NemraOpenOutcome& cube = m_oViewController->builtInModelOutcome();
     if (cube.status != NStatusOk)

@@ -12,6 +12,7 @@
 #include "NemraFilePrefetch.h"
 #include "NemraGLViewController.h"
 #include "NemraLaunchOptions.h"
+#include "NemraMeasureTool.h"
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
@@ -62,6 +63,7 @@ public:
     plat::Window& window() const { return m_rWindow; }
     NemraGLViewController* viewController() const { return m_oViewController.get(); }
     NemraMeshInfo* meshInfo() const { return m_oMeshInfo.get(); }
+    NemraMeasureTool* measureTool() const { return m_oMeasure.get(); }
 
 private:
     struct ModeItem {
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<NemraGLViewController> m_oViewController;
     // The Mesh Info panel, Units and Show Problems, over the controller.
     std::unique_ptr<NemraMeshInfo> m_oMeshInfo;
+    std::unique_ptr<NemraMeasureTool> m_oMeasure;
     // In the order Box, Points, Wire, Flat, Smooth; owned by the window.
     ModeItem m_oModeItems[5];
     plat::MenuItem* m_pRenderModeFlatMenuItem;

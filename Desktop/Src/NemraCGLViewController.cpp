@@ -101,6 +101,11 @@ void NemraCGLViewController::zoom(float delta) {
         m_oRenderWindow->zoom(delta);
 }
 
+void NemraCGLViewController::viewClicked(double x, double y) {
+    if (m_oClickHandler)
+        m_oClickHandler(x, y);
+}
+
 void NemraCGLViewController::moveX(float moveX, float moveY) {
     if (m_oRenderWindow)
         m_oRenderWindow->move(moveX, moveY);

@@ -68,6 +68,10 @@ public:
 
     void zoom(float delta) override;
     void moveX(float moveX, float moveY) override;
+    // Passed on to the click handler, when there is one.
+    void viewClicked(double x, double y) override;
+    using ClickHandler = std::function<void(double x, double y)>;
+    void setClickHandler(ClickHandler handler) { m_oClickHandler = std::move(handler); }
 
     void renderMeshMode(const std::string& name) override;
     int saveMeshToPath(const std::string& path) override;
@@ -134,6 +138,7 @@ private:
     void reshapeSceneToView();
     void handOverLoadedMesh();
 
+    ClickHandler m_oClickHandler;
     std::unique_ptr<NemraMeshLoader> m_oLoader;
     std::unique_ptr<plat::Timer> m_oLoadTimer;
     NemraOpenOutcome m_oLoadOutcome;

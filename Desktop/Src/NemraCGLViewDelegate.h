@@ -12,6 +12,12 @@ public:
     // A plain drag: the turn about the x axis (from the vertical movement),
     // then about the y axis (from the horizontal one).
     virtual void moveX(float moveX, float moveY) = 0;
+    // A click: the left button pressed and released without a drag, at the
+    // point of the drawing surface (device pixels, origin lower left).
+    virtual void viewClicked(double x, double y) {
+        (void)x;
+        (void)y;
+    }
     // The view's frame changed and its context follows the new size.
     virtual void reshape() = 0;
     // The window system showed the view again (a window over it went away):

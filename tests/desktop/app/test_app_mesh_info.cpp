@@ -4,6 +4,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QWindow>
+
+#include <cmath>
 
 #include "AppTest.h"
 #include "NemraMeshInfo.h"
@@ -150,4 +153,49 @@ TEST_F(AppTest, ShowProblemsDrawsTheHolesRimOverTheMesh) {
                 << image.save("/tmp/i16/after.png");
         },
         {open});
+}
+
+TEST_F(AppTest, MeasureBetweenTwoCornersOfTheCubeClickedOnThePicture) {
+    runApp([&](AppSession& app) {
+        QImage image;
+        ASSERT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count > 1000; }, image));
+        const QRect face = orangeArea(image).box;
+        app.qtWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app.qtWindow));
+        QWindow* view = surfaceWindow(app.view);
+        QTest::keyClick(view, Qt::Key_M);
+        ASSERT_TRUE(waitFor([&] { return app.delegate.measureTool()->isMeasuring(); }));
+        EXPECT_TRUE(menuAction(app.qtWindow, "View", "Measure")->isChecked());
+
+        // The front face's corners, two pixels in: (-1, 1, 1) and (1, -1, 1).
+        const QPoint a = face.topLeft() + QPoint(2, 2);
+        const QPoint b = face.bottomRight() - QPoint(2, 2);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_TRUE(app.controller.renderWindow()->measurePoints().empty()) << "off the cube";
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, a);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, b);
+        ASSERT_EQ(app.controller.renderWindow()->measurePoints().size(), 2u);
+        const std::string status = app.window.statusText();
+        ASSERT_EQ(status.rfind("Distance ", 0), 0u) << status;
+        const double distance = std::stod(status.substr(9));
+        EXPECT_NEAR(distance, 2 * std::sqrt(2.0), 0.1) << status;
+        EXPECT_NE(status.find(" mm ("), std::string::npos) << status;
+        EXPECT_NE(status.find(", z 0 mm"), std::string::npos) << status;
+        // The marks are drawn: yellow at the middle of the line.
+        ASSERT_TRUE(waitForPicture(
+            app, [&](const QImage& i) { return i.pixel((a + b) / 2) == qRgb(255, 255, 0); },
+            image));
+
+        // Esc ends it: no marks, the status line as before.
+        QTest::keyClick(view, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !app.delegate.measureTool()->isMeasuring(); }));
+        EXPECT_TRUE(app.controller.renderWindow()->measurePoints().empty());
+        EXPECT_EQ(app.window.statusText().rfind("Distance", 0), std::string::npos);
+        ASSERT_TRUE(waitForPicture(
+            app, [&](const QImage& i) { return isOrange(i.pixel((a + b) / 2)); }, image));
+        // Not measuring, a click marks nothing.
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, a);
+        EXPECT_TRUE(app.controller.renderWindow()->measurePoints().empty());
+    });
 }

@@ -1,0 +1,65 @@
+#include "NemraMeasureTool.h"
+
+#include <cmath>
+
+std::string measureText(const vcg::Point3f& a, const vcg::Point3f& b, NUnit unit) {
+    const vcg::Point3d d(double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]);
+    return "Distance " + formatQuantity(d.Norm(), unit, 1) + ": x " + formatNumber(d[0]) + ", y " +
+           formatNumber(d[1]) + ", z " + formatNumber(d[2]) + " " + unitInfo(unit).symbol;
+}
+
+NemraMeasureTool::NemraMeasureTool(plat::Window& window, NemraCGLViewController& controller,
+                                   const NemraMeshInfo& meshInfo)
+    : m_rWindow(window), m_rController(controller), m_rMeshInfo(meshInfo) {
+    m_pMeasureItem = window.menuItem("measureMenuItem");
+    m_pEndItem = window.menuItem("endMeasureMenuItem");
+    if (m_pMeasureItem)
+        m_pMeasureItem->setAction([this](plat::MenuItem& item) { toggleMeasure(&item); });
+    if (m_pEndItem)
+        m_pEndItem->setAction([this](plat::MenuItem& item) { endMeasure(&item); });
+    controller.setClickHandler([this](double x, double y) { clicked(x, y); });
+}
+
+NemraMeasureTool::~NemraMeasureTool() {
+    m_rController.setClickHandler(nullptr);
+    for (plat::MenuItem* item : {m_pMeasureItem, m_pEndItem})
+        if (item)
+            item->setAction(nullptr);
+}
+
+void NemraMeasureTool::toggleMeasure(plat::MenuItem*) {
+    setMeasuring(!m_bMeasuring);
+}
+
+void NemraMeasureTool::endMeasure(plat::MenuItem*) {
+    setMeasuring(false);
+}
+
+void NemraMeasureTool::setMeasuring(bool on) {
+    if (m_pMeasureItem)
+        m_pMeasureItem->setState(on ? 1 : 0);
+    NWindow* scene = m_rController.renderWindow();
+    if (on && !m_bMeasuring) {
+        m_sStatusBefore = m_rWindow.statusText();
+        m_rWindow.setStatusText("Measure: click two points on the surface (Esc ends).");
+    } else if (!on && m_bMeasuring) {
+        if (scene)
+            scene->clearMeasure();
+        m_rWindow.setStatusText(m_sStatusBefore);
+    }
+    m_bMeasuring = on;
+}
+
+void NemraMeasureTool::clicked(double x, double y) {
+    NWindow* scene = m_rController.renderWindow();
+    if (!m_bMeasuring || !scene)
+        return;
+    const vcg::Point2i pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    if (!scene->addMeasurePoint(pixel))
+        return;
+    const std::vector<vcg::Point3f>& points = scene->measurePoints();
+    if (points.size() == 2)
+        m_rWindow.setStatusText(measureText(points[0], points[1], m_rMeshInfo.unit()));
+    else
+        m_rWindow.setStatusText("Measure: click the second point (Esc ends).");
+}

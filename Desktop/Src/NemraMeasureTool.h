@@ -1,0 +1,41 @@
+// View ▸ Measure (key M): while it is on, two clicks on the mesh's surface
+// mark two points, and the status line gives their distance with its x, y
+// and z parts in the Mesh Info unit. The marks stay until View ▸ End Measure
+// (Esc) or the next measure; a click off the surface marks nothing.
+#pragma once
+
+#include <string>
+
+#include "NemraCGLViewController.h"
+#include "NemraMeshInfo.h"
+#include "PlatformWindow.h"
+
+// The status line's text for a measure between the two points.
+std::string measureText(const vcg::Point3f& a, const vcg::Point3f& b, NUnit unit);
+
+class NemraMeasureTool {
+public:
+    NemraMeasureTool(plat::Window& window, NemraCGLViewController& controller,
+                     const NemraMeshInfo& meshInfo);
+    ~NemraMeasureTool();
+    NemraMeasureTool(const NemraMeasureTool&) = delete;
+    NemraMeasureTool& operator=(const NemraMeasureTool&) = delete;
+
+    void toggleMeasure(plat::MenuItem* sender);
+    void endMeasure(plat::MenuItem* sender);
+    // A click at the drawing surface's point (device pixels, lower left).
+    void clicked(double x, double y);
+    bool isMeasuring() const { return m_bMeasuring; }
+
+private:
+    void setMeasuring(bool on);
+
+    plat::Window& m_rWindow;
+    NemraCGLViewController& m_rController;
+    const NemraMeshInfo& m_rMeshInfo;
+    plat::MenuItem* m_pMeasureItem = nullptr;
+    plat::MenuItem* m_pEndItem = nullptr;
+    bool m_bMeasuring = false;
+    // The status line as it was before the measure, given back at its end.
+    std::string m_sStatusBefore;
+};
