@@ -48,7 +48,7 @@ void Window::setSidePanel(const std::string& title,
     QString plain;
     for (const auto& [label, value] : rows) {
         html += "<tr><td><b>" + escaped(label) + "</b></td><td>" + escaped(value) + "</td></tr>";
-        plain += QString::fromStdString(label + ": " + value + "\n");
+        plain += QString::fromStdString(label) + ": " + QString::fromStdString(value) + "\n";
     }
     html += "</table>";
     auto* label = dock->findChild<QLabel*>(kPanelRows);
