@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr float kFieldOfViewDeg = 45.0f;
-
 bool hasViewport(const vcg::Camera<float>& intrinsics) {
     return intrinsics.ViewportPx[0] > 0 && intrinsics.ViewportPx[1] > 0;
 }
@@ -15,7 +13,8 @@ bool hasViewport(const vcg::Camera<float>& intrinsics) {
 } // namespace
 
 NCamera::NCamera()
-    : m_fNearDist(1.0f), m_fFarDist(1000.0f), m_oEye(0, 0, 1), m_oCenter(0, 0, 0), m_oUp(0, 1, 0) {}
+    : m_fNearDist(1.0f), m_fFarDist(1000.0f), m_oEye(0, 0, 1), m_oCenter(0, 0, 0), m_oUp(0, 1, 0),
+      m_bOrthographic(false), m_fOrthoDist(1.0f) {}
 
 void NCamera::setViewport(const vcg::Point2i& size) {
     const int w = size[0];
@@ -42,7 +41,8 @@ void NCamera::applyProjection() {
         if (in.cameraType == vcg::Camera<float>::PERSPECTIVE) {
             // The intrinsics were filled with the near distance of that time
             // as focal distance; this keeps the angle when near has changed.
-            const float ratio = m_fNearDist / in.FocalMm;
+            // The orthographic view is the cross-section at its distance.
+            const float ratio = (m_bOrthographic ? m_fOrthoDist : m_fNearDist) / in.FocalMm;
             left *= ratio;
             right *= ratio;
             bottom *= ratio;
@@ -54,7 +54,7 @@ void NCamera::applyProjection() {
     // Without a viewport the frustum would be empty, which OpenGL refuses:
     // the projection then stays the identity.
     if (hasViewport(in)) {
-        if (in.cameraType == vcg::Camera<float>::ORTHO)
+        if (in.cameraType == vcg::Camera<float>::ORTHO || m_bOrthographic)
             glOrtho(left, right, bottom, top, m_fNearDist, m_fFarDist);
         else if (in.cameraType == vcg::Camera<float>::PERSPECTIVE)
             glFrustum(left, right, bottom, top, m_fNearDist, m_fFarDist);

@@ -9,6 +9,9 @@
 
 class NCamera {
 public:
+    // The vertical field of view of the perspective, in degrees.
+    static constexpr float kFieldOfViewDeg = 45.0f;
+
     NCamera();
 
     // Fills the intrinsics for a 45-degree vertical field of view and the
@@ -19,7 +22,8 @@ public:
 
     // Loads the projection matrix from the intrinsics and the clipping
     // distances; leaves the model-view matrix current. Before the first
-    // usable viewport the projection stays the identity.
+    // usable viewport the projection stays the identity. The orthographic
+    // projection shows what the perspective shows at m_fOrthoDist.
     void applyProjection();
 
     // Multiplies the look-at view transform onto the current matrix and
@@ -32,4 +36,6 @@ public:
     vcg::Point3f m_oEye;
     vcg::Point3f m_oCenter;
     vcg::Point3f m_oUp;
+    bool m_bOrthographic;
+    float m_fOrthoDist;
 };

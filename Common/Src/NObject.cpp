@@ -131,6 +131,10 @@ void fillFaceArrays(const Nemra& mesh, int mode, float* v, float* n, size_t perF
         w.join();
 }
 
+// The grey of the edges drawn over the faces: dark against the orange, and
+// still seen against the black background.
+constexpr float kEdgeGrey = 0.15f;
+
 void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count) {
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -140,17 +144,60 @@ void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count) {
     glEnable(GL_LIGHTING);
 }
 
+// The edges over the filled faces: the faces are pushed back in depth by
+// a little more than a line's slope, so that the lines on them always win the
+// depth test instead of fighting it.
+void drawFacesWithEdges(const float* vertexes, const float* normals, GLsizei faces,
+                        const float* edges) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, normals);
+    glVertexPointer(3, GL_FLOAT, 0, vertexes);
+    glDrawArrays(GL_TRIANGLES, 0, 3 * faces);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glColor4f(kEdgeGrey, kEdgeGrey, kEdgeGrey, 1.0f);
+    drawUnlit(GL_LINES, edges, 6 * faces);
+    glColor4fv(colour);
+}
+
 } // namespace
 
 NObject::NObject()
-    : m_eRenderMode(None), m_oPos(0, 0, 0), m_oRot(0, 0, 0), m_oColor(1.0f, 0.5f, 0.0f, 1.0f) {}
+    : m_eRenderMode(None), m_oPos(0, 0, 0), m_oRot(0, 0, 0), m_oColor(1.0f, 0.5f, 0.0f, 1.0f),
+      m_bShowEdges(false) {
+    m_oOrientation.SetIdentity();
+}
 
 NObject::~NObject() = default;
+
+int NObject::setShowEdges(bool on) {
+    m_bShowEdges = on;
+    return buildEdges();
+}
+
+int NObject::buildEdges() {
+    m_fEdgeVertexes.reset();
+    if (!m_bShowEdges || (m_eRenderMode != Flat && m_eRenderMode != Smooth))
+        return NStatusOk;
+    const size_t faces = static_cast<size_t>(m_oMesh.fn < 0 ? 0 : m_oMesh.fn);
+    m_fEdgeVertexes = allocateFloats(18 * faces);
+    if (!m_fEdgeVertexes)
+        return NStatusOutOfMemory;
+    fillFaceArrays(m_oMesh, Wire, m_fEdgeVertexes.get(), nullptr, 18);
+    return NStatusOk;
+}
 
 int NObject::setRenderMode(int mode) {
     m_eRenderMode = mode;
     m_fVertexes.reset();
     m_fNormals.reset();
+    m_fEdgeVertexes.reset();
 
     const size_t faces = static_cast<size_t>(m_oMesh.fn < 0 ? 0 : m_oMesh.fn);
     size_t vertexFloats = 0;
@@ -184,7 +231,7 @@ int NObject::setRenderMode(int mode) {
 
     const size_t perFace = mode == Wire ? 18 : 9;
     fillFaceArrays(m_oMesh, mode, m_fVertexes.get(), m_fNormals.get(), perFace);
-    return NStatusOk;
+    return buildEdges();
 }
 
 void NObject::applyPlacement() const {
@@ -192,6 +239,8 @@ void NObject::applyPlacement() const {
     glRotatef(m_oRot[0], 1, 0, 0);
     glRotatef(m_oRot[1], 0, 1, 0);
     glRotatef(m_oRot[2], 0, 0, 1);
+    // Stored row after row; OpenGL reads column after column.
+    glMultMatrixf(m_oOrientation.transpose().V());
     const vcg::Box3f& box = m_oMesh.bbox;
     glTranslatef(-(box.min[0] + box.max[0]) / 2, -(box.min[1] + box.max[1]) / 2,
                  -(box.min[2] + box.max[2]) / 2);
@@ -209,6 +258,10 @@ void NObject::draw() {
     case Wire: drawUnlit(GL_LINES, m_fVertexes.get(), 6 * faces); break;
     case Flat:
     case Smooth:
+        if (m_fEdgeVertexes) {
+            drawFacesWithEdges(m_fVertexes.get(), m_fNormals.get(), faces, m_fEdgeVertexes.get());
+            break;
+        }
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);
         glNormalPointer(GL_FLOAT, 0, m_fNormals.get());

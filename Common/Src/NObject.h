@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <vcg/math/matrix44.h>
 #include <vcg/space/color4.h>
 #include <vcg/space/point3.h>
 
@@ -23,8 +24,14 @@ public:
     // mode is then None, with no arrays, and nothing is drawn.
     int setRenderMode(int mode);
 
+    // Draws the edges of the faces over Flat and Smooth, or stops. Returns
+    // NStatusOk, or NStatusOutOfMemory when the edge array cannot be had; the
+    // edges are then not drawn, and stay asked for.
+    int setShowEdges(bool on);
+
     // Draws with the current OpenGL context; the model-view matrix must be the
-    // current matrix.
+    // current matrix. Placed at m_oPos, turned by m_oRot (degrees about x,
+    // then y, then z, in the view's axes), then by m_oOrientation.
     void draw();
     // Multiplies the current matrix by the object's placement: turned about,
     // and centred on, the middle of its bounding box, then moved by m_oPos.
@@ -47,4 +54,13 @@ public:
     vcg::Point3f m_oPos;
     vcg::Point3f m_oRot;
     vcg::Color4f m_oColor;
+    // A rotation applied before m_oRot's: the preset view's.
+    vcg::Matrix44f m_oOrientation;
+    bool m_bShowEdges;
+    // The edges drawn over the faces, two corners each; only while shown
+    // over Flat or Smooth.
+    std::unique_ptr<float[]> m_fEdgeVertexes;
+
+private:
+    int buildEdges();
 };

@@ -7,14 +7,20 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "NMeshLoad.h"
 #include "NRenderMode.h"
 #include "NStatus.h"
+#include "NViewPreset.h"
 
 namespace {
 
 constexpr float kZoomDivisor = 250.0f;
+constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
+// The zoom stops with the nearest point of the box this share of the mesh's
+// size in front of the eye.
+constexpr float kNearestGap = 0.01f;
 
 // The largest of the three extents of the box; negative for the empty box.
 float largestExtent(const vcg::Box3f& box) {
@@ -22,20 +28,25 @@ float largestExtent(const vcg::Box3f& box) {
     return std::max({d[0], d[1], d[2]});
 }
 
-// Clipping distances that keep the whole mesh in front of the far plane and
-// behind the near one, whatever its size. Only a scale whose distances
-// OpenGL can use gets them.
-bool clipDistancesFor(float scale, float& nearDist, float& farDist) {
-    if (!(scale > 0.0f) || !std::isfinite(scale))
-        return false;
-    nearDist = scale / 2.0f;
-    farDist = 500.0f * scale;
-    return std::isnormal(nearDist) && std::isfinite(farDist);
+vcg::Point3f boxCorner(const vcg::Box3f& box, int i) {
+    return vcg::Point3f(i & 1 ? box.max[0] : box.min[0], i & 2 ? box.max[1] : box.min[1],
+                        i & 4 ? box.max[2] : box.min[2]);
+}
+
+// The object's rotation as draw applies it.
+vcg::Matrix44f turnOf(const NObject& object) {
+    vcg::Matrix44f rx, ry, rz;
+    rx.SetRotateDeg(object.m_oRot[0], vcg::Point3f(1, 0, 0));
+    ry.SetRotateDeg(object.m_oRot[1], vcg::Point3f(0, 1, 0));
+    rz.SetRotateDeg(object.m_oRot[2], vcg::Point3f(0, 0, 1));
+    return rx * ry * rz * object.m_oOrientation;
 }
 
 } // namespace
 
-NWindow::NWindow() : m_eDefaultRenderMode(Flat), m_fScale(0.0f) {
+NWindow::NWindow()
+    : m_eDefaultRenderMode(Flat), m_fScale(0.0f), m_fFramedDistance(0.0f),
+      m_fFarthestDistance(0.0f), m_bLightBothSides(false) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
@@ -60,14 +71,161 @@ void NWindow::drawFrame() {
 }
 
 void NWindow::zoom(float delta) {
-    m_oObject.m_oPos[2] += delta * m_fScale / kZoomDivisor;
+    if (!(m_fScale > 0.0f) || !(m_fFramedDistance > 0.0f))
+        return;
+    float& z = m_oObject.m_oPos[2];
+    float front = 0, back = 0;
+    depthRange(front, back);
+    // Either stop holds the object where it is, should a turn or an open
+    // have taken it past.
+    const float innermost = m_fFramedDistance - front - kNearestGap * m_fScale;
+    const float outermost = m_fFramedDistance - m_fFarthestDistance;
+    const float moved = z + delta * m_fScale / kZoomDivisor;
+    if (delta > 0)
+        z = std::max(z, std::min(moved, innermost));
+    else if (delta < 0)
+        z = std::min(z, std::max(moved, outermost));
+    fitClipPlanes();
     setNeedsDisplay();
 }
 
 void NWindow::move(float a, float b) {
     m_oObject.m_oRot[0] += a;
     m_oObject.m_oRot[1] += b;
+    fitClipPlanes();
     setNeedsDisplay();
+}
+
+void NWindow::pan(float dx, float dy) {
+    const int height = m_oCamera.m_oShot.Intrinsics.ViewportPx[1];
+    if (!(m_fFramedDistance > 0.0f) || height <= 0)
+        return;
+    // The size of a pixel where the middle of the object is.
+    const float halfAngle = NCamera::kFieldOfViewDeg / 2 * kRadiansPerDegree;
+    const float unit = 2.0f * eyeToMiddle() * std::tan(halfAngle) / float(height);
+    m_oObject.m_oPos[0] += dx * unit;
+    m_oObject.m_oPos[1] += dy * unit;
+    setNeedsDisplay();
+}
+
+void NWindow::resetView() {
+    showPresetView(ViewTop);
+}
+
+void NWindow::showPresetView(int preset) {
+    m_oObject.m_oRot = vcg::Point3f(0, 0, 0);
+    m_oObject.m_oOrientation = viewPresetRotation(preset);
+    m_oObject.m_oPos = vcg::Point3f(0, 0, 0);
+    if (frameView())
+        fitClipPlanes();
+    setNeedsDisplay();
+}
+
+void NWindow::setOrthographic(bool on) {
+    m_oCamera.m_bOrthographic = on;
+    fitClipPlanes();
+    m_oCamera.applyProjection();
+    setNeedsDisplay();
+}
+
+int NWindow::setShowEdges(bool on) {
+    setNeedsDisplay();
+    return m_oObject.setShowEdges(on);
+}
+
+void NWindow::setLightBothSides(bool on) {
+    m_bLightBothSides = on;
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
+    setNeedsDisplay();
+}
+
+void NWindow::depthRange(float& front, float& back) const {
+    const vcg::Box3f& box = m_oObject.m_oMesh.bbox;
+    const vcg::Matrix44f turn = turnOf(m_oObject);
+    const vcg::Point3f middle = box.Center();
+    front = -std::numeric_limits<float>::max();
+    back = std::numeric_limits<float>::max();
+    for (int i = 0; i < 8; ++i) {
+        const float z = (turn * (boxCorner(box, i) - middle))[2];
+        front = std::max(front, z);
+        back = std::min(back, z);
+    }
+}
+
+float NWindow::distanceForFill(float fraction) const {
+    const vcg::Camera<float>& in = m_oCamera.m_oShot.Intrinsics;
+    const int width = in.ViewportPx[0], height = in.ViewportPx[1];
+    // The height over the smaller side: 1 for a square view, or before the
+    // first viewport.
+    const float tallness = width > 0 && height > 0 && width < height ? float(height) / width : 1.0f;
+    const float halfAngle = NCamera::kFieldOfViewDeg / 2 * kRadiansPerDegree;
+    // Share of the smaller side per unit of x / depth.
+    const float perSlope = tallness / 2 / std::tan(halfAngle);
+
+    // The framing follows the preset view, not the turn of the drags: a
+    // mesh opened again is seen from where it was.
+    const vcg::Box3f& box = m_oObject.m_oMesh.bbox;
+    const vcg::Matrix44f& turn = m_oObject.m_oOrientation;
+    vcg::Point3f corners[8];
+    float front = -std::numeric_limits<float>::max();
+    for (int i = 0; i < 8; ++i) {
+        corners[i] = turn * (boxCorner(box, i) - box.Center());
+        front = std::max(front, corners[i][2]);
+    }
+    // The share of the smaller side the box fills from the distance; it
+    // shrinks as the distance grows.
+    auto fill = [&](float distance) {
+        float lo[2] = {0, 0}, hi[2] = {0, 0};
+        for (const vcg::Point3f& c : corners)
+            for (int a = 0; a < 2; ++a) {
+                const float s = c[a] / (distance - c[2]);
+                lo[a] = std::min(lo[a], s);
+                hi[a] = std::max(hi[a], s);
+            }
+        return std::max(hi[0] - lo[0], hi[1] - lo[1]) * perSlope;
+    };
+    float nearer = front, further = front + m_fScale;
+    for (int i = 0; i < 64 && fill(further) > fraction; ++i)
+        further = front + 2 * (further - front);
+    for (int i = 0; i < 64; ++i) {
+        const float mid = nearer + (further - nearer) / 2;
+        if (mid <= nearer || mid >= further)
+            break;
+        (fill(mid) > fraction ? nearer : further) = mid;
+    }
+    return further;
+}
+
+bool NWindow::frameView() {
+    if (!(m_fScale > 0.0f) || !std::isfinite(m_fScale))
+        return false;
+    const float distance = distanceForFill(kFramedFill);
+    const float farthest = distanceForFill(kSmallestFill);
+    // Sizes too small or too large for floats to place the planes.
+    if (!std::isnormal(distance) || !std::isnormal(farthest) ||
+        !std::isnormal(kNearestGap * m_fScale / 2) || !std::isfinite(4 * farthest))
+        return false;
+    m_fFramedDistance = distance;
+    m_fFarthestDistance = farthest;
+    m_oCamera.m_oEye = vcg::Point3f(0, 0, distance);
+    m_oCamera.m_oCenter = vcg::Point3f(0, 0, 0);
+    m_oCamera.m_oUp = vcg::Point3f(0, 1, 0);
+    return true;
+}
+
+void NWindow::fitClipPlanes() {
+    if (!(m_fFramedDistance > 0.0f))
+        return;
+    float front = 0, back = 0;
+    depthRange(front, back);
+    const float nearest = eyeToMiddle() - front;
+    const float furthest = eyeToMiddle() - back;
+    // Half the way to the nearest point, with a floor that keeps the depth
+    // buffer's resolution where the model is; a quarter beyond the furthest.
+    m_oCamera.m_fNearDist = std::max(nearest / 2, furthest / 4096);
+    m_oCamera.m_fFarDist = furthest * 1.25f;
+    m_oCamera.m_fOrthoDist = eyeToMiddle();
+    m_oCamera.applyProjection();
 }
 
 int NWindow::renderMeshMode(int code) {
@@ -99,14 +257,19 @@ int NWindow::showLoadedMesh(int loaded) {
     m_oObject.m_oColor[1] = 0.5f;
     m_oObject.m_oColor[2] = 0.0f;
 
-    m_oCamera.m_oEye = vcg::Point3f(0, 0, 3 * m_fScale);
-    m_oCamera.m_oCenter = vcg::Point3f(0, 0, 0);
-    m_oCamera.m_oUp = vcg::Point3f(0, 1, 0);
-    float nearDist = 0, farDist = 0;
-    if (clipDistancesFor(m_fScale, nearDist, farDist)) {
-        m_oCamera.m_fNearDist = nearDist;
-        m_oCamera.m_fFarDist = farDist;
-        m_oCamera.applyProjection();
+    // The turn carries over as it is; the zoom and the pan keep their share
+    // of the framed distance, so that the new mesh is as much zoomed in.
+    const float before = m_fFramedDistance;
+    if (frameView()) {
+        if (before > 0.0f)
+            m_oObject.m_oPos *= m_fFramedDistance / before;
+        const float z = m_oObject.m_oPos[2];
+        float front = 0, back = 0;
+        depthRange(front, back);
+        m_oObject.m_oPos[2] =
+            std::max(m_fFramedDistance - m_fFarthestDistance,
+                     std::min(z, m_fFramedDistance - front - kNearestGap * m_fScale));
+        fitClipPlanes();
     }
     if (m_bMeshFactsWanted && loaded == NStatusOk && m_oObject.m_oMesh.fn > 0)
         m_oFactsJob.start(m_oObject.m_oMesh);

@@ -1,6 +1,7 @@
 // The scene: one camera, one drawable mesh object and the global OpenGL
 // state, driven by the shell through the operations below. Every operation
-// needs a current OpenGL context.
+// needs a current OpenGL context. Every change to what the picture shows
+// goes through one of them.
 #pragma once
 
 #include <vector>
@@ -13,6 +14,11 @@
 
 class NWindow {
 public:
+    // How much of the view's smaller side a framed mesh fills, and how little
+    // of it the furthest zoom leaves.
+    static constexpr float kFramedFill = 0.8f;
+    static constexpr float kSmallestFill = 0.02f;
+
     // Sets the global OpenGL state: depth test, lighting with light 0,
     // colour material, opaque black clear colour.
     NWindow();
@@ -35,10 +41,29 @@ public:
     bool needsDisplay() const { return m_bNeedsDisplay; }
     void setNeedsDisplay() { m_bNeedsDisplay = true; }
 
-    // Moves the object along z by delta * m_fScale / 250.
+    // Moves the object along z by delta * m_fScale / 250, towards the eye for
+    // a positive delta; it stops before its nearest point reaches the eye's
+    // near plane, and when it fills kSmallestFill of the view.
     void zoom(float delta);
     // Turns the object by a degrees about x and b degrees about y.
     void move(float a, float b);
+    // Moves the object in the view plane by the pixels given (x to the
+    // right, y up), so that its middle follows the cursor.
+    void pan(float dx, float dy);
+
+    // The start view again: no turn, zoom or pan, the mesh framed.
+    void resetView();
+    // The preset view (ViewPreset), framed, with no turn, zoom or pan.
+    void showPresetView(int preset);
+    // Orthographic or perspective projection, each framed alike.
+    void setOrthographic(bool on);
+    bool isOrthographic() const { return m_oCamera.m_bOrthographic; }
+    // The edges of the faces drawn over Flat and Smooth. Returns NStatusOk
+    // or NStatusOutOfMemory (the edges are then not drawn).
+    int setShowEdges(bool on);
+    // Back faces lit as front faces are.
+    void setLightBothSides(bool on);
+    bool lightsBothSides() const { return m_bLightBothSides; }
 
     // Rebuilds the arrays for the mode, for the current mesh only. Returns
     // NStatusOk, or NStatusOutOfMemory (the mode is then None).
@@ -99,19 +124,37 @@ public:
     int m_eDefaultRenderMode;
     NCamera m_oCamera;
     NObject m_oObject;
+    // The largest extent of the mesh's bounding box: the zoom step's unit.
     float m_fScale;
+    // From the eye to the middle of the mesh when framed (0 before the first
+    // mesh that can be framed), and the furthest the zoom goes.
+    float m_fFramedDistance;
+    float m_fFarthestDistance;
 
 private:
     // Every change of the mesh waits until the facts' worker has let it go.
     void releaseMeshForChange();
     // Builds the arrays of the newly loaded mesh and frames it.
     int showLoadedMesh(int loadStatus);
+    // Puts the eye at the framed distance for the preset view; false (and
+    // nothing changed) for a mesh that cannot be framed.
+    bool frameView();
+    // The distance from the eye at which the box, in the preset view's
+    // orientation, fills the fraction of the view's smaller side.
+    float distanceForFill(float fraction) const;
+    // The nearest and furthest depth of the turned box about its middle
+    // (towards the eye positive).
+    void depthRange(float& front, float& back) const;
+    // Clip planes around the turned box where it is now.
+    void fitClipPlanes();
+    float eyeToMiddle() const { return m_fFramedDistance - m_oObject.m_oPos[2]; }
 
     // Draws the problem edges with the object's placement.
     void drawProblems();
     // Draws the measure's points and line with the object's placement.
     void drawMeasure();
 
+    bool m_bLightBothSides;
     bool m_bNeedsDisplay = true;
     bool m_bMeshFactsWanted = false;
     bool m_bMeshFactsTaken = false;

@@ -77,17 +77,23 @@ TEST_F(SceneTest, OpeningTheCubeSetsScaleColourAndPose) {
     EXPECT_EQ(scene().m_oObject.m_oColor[0], 1.0f);
     EXPECT_EQ(scene().m_oObject.m_oColor[1], 0.5f);
     EXPECT_EQ(scene().m_oObject.m_oColor[2], 0.0f);
-    EXPECT_EQ(scene().m_oCamera.m_oEye, vcg::Point3f(0, 0, 6));
+    // The front face, 2 wide at 1 in front of the middle, fills 80 % of the
+    // 45-degree view: 1 + 1 / (0.8 tan 22.5) from the middle. The planes
+    // lie half-way to the front face and a quarter beyond the back one.
+    const float distance = 1 + 1 / (0.8f * std::tan(22.5f * 3.14159265f / 180));
+    EXPECT_FLOAT_EQ(scene().m_oCamera.m_oEye[2], distance);
+    EXPECT_EQ(scene().m_oCamera.m_oEye[0], 0.0f);
+    EXPECT_EQ(scene().m_oCamera.m_oEye[1], 0.0f);
     EXPECT_EQ(scene().m_oCamera.m_oCenter, vcg::Point3f(0, 0, 0));
     EXPECT_EQ(scene().m_oCamera.m_oUp, vcg::Point3f(0, 1, 0));
-    EXPECT_EQ(scene().m_oCamera.m_fNearDist, 1.0f);
-    EXPECT_EQ(scene().m_oCamera.m_fFarDist, 1000.0f);
+    EXPECT_FLOAT_EQ(scene().m_oCamera.m_fNearDist, (distance - 1) / 2);
+    EXPECT_FLOAT_EQ(scene().m_oCamera.m_fFarDist, (distance + 1) * 1.25f);
 
     frame();
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(m[i], i == 14 ? -6.0f : (i % 5 == 0 ? 1.0f : 0.0f)) << "element " << i;
+        EXPECT_FLOAT_EQ(m[i], i == 14 ? -distance : (i % 5 == 0 ? 1.0f : 0.0f)) << "element " << i;
 }
 
 TEST_F(SceneTest, ZoomAndTurnArithmetic) {
@@ -136,9 +142,9 @@ TEST_F(SceneTest, CubePicturesInEachMode) {
     frame();
     EXPECT_EQ(pixel(100, 100), (std::array<int, 4>{255, 153, 0, 255}));
     EXPECT_EQ(pixel(140, 60), (std::array<int, 4>{255, 153, 0, 255}));
-    EXPECT_TRUE(isBlack(pixel(160, 100)));
+    EXPECT_TRUE(isBlack(pixel(190, 100)));
     const int flat = litPixels();
-    EXPECT_NEAR(flat, 96 * 96, 600);
+    EXPECT_NEAR(flat, 160 * 160, 900);
 
     // The unlit modes draw the bare object colour, and only lines or dots.
     const std::array<int, 4> unlit{255, 128, 0, 255};
@@ -146,7 +152,7 @@ TEST_F(SceneTest, CubePicturesInEachMode) {
         int mode;
         int minLit, maxLit;
     };
-    for (const Case& c : {Case{Box, 300, 900}, Case{Wire, 400, 1200}, Case{Points, 8, 8}}) {
+    for (const Case& c : {Case{Box, 500, 1500}, Case{Wire, 700, 2000}, Case{Points, 8, 8}}) {
         ASSERT_EQ(scene().renderMeshMode(c.mode), NStatusOk);
         frame();
         const int lit = litPixels();
@@ -223,11 +229,13 @@ TEST_F(SceneTest, TurnAndZoomCarryOverToTheNextMesh) {
     scene().zoom(10);
     ASSERT_EQ(open(cubeTriangles(3.0f)), NStatusOk);
     EXPECT_EQ(scene().m_oObject.m_oRot, vcg::Point3f(30, 40, 0));
-    EXPECT_FLOAT_EQ(scene().m_oObject.m_oPos[2], 0.08f);
+    // The zoom offset keeps its share of the framing distance, three times
+    // as long for a cube three times as large.
+    EXPECT_FLOAT_EQ(scene().m_oObject.m_oPos[2], 3 * 0.08f);
     // The zoom step follows the new mesh's size.
     EXPECT_EQ(scene().m_fScale, 6.0f);
     scene().zoom(10);
-    EXPECT_FLOAT_EQ(scene().m_oObject.m_oPos[2], 0.08f + 0.24f);
+    EXPECT_FLOAT_EQ(scene().m_oObject.m_oPos[2], 3 * 0.08f + 0.24f);
 }
 
 TEST_F(SceneTest, OpenAndSaveHandTheirResultsBack) {

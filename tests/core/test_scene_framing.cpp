@@ -1,6 +1,7 @@
 // Every valid mesh is framed: in the first frame after opening it the whole
-// mesh is inside the picture, centred, and cut by neither clipping plane,
-// whatever its size, position and proportions.
+// mesh is inside the picture, centred, filling most of it, and cut by
+// neither clipping plane, whatever its size, position and proportions. The
+// zoom stays within bounds, and keeps its share across opens.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ std::vector<FramingCase> framingCases() {
         {"plate 100 x 100 x 1", boxTriangles({0, 0, 0}, {100, 100, 1}), 100.0f},
         {"part 10 x 10 x 400", boxTriangles({-5, -5, 0}, {5, 5, 400}), 400.0f},
         {"part 0.01 across", boxTriangles({2, 2, 2}, {2.01f, 2.006f, 2.004f}), 2.01f - 2.0f},
+        {"part 1e5 across", boxTriangles({-5e4f, 0, 0}, {5e4f, 3e4f, 2e4f}), 1e5f},
+        {"deep part 0.92 x 1.52 x 3.24", boxTriangles({0, 0, 0}, {0.92f, 1.52f, 3.24f}), 3.24f},
         {"sheet flat in z",
          {Triangle{{{0, 0, 7}, {4, 0, 7}, {4, 3, 7}}}, Triangle{{{0, 0, 7}, {4, 3, 7}, {0, 3, 7}}}},
          4.0f},
@@ -38,6 +42,8 @@ std::vector<FramingCase> framingCases() {
 
 struct PixelBox {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
     void add(float x, float y) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
@@ -76,6 +82,41 @@ protected:
         return out;
     }
 
+    // The corners of the box under the matrices the last frame left, with
+    // the object's placement.
+    std::vector<std::array<double, 3>> projectedCornersOfTheZoomedBox() {
+        const vcg::Point3f pos = scene().m_oObject.m_oPos;
+        GLdouble modelview[16], projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const vcg::Box3f& box = scene().m_oObject.m_oMesh.bbox;
+        std::vector<std::array<double, 3>> out;
+        for (int i = 0; i < 8; ++i) {
+            const vcg::Point3f p =
+                vcg::Point3f(i & 1 ? box.max[0] : box.min[0], i & 2 ? box.max[1] : box.min[1],
+                             i & 4 ? box.max[2] : box.min[2]) -
+                box.Center() + pos;
+            std::array<double, 3> w{};
+            gluProject(p[0], p[1], p[2], modelview, projection, viewport, &w[0], &w[1], &w[2]);
+            out.push_back(w);
+        }
+        return out;
+    }
+
+    // The smallest rectangle around the lit pixels, in pixel centres.
+    PixelBox litBox() const {
+        PixelBox drawn;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const auto p = pixel(x, y);
+                if (p[0] || p[1] || p[2])
+                    drawn.add(x + 0.5f, y + 0.5f);
+            }
+        return drawn;
+    }
+
     bool litNear(double x, double y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
@@ -90,14 +131,14 @@ protected:
     }
 };
 
-TEST_F(SceneFraming, WholeMeshInsideCentredAndUnclipped) {
+TEST_F(SceneFraming, WholeMeshFillsMostOfThePictureCentredAndUnclipped) {
     for (const FramingCase& c : framingCases()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(open(c.triangles), NStatusOk);
         EXPECT_FLOAT_EQ(scene().m_fScale, c.scale);
-        EXPECT_FLOAT_EQ(scene().m_oCamera.m_fNearDist, c.scale / 2);
-        EXPECT_FLOAT_EQ(scene().m_oCamera.m_fFarDist, 500 * c.scale);
-        EXPECT_EQ(scene().m_oCamera.m_oEye, vcg::Point3f(0, 0, 3 * scene().m_fScale));
+        EXPECT_EQ(scene().m_oCamera.m_oEye, vcg::Point3f(0, 0, scene().m_fFramedDistance));
+        // The planes hug the box: depth is not spent on empty space.
+        EXPECT_LT(scene().m_oCamera.m_fFarDist / scene().m_oCamera.m_fNearDist, 4096.0f);
 
         frame();
         // Every corner of the box lies between the clipping planes and
@@ -114,27 +155,20 @@ TEST_F(SceneFraming, WholeMeshInsideCentredAndUnclipped) {
             expected.add(float(w[0]), float(w[1]));
         }
 
-        // The picture: lit pixels spanning the projected box, centred, and
-        // none on the edge of the picture.
-        PixelBox drawn;
-        int lit = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const auto p = pixel(x, y);
-                if (!(p[0] || p[1] || p[2]))
-                    continue;
-                ++lit;
-                drawn.add(x + 0.5f, y + 0.5f);
-                EXPECT_TRUE(x > 0 && y > 0 && x < kWidth - 1 && y < kHeight - 1)
-                    << "lit pixel on the edge at " << x << ", " << y;
-            }
-        ASSERT_GT(lit, 0);
+        // The picture: lit pixels spanning the projected box, centred, none
+        // on the edge of the picture, 70 to 90 % of its side.
+        const PixelBox drawn = litBox();
+        ASSERT_GT(litPixels(), 0);
         EXPECT_NEAR((drawn.x0 + drawn.x1) / 2, kWidth / 2.0f, 1.0f);
         EXPECT_NEAR((drawn.y0 + drawn.y1) / 2, kHeight / 2.0f, 1.0f);
         EXPECT_NEAR(drawn.x0, expected.x0, 1.5f);
         EXPECT_NEAR(drawn.x1, expected.x1, 1.5f);
         EXPECT_NEAR(drawn.y0, expected.y0, 1.5f);
         EXPECT_NEAR(drawn.y1, expected.y1, 1.5f);
+        const float fill = std::max(drawn.width(), drawn.height()) / kHeight;
+        EXPECT_GE(fill, 0.70f);
+        EXPECT_LE(fill, 0.90f);
+        std::printf("[ framing  ] %s fills %.1f %% of the side\n", c.name.c_str(), 100 * fill);
 
         // The box outline, back edges included: every corner is drawn.
         ASSERT_EQ(scene().renderMeshMode(Box), NStatusOk);
@@ -144,24 +178,70 @@ TEST_F(SceneFraming, WholeMeshInsideCentredAndUnclipped) {
     }
 }
 
-TEST_F(SceneFraming, CubeKeepsTheClipPlanesOneAndOneThousand) {
-    ASSERT_EQ(open(boxTriangles({1, 1, 1}, {3, 3, 3})), NStatusOk);
-    EXPECT_EQ(scene().m_oCamera.m_fNearDist, 1.0f);
-    EXPECT_EQ(scene().m_oCamera.m_fFarDist, 1000.0f);
-    GLfloat m[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, m);
-    EXPECT_NEAR(m[10], -1001.0f / 999.0f, 1e-6f);
-    EXPECT_NEAR(m[14], -2000.0f / 999.0f, 1e-6f);
+TEST_F(SceneFraming, TheZoomStopsBeforeTheNearPlaneAndAtATinyPicture) {
+    for (const FramingCase& c : framingCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(open(c.triangles), NStatusOk);
+        // Far more wheel steps than the bound needs, each way.
+        for (int i = 0; i < 400; ++i)
+            scene().zoom(50);
+        frame();
+        // Every corner is still between the planes, and the front of the
+        // model fills the picture: it was not cut open, nor left behind.
+        for (const auto& w : projectedCornersOfTheZoomedBox()) {
+            EXPECT_GT(w[2], 0.0);
+            EXPECT_LT(w[2], 1.0);
+        }
+        EXPECT_EQ(litPixels(), kWidth * kHeight);
+
+        for (int i = 0; i < 4000; ++i)
+            scene().zoom(-50);
+        frame();
+        const PixelBox far = litBox();
+        const float fill = std::max(far.width(), far.height()) / kHeight;
+        EXPECT_GT(fill, 0.01f);
+        EXPECT_LT(fill, 0.03f);
+    }
+}
+
+TEST_F(SceneFraming, TheZoomKeepsItsShareAcrossOpens) {
+    // A 100-unit box zoomed in ten wheel steps, then the cube: the cube is
+    // seen as near as the box was, not from 200 units away or from inside.
+    ASSERT_EQ(open(boxTriangles({0, 0, 0}, {100, 100, 100})), NStatusOk);
+    for (int i = 0; i < 10; ++i)
+        scene().zoom(50);
+    const float share =
+        (scene().m_fFramedDistance - scene().m_oObject.m_oPos[2]) / scene().m_fFramedDistance;
+    ASSERT_EQ(open(cubeTriangles()), NStatusOk);
+    EXPECT_FLOAT_EQ((scene().m_fFramedDistance - scene().m_oObject.m_oPos[2]) /
+                        scene().m_fFramedDistance,
+                    share);
+    frame();
+    EXPECT_GT(litPixels(), kWidth * kHeight / 2);
+
+    // A little zoom on the cube, then a mesh 100 times as large: seen whole,
+    // as large as the cube was.
+    scene().resetView();
+    scene().zoom(25);
+    frame();
+    const PixelBox cube = litBox();
+    ASSERT_EQ(open(boxTriangles({0, 0, 0}, {200, 200, 200})), NStatusOk);
+    frame();
+    const PixelBox large = litBox();
+    EXPECT_NEAR(large.width(), cube.width(), 1.0f);
+    EXPECT_GT(large.x0, 1);
+    EXPECT_LT(large.x1, kWidth - 1);
 }
 
 TEST_F(SceneFraming, ProjectionFollowsEachOpenedMesh) {
     ASSERT_EQ(open(boxTriangles({0, 0, 0}, {100, 100, 1})), NStatusOk);
     GLfloat m[16];
     glGetFloatv(GL_PROJECTION_MATRIX, m);
-    // near 50, far 50000, the 45-degree angle kept.
+    // The 45-degree angle kept whatever the near distance.
     EXPECT_NEAR(m[0], 2.4142134f, 1e-5f);
-    EXPECT_NEAR(m[10], -50050.0f / 49950.0f, 1e-6f);
-    EXPECT_NEAR(m[14], -2 * 50000.0f * 50 / 49950.0f, 1e-2f);
+    const float nearDist = scene().m_oCamera.m_fNearDist;
+    const float farDist = scene().m_oCamera.m_fFarDist;
+    EXPECT_NEAR(m[10], -(farDist + nearDist) / (farDist - nearDist), 1e-5f);
     // A later resize keeps the mesh's clip distances.
     scene().reshape(vcg::Point2i(kWidth, kHeight));
     GLfloat after[16];
@@ -170,18 +250,20 @@ TEST_F(SceneFraming, ProjectionFollowsEachOpenedMesh) {
         EXPECT_NEAR(after[i], m[i], std::fabs(m[i]) * 1e-6f) << "element " << i;
 }
 
-TEST_F(SceneFraming, EmptyMeshKeepsTheClipPlanesAndLooksFromBehind) {
+TEST_F(SceneFraming, AnEmptyMeshKeepsTheViewOfTheLastOne) {
+    // The empty box runs from (1, 1, 1) to (-1, -1, -1): framing it would
+    // put the eye behind the scene and turn the zoom the wrong way.
     ASSERT_EQ(open(boxTriangles({0, 0, 0}, {100, 100, 1})), NStatusOk);
+    const NCamera before = scene().m_oCamera;
     EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusCantOpen);
-    // The empty box runs from (1, 1, 1) to (-1, -1, -1).
     EXPECT_EQ(scene().m_fScale, -2.0f);
-    EXPECT_EQ(scene().m_oCamera.m_oEye, vcg::Point3f(0, 0, -6));
-    EXPECT_EQ(scene().m_oCamera.m_fNearDist, 50.0f);
-    EXPECT_EQ(scene().m_oCamera.m_fFarDist, 50000.0f);
+    EXPECT_EQ(scene().m_oCamera.m_oEye, before.m_oEye);
+    EXPECT_EQ(scene().m_oCamera.m_fNearDist, before.m_fNearDist);
+    EXPECT_EQ(scene().m_oCamera.m_fFarDist, before.m_fFarDist);
     frame();
     EXPECT_EQ(litPixels(), 0);
     scene().zoom(250);
-    EXPECT_EQ(scene().m_oObject.m_oPos[2], -2.0f);
+    EXPECT_EQ(scene().m_oObject.m_oPos[2], 0.0f);
 }
 
 TEST_F(SceneFraming, SinglePointMeshDrawsNothingAndFailsNothing) {
@@ -196,11 +278,13 @@ TEST_F(SceneFraming, SinglePointMeshDrawsNothingAndFailsNothing) {
         EXPECT_EQ(litPixels(), 0) << "mode " << mode;
     }
     scene().zoom(100);
-    EXPECT_EQ(scene().m_oObject.m_oPos[2], 0.0f);
+    scene().pan(10, 10);
+    scene().resetView();
+    EXPECT_EQ(scene().m_oObject.m_oPos, vcg::Point3f(0, 0, 0));
 }
 
 TEST_F(SceneFraming, SizesTooSmallForTheClipPlanesKeepThePreviousOnes) {
-    // Extents of one float step: half of it is no usable near distance.
+    // Extents of one float step: no usable near distance.
     const float tiny = std::nextafter(0.0f, 1.0f);
     ASSERT_EQ(open({Triangle{{{0, 0, 0}, {tiny, 0, 0}, {0, tiny, 0}}}}), NStatusOk);
     EXPECT_EQ(scene().m_oCamera.m_fNearDist, 1.0f);
