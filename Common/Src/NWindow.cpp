@@ -46,7 +46,7 @@ vcg::Matrix44f turnOf(const NObject& object) {
 
 NWindow::NWindow()
     : m_eDefaultRenderMode(Flat), m_fScale(0.0f), m_fFramedDistance(0.0f),
-      m_fFarthestDistance(0.0f), m_bLightBothSides(false) {
+      m_fFarthestDistance(0.0f), m_fFramedFront(0.0f), m_bLightBothSides(false) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
@@ -102,7 +102,8 @@ void NWindow::pan(float dx, float dy) {
         return;
     // The size of a pixel where the middle of the object is.
     const float halfAngle = NCamera::kFieldOfViewDeg / 2 * kRadiansPerDegree;
-    const float unit = 2.0f * eyeToMiddle() * std::tan(halfAngle) / float(height);
+    const float depth = m_oCamera.m_bOrthographic ? orthographicDistance() : eyeToMiddle();
+    const float unit = 2.0f * depth * std::tan(halfAngle) / float(height);
     m_oObject.m_oPos[0] += dx * unit;
     m_oObject.m_oPos[1] += dy * unit;
     setNeedsDisplay();
@@ -207,10 +208,21 @@ bool NWindow::frameView() {
         return false;
     m_fFramedDistance = distance;
     m_fFarthestDistance = farthest;
+    float front = -std::numeric_limits<float>::max();
+    const vcg::Box3f& box = m_oObject.m_oMesh.bbox;
+    for (int i = 0; i < 8; ++i)
+        front = std::max(front, (m_oObject.m_oOrientation * (boxCorner(box, i) - box.Center()))[2]);
+    m_fFramedFront = front;
     m_oCamera.m_oEye = vcg::Point3f(0, 0, distance);
     m_oCamera.m_oCenter = vcg::Point3f(0, 0, 0);
     m_oCamera.m_oUp = vcg::Point3f(0, 1, 0);
     return true;
+}
+
+float NWindow::orthographicDistance() const {
+    // What the perspective shows at the front of the framed box: the
+    // orthographic view is framed alike.
+    return std::max(eyeToMiddle() - m_fFramedFront, kNearestGap * m_fScale);
 }
 
 void NWindow::fitClipPlanes() {
@@ -224,7 +236,7 @@ void NWindow::fitClipPlanes() {
     // buffer's resolution where the model is; a quarter beyond the furthest.
     m_oCamera.m_fNearDist = std::max(nearest / 2, furthest / 4096);
     m_oCamera.m_fFarDist = furthest * 1.25f;
-    m_oCamera.m_fOrthoDist = eyeToMiddle();
+    m_oCamera.m_fOrthoDist = orthographicDistance();
     m_oCamera.applyProjection();
 }
 

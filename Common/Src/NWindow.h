@@ -148,12 +148,16 @@ private:
     // Clip planes around the turned box where it is now.
     void fitClipPlanes();
     float eyeToMiddle() const { return m_fFramedDistance - m_oObject.m_oPos[2]; }
+    // Where the orthographic view shows what the perspective shows.
+    float orthographicDistance() const;
 
     // Draws the problem edges with the object's placement.
     void drawProblems();
     // Draws the measure's points and line with the object's placement.
     void drawMeasure();
 
+    // The front of the framed box, from its middle.
+    float m_fFramedFront;
     bool m_bLightBothSides;
     bool m_bNeedsDisplay = true;
     bool m_bMeshFactsWanted = false;
