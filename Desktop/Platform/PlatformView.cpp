@@ -69,25 +69,40 @@ void SurfaceWindow::resizeEvent(QResizeEvent*) {
 }
 
 void SurfaceWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    // One drag at a time: a second button pressed during it is ignored.
+    const Qt::MouseButton button = event->button();
+    if (m_eDragButton != Qt::NoButton ||
+        (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton))
         return;
-    m_bDragging = true;
-    m_rView.mouseDown(
-        Event(locationInWindow(event->position()), modifierFlags(event->modifiers())));
+    m_eDragButton = button;
+    const Event e(locationInWindow(event->position()), modifierFlags(event->modifiers()));
+    if (button == Qt::LeftButton)
+        m_rView.mouseDown(e);
+    else if (button == Qt::RightButton)
+        m_rView.rightMouseDown(e);
+    else
+        m_rView.otherMouseDown(e);
 }
 
 void SurfaceWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_bDragging || !(event->buttons() & Qt::LeftButton))
+    if (m_eDragButton == Qt::NoButton || !(event->buttons() & m_eDragButton))
         return;
-    m_rView.mouseDragged(
-        Event(locationInWindow(event->position()), modifierFlags(event->modifiers())));
+    const Event e(locationInWindow(event->position()), modifierFlags(event->modifiers()));
+    if (m_eDragButton == Qt::LeftButton)
+        m_rView.mouseDragged(e);
+    else if (m_eDragButton == Qt::RightButton)
+        m_rView.rightMouseDragged(e);
+    else
+        m_rView.otherMouseDragged(e);
 }
 
 void SurfaceWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_bDragging)
+    if (event->button() != m_eDragButton)
         return;
-    m_bDragging = false;
-    m_rView.mouseUp(Event(locationInWindow(event->position()), modifierFlags(event->modifiers())));
+    m_eDragButton = Qt::NoButton;
+    if (event->button() == Qt::LeftButton)
+        m_rView.mouseUp(
+            Event(locationInWindow(event->position()), modifierFlags(event->modifiers())));
 }
 
 void SurfaceWindow::wheelEvent(QWheelEvent* event) {

@@ -1,5 +1,6 @@
 // A view: a rectangle of a window with a drawing surface of its own, that
-// receives the pointer's left-button presses and drags and the wheel, is
+// receives the pointer's presses and drags (left, right and middle button)
+// and the wheel, is
 // focused by the platform before anything is drawn into it, and tells its
 // observers whenever its drawing surface changes size or screen.
 #pragma once
@@ -47,6 +48,11 @@ public:
     virtual void mouseDragged(const Event&) {}
     // The left button, pressed in the view, released.
     virtual void mouseUp(const Event&) {}
+    // The same for the right button, and for the middle one ("other").
+    virtual void rightMouseDown(const Event&) {}
+    virtual void rightMouseDragged(const Event&) {}
+    virtual void otherMouseDown(const Event&) {}
+    virtual void otherMouseDragged(const Event&) {}
     // A turn of the wheel over the view.
     virtual void scrollWheel(const Event&) {}
 

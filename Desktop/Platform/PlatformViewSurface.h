@@ -29,7 +29,8 @@ private:
     void surfaceMayHaveChanged();
 
     View& m_rView;
-    bool m_bDragging = false;
+    // The button of the drag under way, Qt::NoButton between drags.
+    Qt::MouseButton m_eDragButton = Qt::NoButton;
     bool m_bAppeared = false;
     QSize m_oPostedSize;
     QPointer<QScreen> m_pPostedScreen;

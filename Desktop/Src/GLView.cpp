@@ -68,9 +68,36 @@ void GLView::mouseDragged(const plat::Event& event) {
     if (delegate()) {
         if (event.modifierFlags() & plat::ModifierOption)
             delegate()->zoom(static_cast<float>(p.y - last.y));
+        else if (event.modifierFlags() & plat::ModifierShift)
+            delegate()->pan(static_cast<float>(p.x - last.x), static_cast<float>(p.y - last.y));
         else
             delegate()->moveX(static_cast<float>(last.y - p.y), static_cast<float>(p.x - last.x));
     }
+    m_oLastMovementPosition = p;
+}
+
+void GLView::rightMouseDown(const plat::Event& event) {
+    m_oLastMovementPosition = event.locationInWindow();
+}
+
+// Upwards brings the object closer, as an Option-drag does; window managers
+// keep Alt-drags for moving windows, right-drags they leave alone.
+void GLView::rightMouseDragged(const plat::Event& event) {
+    const plat::Point p = event.locationInWindow();
+    if (delegate())
+        delegate()->zoom(static_cast<float>(p.y - m_oLastMovementPosition.y));
+    m_oLastMovementPosition = p;
+}
+
+void GLView::otherMouseDown(const plat::Event& event) {
+    m_oLastMovementPosition = event.locationInWindow();
+}
+
+void GLView::otherMouseDragged(const plat::Event& event) {
+    const plat::Point p = event.locationInWindow();
+    const plat::Point& last = m_oLastMovementPosition;
+    if (delegate())
+        delegate()->pan(static_cast<float>(p.x - last.x), static_cast<float>(p.y - last.y));
     m_oLastMovementPosition = p;
 }
 

@@ -1,8 +1,9 @@
 // The OpenGL view. It makes and owns its pixel format and context, attaches
 // the context to itself when the platform focuses it, keeps the context in
 // step with its frame before telling its delegate, and turns left-button
-// drags into zoom requests (Option held) or turn requests (without), and
-// wheel steps into zoom requests. It draws nothing itself: its controller
+// drags into zoom requests (Option held), pan requests (Shift held) or turn
+// requests (neither), right-button drags and wheel steps into zoom requests,
+// and middle-button drags into pan requests. It draws nothing itself: its controller
 // draws every frame into the context.
 #pragma once
 
@@ -46,6 +47,10 @@ public:
     void mouseDown(const plat::Event& event) override;
     void mouseDragged(const plat::Event& event) override;
     void mouseUp(const plat::Event& event) override;
+    void rightMouseDown(const plat::Event& event) override;
+    void rightMouseDragged(const plat::Event& event) override;
+    void otherMouseDown(const plat::Event& event) override;
+    void otherMouseDragged(const plat::Event& event) override;
     void scrollWheel(const plat::Event& event) override;
 
 private:

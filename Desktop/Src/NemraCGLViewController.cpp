@@ -111,6 +111,15 @@ void NemraCGLViewController::moveX(float moveX, float moveY) {
         m_oRenderWindow->move(moveX, moveY);
 }
 
+void NemraCGLViewController::pan(float dx, float dy) {
+    plat::View* installed = isViewLoaded() ? view() : nullptr;
+    if (!m_oRenderWindow || !installed)
+        return;
+    const double points = installed->frame().size.width;
+    const double ratio = points > 0 ? installed->bounds().size.width / points : 1.0;
+    m_oRenderWindow->pan(static_cast<float>(dx * ratio), static_cast<float>(dy * ratio));
+}
+
 void NemraCGLViewController::renderMeshMode(const std::string& name) {
     const int code = renderModeFromName(name.c_str());
     if (code < 0 || !m_oRenderWindow)

@@ -72,6 +72,8 @@ public:
     void viewClicked(double x, double y) override;
     using ClickHandler = std::function<void(double x, double y)>;
     void setClickHandler(ClickHandler handler) { m_oClickHandler = std::move(handler); }
+    // Points become the view's pixels, which differ on a high-density screen.
+    void pan(float dx, float dy) override;
 
     void renderMeshMode(const std::string& name) override;
     int saveMeshToPath(const std::string& path) override;

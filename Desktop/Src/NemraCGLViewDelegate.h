@@ -1,13 +1,13 @@
-// What a view asks of its delegate: zoom and turn requests from drags and the
-// wheel, and the news that its frame changed or its pixels were lost.
+// What a view asks of its delegate: zoom, turn and pan requests from drags and
+// the wheel, and the news that its frame changed or its pixels were lost.
 #pragma once
 
 class NemraCGLViewDelegate {
 public:
     virtual ~NemraCGLViewDelegate() = default;
 
-    // An Option-drag's vertical movement in points, or a wheel step's worth;
-    // positive brings the object closer.
+    // An Option-drag's or a right-drag's vertical movement in points, or a
+    // wheel step's worth; positive brings the object closer.
     virtual void zoom(float delta) = 0;
     // A plain drag: the turn about the x axis (from the vertical movement),
     // then about the y axis (from the horizontal one).
@@ -18,6 +18,9 @@ public:
         (void)x;
         (void)y;
     }
+    // A middle-drag or Shift-drag: the movement in points, x to the right
+    // and y up; the object follows the pointer.
+    virtual void pan(float dx, float dy) = 0;
     // The view's frame changed and its context follows the new size.
     virtual void reshape() = 0;
     // The window system showed the view again (a window over it went away):

@@ -22,7 +22,7 @@
 
 // What a view sent to its delegate, in order.
 struct DelegateCall {
-    std::string message; // "zoom", "moveX" or "reshape"
+    std::string message; // "zoom", "moveX", "pan" or "reshape"
     float first = 0;
     float second = 0;
 };
@@ -31,6 +31,7 @@ class RecordingDelegate : public NemraCGLViewDelegate {
 public:
     void zoom(float delta) override { calls.push_back({"zoom", delta, 0}); }
     void moveX(float moveX, float moveY) override { calls.push_back({"moveX", moveX, moveY}); }
+    void pan(float dx, float dy) override { calls.push_back({"pan", dx, dy}); }
     void reshape() override {
         calls.push_back({"reshape", 0, 0});
         if (onReshape)

@@ -38,12 +38,13 @@ protected:
 
     // Presses at a point of the view (Qt's coordinates: y downwards) and moves
     // through the others with the modifiers.
-    void drag(QPoint from, const std::vector<std::pair<QPoint, Qt::KeyboardModifiers>>& moves) {
+    void drag(QPoint from, const std::vector<std::pair<QPoint, Qt::KeyboardModifiers>>& moves,
+              Qt::MouseButton button = Qt::LeftButton) {
         QWindow* window = surfaceWindow(*m_oView);
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mousePress(window, button, Qt::NoModifier, from);
         for (const auto& [to, modifiers] : moves)
             QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, modifiers, to);
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, moves.back().first);
+        QTest::mouseRelease(window, button, Qt::NoModifier, moves.back().first);
     }
 
     void sendWheel(QPoint angle, Qt::KeyboardModifiers modifiers) {
@@ -144,6 +145,7 @@ namespace {
 
 struct DragCase {
     const char* name;
+    Qt::MouseButton button;
     QPoint to; // from (100, 100), in Qt's coordinates: y downwards
     Qt::KeyboardModifiers modifiers;
     const char* message;
@@ -153,13 +155,28 @@ struct DragCase {
 
 // The signs with y growing upwards: up is a smaller Qt y.
 const DragCase kDragCases[] = {
-    {"10 up with Option", {100, 90}, Qt::AltModifier, "zoom", 10, 0},
-    {"10 down with Option", {100, 110}, Qt::AltModifier, "zoom", -10, 0},
-    {"10 up", {100, 90}, Qt::NoModifier, "moveX", -10, 0},
-    {"10 right", {110, 100}, Qt::NoModifier, "moveX", 0, 10},
-    {"3 right, 10 up with Option: horizontal dropped", {103, 90}, Qt::AltModifier, "zoom", 10, 0},
-    {"3 right, 10 up", {103, 90}, Qt::NoModifier, "moveX", -10, 3},
-    {"Shift is not Option", {100, 90}, Qt::ShiftModifier, "moveX", -10, 0},
+    {"10 up with Option", Qt::LeftButton, {100, 90}, Qt::AltModifier, "zoom", 10, 0},
+    {"10 down with Option", Qt::LeftButton, {100, 110}, Qt::AltModifier, "zoom", -10, 0},
+    {"10 up", Qt::LeftButton, {100, 90}, Qt::NoModifier, "moveX", -10, 0},
+    {"10 right", Qt::LeftButton, {110, 100}, Qt::NoModifier, "moveX", 0, 10},
+    {"3 right, 10 up with Option: horizontal dropped",
+     Qt::LeftButton,
+     {103, 90},
+     Qt::AltModifier,
+     "zoom",
+     10,
+     0},
+    {"3 right, 10 up", Qt::LeftButton, {103, 90}, Qt::NoModifier, "moveX", -10, 3},
+    {"3 right, 10 up with Shift: a pan",
+     Qt::LeftButton,
+     {103, 90},
+     Qt::ShiftModifier,
+     "pan",
+     3,
+     10},
+    {"right button, 10 up", Qt::RightButton, {100, 90}, Qt::NoModifier, "zoom", 10, 0},
+    {"right button, 3 left, 10 down", Qt::RightButton, {97, 110}, Qt::NoModifier, "zoom", -10, 0},
+    {"middle button, 3 left, 10 down", Qt::MiddleButton, {97, 110}, Qt::NoModifier, "pan", -3, -10},
 };
 
 } // namespace
@@ -169,7 +186,7 @@ TEST_F(GLViewTest, DragsReachTheDelegateWithTheSignsOfTheTable) {
     for (const DragCase& c : kDragCases) {
         SCOPED_TRACE(c.name);
         m_oDelegate.calls.clear();
-        drag({100, 100}, {{c.to, c.modifiers}});
+        drag({100, 100}, {{c.to, c.modifiers}}, c.button);
         ASSERT_EQ(m_oDelegate.calls.size(), 1u);
         EXPECT_EQ(m_oDelegate.calls[0].message, c.message);
         EXPECT_FLOAT_EQ(m_oDelegate.calls[0].first, c.first);
@@ -221,10 +238,18 @@ TEST_F(GLViewTest, OtherButtonsAndMovesWithoutAPressSendNothing) {
     ASSERT_NO_FATAL_FAILURE(show());
     QWindow* window = surfaceWindow(*m_oView);
     QTest::mouseMove(window, {120, 120});
-    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, {100, 100});
+    QTest::mousePress(window, Qt::BackButton, Qt::NoModifier, {100, 100});
     QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, Qt::NoModifier, {110, 90});
-    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, {110, 90});
+    QTest::mouseRelease(window, Qt::BackButton, Qt::NoModifier, {110, 90});
     EXPECT_TRUE(m_oDelegate.calls.empty());
+    // A second button pressed during a drag changes nothing: the drag goes on.
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, {100, 100});
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, {100, 100});
+    QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, Qt::NoModifier, {100, 90});
+    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, {100, 90});
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, {100, 90});
+    ASSERT_EQ(m_oDelegate.calls.size(), 1u);
+    EXPECT_EQ(m_oDelegate.calls[0].message, "moveX");
 }
 
 TEST_F(GLViewTest, WheelStepsZoomAsAnOptionDragOfAFixedDistance) {
