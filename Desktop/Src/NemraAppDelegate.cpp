@@ -57,9 +57,13 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     }
     if (plat::MenuItem* quit = m_rWindow.menuItem("quitMenuItem"))
         quit->setAction([this](plat::MenuItem&) { m_rApplication.terminate(0); });
+    m_oViewCommands = std::make_unique<NemraViewCommands>(m_rWindow, [this]() -> NWindow* {
+        return m_oViewController ? m_oViewController->renderWindow() : nullptr;
+    });
 }
 
 NemraAppDelegate::~NemraAppDelegate() {
+    m_oViewCommands.reset();
     // The window outlives the delegate: its items must not reach it any more.
     for (const char* name :
          {"openFileMenuItem", "saveFileMenuItem", "saveAsFileMenuItem", "quitMenuItem",

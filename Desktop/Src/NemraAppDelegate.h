@@ -16,6 +16,7 @@
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
+#include "NemraViewCommands.h"
 #include "PlatformApplication.h"
 #include "PlatformTimer.h"
 #include "PlatformWindow.h"
@@ -104,6 +105,8 @@ private:
     plat::MenuItem* m_pReloadOnChangeMenuItem;
     // Goes before the controller, whose opens it asks for.
     std::unique_ptr<NemraReloadOnChange> m_oReload;
+    // The View menu and the Render menu's drawing options.
+    std::unique_ptr<NemraViewCommands> m_oViewCommands;
     // The first file of the launch, read while the window is being made.
     std::unique_ptr<NemraFilePrefetch> m_oPrefetch;
 };

@@ -228,13 +228,17 @@ TEST_F(ReloadTest, AChangedFileIsReloadedKeepingModeTurnAndZoom) {
         app.controller.zoom(5);
         const vcg::Point3f pos = app.controller.renderWindow()->m_oObject.m_oPos;
         const vcg::Point3f rot = app.controller.renderWindow()->m_oObject.m_oRot;
+        const float framed = app.controller.renderWindow()->m_fFramedDistance;
         const long long n = NemraCGLViewController::cacheFileCounter();
 
         writeFile(m_sPath, binaryStl(boxTriangles(1, 3, 1)));
         ASSERT_TRUE(waitForHeight(app, 6.0f));
         const NObject& object = app.controller.renderWindow()->m_oObject;
         EXPECT_EQ(object.m_eRenderMode, Wire);
-        EXPECT_EQ(object.m_oPos, pos);
+        // The zoom keeps its share of the framing distance of the new size.
+        const float grown = app.controller.renderWindow()->m_fFramedDistance / framed;
+        EXPECT_GT(grown, 1.0f);
+        EXPECT_FLOAT_EQ(object.m_oPos[2], pos[2] * grown);
         EXPECT_EQ(object.m_oRot, rot);
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
         EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 6 \u00d7 2");

@@ -5,6 +5,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 #include "AppTest.h"
 #include "NStatus.h"
 #include "PlatformFiles.h"
@@ -49,8 +51,10 @@ TEST_F(AppTest, AtStartTheOrangeCubeIsDrawnFromItsCopyInTheCacheFolder) {
         EXPECT_LE(std::abs(area.box.center().x() - centre.x()), 2);
         EXPECT_LE(std::abs(area.box.center().y() - centre.y()), 2);
         EXPECT_LE(std::abs(area.box.width() - area.box.height()), 2);
-        EXPECT_GT(area.box.height(), image.height() / 3);
-        EXPECT_LT(area.box.height(), image.height() * 2 / 3);
+        // Framed to fill most of the view's smaller side.
+        const int side = std::min(image.width(), image.height());
+        EXPECT_GT(area.box.height(), side * 7 / 10);
+        EXPECT_LT(area.box.height(), side * 9 / 10);
         EXPECT_EQ(image.pixel(2, 2) & 0xffffff, 0u);
         // Lit head on, the face is one colour.
         EXPECT_EQ(area.shades, 1);
@@ -77,11 +81,22 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
             {"File", "Save", "Ctrl+S", false},
             {"File", "Save As…", "Ctrl+Shift+S", false},
             {"File", "Quit", "Ctrl+Q", false},
-            {"Render", "Box", "", true},
-            {"Render", "Points", "", true},
-            {"Render", "Wire", "", true},
-            {"Render", "Flat", "", true},
-            {"Render", "Smooth", "", true},
+            {"Render", "Box", "Ctrl+1", true},
+            {"Render", "Points", "Ctrl+2", true},
+            {"Render", "Wire", "Ctrl+3", true},
+            {"Render", "Flat", "Ctrl+4", true},
+            {"Render", "Smooth", "Ctrl+5", true},
+            {"Render", "Show Edges", "E", true},
+            {"Render", "Light Both Sides", "", true},
+            {"View", "Reset View", "Home", false},
+            {"View", "Iso", "0", false},
+            {"View", "Top", "1", false},
+            {"View", "Bottom", "2", false},
+            {"View", "Front", "3", false},
+            {"View", "Back", "4", false},
+            {"View", "Left", "5", false},
+            {"View", "Right", "6", false},
+            {"View", "Orthographic", "O", true},
         };
         for (const Item& item : items) {
             SCOPED_TRACE(item.title);

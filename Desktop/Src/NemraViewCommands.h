@@ -1,0 +1,34 @@
+// The commands of the View menu and the drawing options of the Render menu:
+// Reset View, the seven preset views, Orthographic, Show Edges and Light
+// Both Sides, each the action of its menu item, check marks kept. Each is one
+// call on the scene.
+#pragma once
+
+#include <functional>
+
+#include "NWindow.h"
+#include "PlatformWindow.h"
+
+class NemraViewCommands {
+public:
+    // The scene, or null before there is one.
+    using SceneSource = std::function<NWindow*()>;
+
+    // Becomes the action of the window's items, found by their names.
+    NemraViewCommands(plat::Window& window, SceneSource scene);
+    // The window outlives the commands: its items no longer reach them.
+    ~NemraViewCommands();
+    NemraViewCommands(const NemraViewCommands&) = delete;
+    NemraViewCommands& operator=(const NemraViewCommands&) = delete;
+
+    void resetView();
+    void showPresetView(int preset);
+    // Each turns its option over; the sender's check mark follows.
+    void orthographic(plat::MenuItem& sender);
+    void showEdges(plat::MenuItem& sender);
+    void lightBothSides(plat::MenuItem& sender);
+
+private:
+    plat::Window& m_rWindow;
+    SceneSource m_oScene;
+};

@@ -1,0 +1,108 @@
+// The view commands as a user gives them, through the X server: the keys of
+// the View and Render menus, a right-drag that zooms and a middle-drag that
+// moves the cube with the pointer.
+#include <QProcess>
+
+#include "AppTest.h"
+#include "NRenderMode.h"
+#include "NViewPreset.h"
+
+namespace {
+
+bool xdotool(const QStringList& args) {
+    return QProcess::execute("xdotool", args) == 0;
+}
+
+// The view's point in the screen's coordinates, for xdotool.
+QStringList at(AppSession& app, QPoint local) {
+    const QPoint global = surfaceWindow(app.view)->mapToGlobal(local);
+    return {QString::number(global.x()), QString::number(global.y())};
+}
+
+// The picture of a frame drawn after now.
+QImage nextPicture(AppSession& app) {
+    const unsigned long long frames = app.controller.framesPresented();
+    EXPECT_TRUE(waitFor([&] { return app.controller.framesPresented() >= frames + 2; }));
+    return viewImage(app);
+}
+
+bool lit(const QImage& image) {
+    return orangeArea(image).count > 100;
+}
+
+} // namespace
+
+TEST_F(AppTest, TheViewAndRenderKeysReachTheScene) {
+    runApp([&](AppSession& app) {
+        QImage start;
+        ASSERT_TRUE(waitForPicture(app, lit, start));
+        // No window manager here: the focus is given directly, and the keys
+        // go through the server as typed ones.
+        app.qtWindow.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return app.qtWindow.isActiveWindow(); }));
+        const NWindow& scene = *app.controller.renderWindow();
+        auto orientedAs = [&](int preset) {
+            return scene.m_oObject.m_oOrientation == viewPresetRotation(preset);
+        };
+        struct Case {
+            const char* key;
+            std::function<bool()> done;
+        };
+        const Case cases[] = {
+            {"0", [&] { return orientedAs(ViewIso); }},
+            {"3", [&] { return orientedAs(ViewFront); }},
+            {"6", [&] { return orientedAs(ViewRight); }},
+            {"Home", [&] { return orientedAs(ViewTop); }},
+            {"o", [&] { return scene.isOrthographic(); }},
+            {"o", [&] { return !scene.isOrthographic(); }},
+            {"e", [&] { return scene.m_oObject.m_bShowEdges; }},
+            {"ctrl+3", [&] { return scene.m_oObject.m_eRenderMode == Wire; }},
+            {"ctrl+5", [&] { return scene.m_oObject.m_eRenderMode == Smooth; }},
+            {"e", [&] { return !scene.m_oObject.m_bShowEdges; }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            ASSERT_TRUE(xdotool({"key", c.key}));
+            EXPECT_TRUE(waitFor(c.done));
+        }
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Smooth"});
+        EXPECT_FALSE(menuAction(app.qtWindow, "View", "Orthographic")->isChecked());
+        EXPECT_FALSE(menuAction(app.qtWindow, "Render", "Show Edges")->isChecked());
+        // The front of the cube as at the start, now smoothly shaded.
+        EXPECT_EQ(orangeArea(nextPicture(app)).box, orangeArea(start).box);
+    });
+}
+
+TEST_F(AppTest, ARightDragZoomsAndAMiddleDragMovesTheCubeWithThePointer) {
+    runApp([&](AppSession& app) {
+        QImage start;
+        ASSERT_TRUE(waitForPicture(app, lit, start));
+        const QPoint centre(surfaceWindow(app.view)->width() / 2,
+                            surfaceWindow(app.view)->height() / 2);
+        const NObject& object = app.controller.renderWindow()->m_oObject;
+        // Far away, so that the moved cube stays inside the view, and
+        // without perspective, so that its front moves as its middle does.
+        app.controller.zoom(-300);
+        app.controller.renderWindow()->setOrthographic(true);
+        const QRect far = orangeArea(nextPicture(app)).box;
+        const float farZ = object.m_oPos[2];
+
+        // The middle button, 30 points to the right and 20 down.
+        ASSERT_TRUE(xdotool(QStringList{"mousemove", "--sync"} + at(app, centre) +
+                            QStringList{"mousedown", "2", "mousemove", "--sync"} +
+                            at(app, centre + QPoint(30, 20)) + QStringList{"mouseup", "2"}));
+        ASSERT_TRUE(waitFor([&] { return object.m_oPos[1] < 0; }));
+        const QRect moved = orangeArea(nextPicture(app)).box;
+        EXPECT_NEAR(moved.center().x() - far.center().x(), 30, 1);
+        EXPECT_NEAR(moved.center().y() - far.center().y(), 20, 1);
+        EXPECT_EQ(object.m_oPos[2], farZ);
+
+        // The right button, 50 points up: closer by 50 x 2 / 250.
+        ASSERT_TRUE(xdotool(QStringList{"mousemove", "--sync"} + at(app, centre) +
+                            QStringList{"mousedown", "3", "mousemove", "--sync"} +
+                            at(app, centre - QPoint(0, 50)) + QStringList{"mouseup", "3"}));
+        ASSERT_TRUE(waitFor([&] { return object.m_oPos[2] != farZ; }));
+        EXPECT_FLOAT_EQ(object.m_oPos[2], farZ + 0.4f);
+        EXPECT_GT(orangeArea(nextPicture(app)).count, orangeArea(start).count / 4);
+    });
+}
