@@ -33,7 +33,11 @@ int runRender(const NCliOptions& options) {
     const int loaded = scene.openMesh(options.input.c_str());
     if (loaded != NStatusOk)
         return fail(options.input, loaded);
-    const int built = scene.renderMeshMode(renderModeFromName(options.mode.c_str()));
+    scene.setOrthographic(options.orthographic);
+    scene.showPresetView(options.view);
+    int built = scene.renderMeshMode(renderModeFromName(options.mode.c_str()));
+    if (built == NStatusOk && options.edges)
+        built = scene.setShowEdges(true);
     if (built != NStatusOk)
         return fail(options.input, built);
     scene.drawFrame();

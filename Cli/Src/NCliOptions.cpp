@@ -1,5 +1,6 @@
 #include "NCliOptions.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,13 +8,16 @@
 
 #include "NRenderMode.h"
 #include "NUnits.h"
+#include "NViewPreset.h"
 
 const char* const kCliUsage =
     "Usage: nemra-cli COMMAND ...\n"
     "\n"
-    "  render IN OUT.png [--mode Box|Points|Wire|Flat|Smooth] [--size WxH]\n"
-    "        draw the mesh as the viewer shows it and save the picture as PNG\n"
-    "        (mode Flat and size 800x600 unless given)\n"
+    "  render IN OUT.png [--mode box|points|wire|flat|smooth] [--edges]\n"
+    "         [--view iso|top|bottom|front|back|left|right] [--ortho] [--size WxH]\n"
+    "        draw the mesh as the viewer frames it and save the picture as PNG\n"
+    "        (mode flat, view top, perspective and size 800x600 unless given;\n"
+    "        --edges draws the edges over flat and smooth)\n"
     "  convert IN OUT\n"
     "        write the mesh as ASCII STL or OBJ, chosen by OUT's ending\n"
     "  info IN [--unit mm|cm|m|in] [--json]\n"
@@ -47,6 +51,20 @@ bool parseSize(const char* text, int& width, int& height) {
     return true;
 }
 
+// The mode's name as NRenderMode has it, from the name in lower case or
+// as the menu writes it; empty for None and unknown names.
+std::string renderModeNamed(const char* value) {
+    for (int code = Box; code <= Smooth; ++code) {
+        const std::string name = renderModeName(code);
+        std::string lower = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == value || lower == value)
+            return name;
+    }
+    return "";
+}
+
 } // namespace
 
 std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& options) {
@@ -57,16 +75,27 @@ std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& opti
             options.command = "help";
             return "";
         }
-        if (std::strcmp(arg, "--mode") == 0 || std::strcmp(arg, "--size") == 0) {
+        if (std::strcmp(arg, "--ortho") == 0 || std::strcmp(arg, "--edges") == 0) {
+            (arg[2] == 'o' ? options.orthographic : options.edges) = true;
+            options.renderOptionGiven = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--mode") == 0 || std::strcmp(arg, "--size") == 0 ||
+            std::strcmp(arg, "--view") == 0) {
             if (i + 1 >= argc)
                 return std::string(arg) + " needs a value";
             const char* value = argv[++i];
+            options.renderOptionGiven = true;
             if (arg[2] == 'm') {
-                const int code = renderModeFromName(value);
-                if (code < Box)
+                options.mode = renderModeNamed(value);
+                if (options.mode.empty())
                     return std::string("unknown mode '") + value +
-                           "' (Box, Points, Wire, Flat or Smooth)";
-                options.mode = value;
+                           "' (box, points, wire, flat or smooth)";
+            } else if (arg[2] == 'v') {
+                options.view = viewPresetFromName(value);
+                if (options.view < 0)
+                    return std::string("unknown view '") + value +
+                           "' (iso, top, bottom, front, back, left or right)";
             } else if (!parseSize(value, options.width, options.height)) {
                 return std::string("bad size '") + value + "' (WxH, each 1 to 8192)";
             }
@@ -97,9 +126,8 @@ std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& opti
         return "unknown command '" + options.command + "'";
     if (positional.size() != wanted)
         return options.command + ": wrong number of arguments";
-    if (options.command != "render" &&
-        (options.mode != "Flat" || options.width != 800 || options.height != 600))
-        return options.command + " takes no --mode or --size";
+    if (options.command != "render" && options.renderOptionGiven)
+        return options.command + " takes no --mode, --view, --ortho, --edges or --size";
     if (options.command != "info" && (options.json || !options.unit.empty()))
         return options.command + " takes no --json or --unit";
     options.input = positional[1];

@@ -7,9 +7,14 @@ struct NCliOptions {
     std::string command; // "render", "convert", "info" or "help"
     std::string input;
     std::string output;
-    std::string mode = "Flat";
+    std::string mode = "Flat"; // a mode name as NRenderMode has it
+    int view = 1;              // a ViewPreset: Top, the viewer's start view
+    bool orthographic = false;
+    bool edges = false;
     int width = 800;
     int height = 600;
+    // Any of the options above was given (only render takes them).
+    bool renderOptionGiven = false;
     // info only: the file's unit (a key of NUnits) and the JSON form.
     std::string unit; // empty: millimetres
     bool json = false;

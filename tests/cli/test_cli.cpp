@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,12 +65,17 @@ TEST_F(Cli, HelpAndCommandLineErrors) {
         {"info"},
         {"info", m_sCube, "extra"},
         {"render", m_sCube},
-        {"render", m_sCube, "x.png", "--mode", "flat"},
+        {"render", m_sCube, "x.png", "--mode", "FLAT"},
+        {"render", m_sCube, "x.png", "--mode", "None"},
+        {"render", m_sCube, "x.png", "--view", "side"},
+        {"render", m_sCube, "x.png", "--view"},
         {"render", m_sCube, "x.png", "--mode"},
         {"render", m_sCube, "x.png", "--size", "0x10"},
         {"render", m_sCube, "x.png", "--size", "100"},
         {"render", m_sCube, "x.png", "--size", "99999x10"},
         {"convert", m_sCube, "x.obj", "--mode", "Box"},
+        {"convert", m_sCube, "x.obj", "--ortho"},
+        {"info", m_sCube, "--view", "iso"},
         {"info", m_sCube, "--verbose"},
         {"info", m_sCube, "--unit", "ft"},
         {"info", m_sCube, "--unit"},
@@ -213,6 +219,62 @@ TEST_F(Cli, RenderDrawsTheViewersPicture) {
         } else {
             EXPECT_EQ(inside, QColor(0, 0, 0)) << c.mode;
         }
+    }
+}
+
+TEST_F(Cli, RenderTakesTheViewersViewsProjectionsAndEdges) {
+    // A box 1 wide (x), 2 deep (y) and 3 high (z).
+    std::vector<Triangle> box = cubeTriangles();
+    for (Triangle& t : box)
+        for (auto& corner : t)
+            for (int c = 0; c < 3; ++c)
+                corner[c] = corner[c] < 0 ? 0.0f : float(c + 1);
+    const std::string mesh = m_oDir.file("box.stl");
+    writeFile(mesh, binaryStl(box));
+    struct Case {
+        std::vector<std::string> options;
+        float widthOverHeight; // of the lit outline; 0: not checked
+        bool edges;
+    };
+    const Case cases[] = {
+        {{"--view", "top", "--ortho"}, 1.0f / 2, false},
+        {{"--view", "front", "--ortho", "--mode", "flat"}, 1.0f / 3, false},
+        {{"--ortho", "--view", "right", "--mode", "wire"}, 2.0f / 3, false},
+        {{"--view", "front", "--ortho", "--edges"}, 1.0f / 3, true},
+        {{"--view", "iso", "--mode", "Smooth", "--edges"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& o : c.options)
+            line += o + " ";
+        SCOPED_TRACE(line);
+        const std::string png = m_oDir.file("view.png");
+        std::vector<std::string> args = {"render", mesh, png, "--size", "200x200"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun r = runCli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        QImage image(QString::fromStdString(png));
+        ASSERT_FALSE(image.isNull());
+        int x0 = 200, y0 = 200, x1 = -1, y1 = -1, grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (p == QColor(0, 0, 0))
+                    continue;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+                grey += p == QColor(38, 38, 38);
+            }
+        ASSERT_GE(x1, x0);
+        // Framed as in the viewer: 70 to 90 % of the picture.
+        const int larger = std::max(x1 - x0 + 1, y1 - y0 + 1);
+        EXPECT_GE(larger, 140);
+        EXPECT_LE(larger, 180);
+        if (c.widthOverHeight > 0)
+            EXPECT_NEAR(float(x1 - x0 + 1) / (y1 - y0 + 1), c.widthOverHeight, 0.03f);
+        EXPECT_EQ(grey > 100, c.edges) << grey;
     }
 }
 
