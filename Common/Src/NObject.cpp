@@ -231,7 +231,10 @@ int NObject::setRenderMode(int mode) {
 
     const size_t perFace = mode == Wire ? 18 : 9;
     fillFaceArrays(m_oMesh, mode, m_fVertexes.get(), m_fNormals.get(), perFace);
-    return buildEdges();
+    // Edges that find no memory are left out; the faces are drawn all the
+    // same, and setShowEdges says so.
+    buildEdges();
+    return NStatusOk;
 }
 
 void NObject::applyPlacement() const {

@@ -21,7 +21,8 @@ public:
 
     // Stores the mode and rebuilds both arrays from the current mesh. Returns
     // NStatusOk, or NStatusOutOfMemory when the arrays cannot be allocated; the
-    // mode is then None, with no arrays, and nothing is drawn.
+    // mode is then None, with no arrays, and nothing is drawn. Edges asked
+    // for are rebuilt too, or left out when there is no memory for them.
     int setRenderMode(int mode);
 
     // Draws the edges of the faces over Flat and Smooth, or stops. Returns

@@ -261,6 +261,10 @@ TEST_F(SceneTest, FailedArraysAreReportedAndDrawNothing) {
     ASSERT_EQ(open(cubeTriangles()), NStatusOk);
     // A live-face count no machine could hold arrays for.
     scene().m_oObject.m_oMesh.fn = 2000000000;
+    // Edges without memory are said, and left out.
+    EXPECT_EQ(scene().setShowEdges(true), NStatusOutOfMemory);
+    EXPECT_EQ(scene().m_oObject.m_fEdgeVertexes, nullptr);
+    EXPECT_EQ(scene().m_oObject.m_eRenderMode, Flat);
     EXPECT_EQ(scene().renderMeshMode(Wire), NStatusOutOfMemory);
     EXPECT_EQ(scene().m_oObject.m_eRenderMode, None);
     frame();
