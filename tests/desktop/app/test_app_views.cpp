@@ -19,11 +19,12 @@ QStringList at(AppSession& app, QPoint local) {
     return {QString::number(global.x()), QString::number(global.y())};
 }
 
-// The picture of a frame drawn after now.
+// The picture once the view shows the scene as it is now.
 QImage nextPicture(AppSession& app) {
-    const unsigned long long frames = app.controller.framesPresented();
-    EXPECT_TRUE(waitFor([&] { return app.controller.framesPresented() >= frames + 2; }));
-    return viewImage(app);
+    QImage image;
+    EXPECT_TRUE(waitForPicture(
+        app, [](const QImage&) { return true; }, image));
+    return image;
 }
 
 bool lit(const QImage& image) {
