@@ -55,7 +55,7 @@ bool parseSize(const char* text, int& width, int& height) {
 // as the menu writes it; empty for None and unknown names.
 std::string renderModeNamed(const char* value) {
     for (int code = Box; code <= Smooth; ++code) {
-        const std::string name = renderModeName(code);
+        std::string name = renderModeName(code);
         std::string lower = name;
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -272,8 +272,9 @@ TEST_F(Cli, RenderTakesTheViewersViewsProjectionsAndEdges) {
         const int larger = std::max(x1 - x0 + 1, y1 - y0 + 1);
         EXPECT_GE(larger, 140);
         EXPECT_LE(larger, 180);
-        if (c.widthOverHeight > 0)
+        if (c.widthOverHeight > 0) {
             EXPECT_NEAR(float(x1 - x0 + 1) / (y1 - y0 + 1), c.widthOverHeight, 0.03f);
+        }
         EXPECT_EQ(grey > 100, c.edges) << grey;
     }
 }

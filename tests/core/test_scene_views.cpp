@@ -99,8 +99,9 @@ TEST_F(SceneViews, EachPresetShowsTheSidesItNamesTheRightWayUp) {
             const Outline o = outline();
             ASSERT_GT(o.width(), 0);
             // The outline's proportions, exact without perspective.
-            if (ortho)
+            if (ortho) {
                 EXPECT_NEAR(float(o.width()) / o.height(), c.widthOverHeight, 0.03f);
+            }
             for (Quarter q : {TopLeft, TopRight, BottomLeft, BottomRight})
                 EXPECT_EQ(quarterLit(o, q), q != c.empty) << "quarter " << q;
             // Framed as the start view is: the box, which the bars' outline
@@ -221,11 +222,13 @@ TEST_F(SceneViews, EdgesLieOverTheFacesWithoutFighting) {
                 greyOnLines += pixel(x, y) == grey;
             }
         ASSERT_GT(onLines, 100);
-        if (c.mesh.size() == 2)
+        if (c.mesh.size() == 2) {
             EXPECT_EQ(greyOnLines, onLines);
-        else // the front face's outline and diagonal, 160 pixels each; the
-             // back edges, seen through in Wire, are hidden here
+        } else {
+            // The front face's outline and diagonal, 160 pixels each; the
+            // back edges, seen through in Wire, are hidden here.
             EXPECT_GE(greyOnLines, 5 * 155);
+        }
         // The faces are still there, and the edges go with the mode.
         EXPECT_GT(litPixels(), onLines * 3);
         ASSERT_EQ(scene().renderMeshMode(Wire), NStatusOk);
