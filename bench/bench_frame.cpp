@@ -149,6 +149,20 @@ void paired(benchmark::State& state, const ModeInfo& m) {
     g_oPaired[m.name] = {frameMs / n, bareMs / n};
 }
 
+// Flat with the edges drawn over the faces: the cost of Show Edges.
+void flatWithEdges(benchmark::State& state) {
+    NWindow& scene = *g_pScene;
+    if (scene.renderMeshMode(Flat) != NStatusOk || scene.setShowEdges(true) != NStatusOk) {
+        state.SkipWithError("arrays could not be built");
+        return;
+    }
+    for (auto _ : state) {
+        scene.drawFrame();
+        glFinish();
+    }
+    scene.setShowEdges(false);
+}
+
 void clearOnly(benchmark::State& state) {
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -195,6 +209,10 @@ int main(int argc, char** argv) {
             ->Repetitions(3)
             ->ReportAggregatesOnly(true);
     }
+    benchmark::RegisterBenchmark("DrawFrame/FlatWithEdges", flatWithEdges)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
     for (const ModeInfo& m : kModes)
         benchmark::RegisterBenchmark((std::string("Paired/") + m.name).c_str(),
                                      [&m](benchmark::State& s) { paired(s, m); })
