@@ -74,12 +74,10 @@ void NWindow::zoom(float delta) {
     if (!(m_fScale > 0.0f) || !(m_fFramedDistance > 0.0f))
         return;
     float& z = m_oObject.m_oPos[2];
-    float front = 0, back = 0;
-    depthRange(front, back);
-    // Either stop holds the object where it is, should a turn or an open
-    // have taken it past.
-    const float innermost = m_fFramedDistance - front - kNearestGap * m_fScale;
-    const float outermost = m_fFramedDistance - m_fFarthestDistance;
+    // Either stop holds the object where it is, should a turn have taken it
+    // past.
+    const float innermost = innermostOffset();
+    const float outermost = outermostOffset();
     const float moved = z + delta * m_fScale / kZoomDivisor;
     if (delta > 0)
         z = std::max(z, std::min(moved, innermost));
@@ -208,15 +206,25 @@ bool NWindow::frameView() {
         return false;
     m_fFramedDistance = distance;
     m_fFarthestDistance = farthest;
-    float front = -std::numeric_limits<float>::max();
     const vcg::Box3f& box = m_oObject.m_oMesh.bbox;
+    m_fFramedFront = -std::numeric_limits<float>::max();
     for (int i = 0; i < 8; ++i)
-        front = std::max(front, (m_oObject.m_oOrientation * (boxCorner(box, i) - box.Center()))[2]);
-    m_fFramedFront = front;
+        m_fFramedFront = std::max(
+            m_fFramedFront, (m_oObject.m_oOrientation * (boxCorner(box, i) - box.Center()))[2]);
     m_oCamera.m_oEye = vcg::Point3f(0, 0, distance);
     m_oCamera.m_oCenter = vcg::Point3f(0, 0, 0);
     m_oCamera.m_oUp = vcg::Point3f(0, 1, 0);
     return true;
+}
+
+float NWindow::innermostOffset() const {
+    float front = 0, back = 0;
+    depthRange(front, back);
+    return m_fFramedDistance - front - kNearestGap * m_fScale;
+}
+
+float NWindow::outermostOffset() const {
+    return m_fFramedDistance - m_fFarthestDistance;
 }
 
 float NWindow::orthographicDistance() const {
@@ -275,12 +283,8 @@ int NWindow::showLoadedMesh(int loaded) {
     if (frameView()) {
         if (before > 0.0f)
             m_oObject.m_oPos *= m_fFramedDistance / before;
-        const float z = m_oObject.m_oPos[2];
-        float front = 0, back = 0;
-        depthRange(front, back);
-        m_oObject.m_oPos[2] =
-            std::max(m_fFramedDistance - m_fFarthestDistance,
-                     std::min(z, m_fFramedDistance - front - kNearestGap * m_fScale));
+        float& z = m_oObject.m_oPos[2];
+        z = std::max(outermostOffset(), std::min(z, innermostOffset()));
         fitClipPlanes();
     }
     if (m_bMeshFactsWanted && loaded == NStatusOk && m_oObject.m_oMesh.fn > 0)

@@ -145,6 +145,10 @@ private:
     // The nearest and furthest depth of the turned box about its middle
     // (towards the eye positive).
     void depthRange(float& front, float& back) const;
+    // The object's offset along z where the zoom stops: its nearest point
+    // a little in front of the eye, and the smallest picture.
+    float innermostOffset() const;
+    float outermostOffset() const;
     // Clip planes around the turned box where it is now.
     void fitClipPlanes();
     float eyeToMiddle() const { return m_fFramedDistance - m_oObject.m_oPos[2]; }
