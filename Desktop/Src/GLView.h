@@ -20,9 +20,9 @@ public:
     // The first two have no effect on this platform: software renderers serve.
     static const uint32_t kPixelFormatAttributes[];
     // The Option-drag distance, in points, that one step of the wheel stands
-    // for. A step moves the object by a fifth of its depth: from the starting
-    // view about 8% of the way to its front face, a pace like other mesh
-    // viewers' at the start; a dozen steps bring the front to the eye.
+    // for. A step moves the object by a fifth of its largest extent: from the
+    // framed view of a cube about 13% of the way to its front face; the scene
+    // stops the zoom before the front reaches the eye.
     static constexpr float kWheelStepZoom = 50.0f;
 
     // Makes the pixel format and the context (sharing objects with
