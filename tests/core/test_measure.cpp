@@ -35,6 +35,9 @@ protected:
 TEST_F(Measure, TwoCornersPickedFromThePictureAreTheirDistanceApart) {
     ASSERT_EQ(open(boxTriangles({-1, -1, -1}, {1, 1, 1})), NStatusOk);
     scene().move(20, 30);
+    // Framed to fill most of the picture, the turned cube's corners would
+    // leave it: two units further away they are inside.
+    scene().zoom(-250);
     const vcg::Point3f a(1, 1, 1), b(-1, -1, 1);
     for (int mode : {Flat, Smooth}) {
         SCOPED_TRACE(mode);
