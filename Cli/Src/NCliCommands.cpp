@@ -1,5 +1,7 @@
 #include "NCliCommands.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "NCliInfo.h"
@@ -20,9 +22,23 @@ int fail(const std::string& file, int status) {
     return 1;
 }
 
+// Whether the output names the input file itself (the same path, a link to
+// it, or another name of it): the picture would take the mesh's place.
+bool isSameFile(const std::string& input, const std::string& output) {
+    struct stat in;
+    struct stat out;
+    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
 } // namespace
 
 int runRender(const NCliOptions& options) {
+    if (isSameFile(options.input, options.output)) {
+        std::fprintf(stderr, "nemra-cli: %s: the picture would replace the mesh it is drawn from\n",
+                     options.output.c_str());
+        return 1;
+    }
     NOffscreenContext context(options.width, options.height);
     if (!context.ok()) {
         std::fprintf(stderr, "nemra-cli: no OpenGL context: %s\n", context.error().c_str());

@@ -1,16 +1,14 @@
 // nemra-cli: render, convert and describe mesh files without a display.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "NCliCommands.h"
 #include "NCliOptions.h"
 
-int main(int argc, char** argv) {
-    NCliOptions options;
-    const std::string error = parseCliOptions(argc, argv, options);
-    if (!error.empty()) {
-        std::fprintf(stderr, "nemra-cli: %s\n\n%s", error.c_str(), kCliUsage);
-        return 2;
-    }
+namespace {
+
+int runCommand(const NCliOptions& options) {
     if (options.command == "help") {
         std::fputs(kCliUsage, stdout);
         return 0;
@@ -20,4 +18,32 @@ int main(int argc, char** argv) {
     if (options.command == "convert")
         return runConvert(options);
     return runInfo(options);
+}
+
+// What the command printed must have reached standard output (a full disk,
+// a closed pipe, /dev/full): the buffer is flushed and the stream closed,
+// and any failure there is a failure of the command.
+int finishOutput(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int flushError = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (flushed && closed)
+        return status;
+    const int err = flushed ? errno : flushError;
+    std::fprintf(stderr, "nemra-cli: standard output: %s\n",
+                 err != 0 ? std::strerror(err) : "write error");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    NCliOptions options;
+    const std::string error = parseCliOptions(argc, argv, options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "nemra-cli: %s\n\n%s", error.c_str(), kCliUsage);
+        return 2;
+    }
+    return finishOutput(runCommand(options));
 }

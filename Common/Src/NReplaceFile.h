@@ -19,6 +19,10 @@ enum class NDurability {
 
 // Runs write(tempPath) and, when it returns NStatusOk, replaces path with the
 // file it wrote. A file that already exists at path keeps its permissions.
+// A symbolic link at path is followed: the file it points to is replaced (or
+// made) and the link stays. A pipe or character device at path is written
+// into directly, write(path) opening it for writing; no other kind of file
+// that is not a regular file is ever replaced (NStatusSpecialFile).
 // Returns NStatusOk or the reason.
 int replaceFile(const char* path, const std::function<int(const char* tempPath)>& write,
                 NDurability durability = NDurability::Durable);

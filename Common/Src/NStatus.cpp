@@ -17,6 +17,7 @@ const char* describeStatus(int status) {
     case NStatusDiskFull: return "the disk is full";
     case NStatusIsDirectory: return "a folder has that name";
     case NStatusWriteFailed: return "the file could not be written";
+    case NStatusSpecialFile: return "a device or socket has that name";
     default: return "unknown error";
     }
 }

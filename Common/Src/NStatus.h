@@ -16,6 +16,7 @@ enum NStatus : int {
     NStatusDiskFull,    // no space left, or a size limit reached
     NStatusIsDirectory, // the target is a folder
     NStatusWriteFailed, // any other failure of writing
+    NStatusSpecialFile, // the target is a disk device or a socket, never written over
 };
 
 // A short English description of a status, for messages to the user.

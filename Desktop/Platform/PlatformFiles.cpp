@@ -143,7 +143,10 @@ int replaceWholeFile(const std::string& path, const Bytes& bytes) {
     return replaceFile(
         path.c_str(),
         [&bytes](const char* tempPath) {
-            const int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // O_TRUNC, not O_EXCL: the path is a fresh private folder's, or
+            // a pipe or device written into directly.
+            const int fd =
+                open(tempPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
             if (fd < 0)
                 return static_cast<int>(statusFromErrno(errno));
             int status = writeAll(fd, bytes);

@@ -31,7 +31,8 @@ int readWholeFile(const std::string& path, Bytes& bytes);
 // Replaces the file with the bytes in one step: other readers see the old
 // file or the whole new one, and on any failure the old file stays as it was.
 // The file is not flushed to the disk first: for copies that can be made
-// again, such as the cache folder's, and pictures.
+// again, such as the cache folder's, and pictures. A symbolic link is
+// followed and a pipe or character device written into, as replaceFile does.
 int replaceWholeFile(const std::string& path, const Bytes& bytes);
 
 // The bytes of a resource built into the application (see

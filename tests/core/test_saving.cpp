@@ -247,3 +247,76 @@ TEST_F(Saving, SavingChangesNothingInTheMesh) {
     EXPECT_EQ(m_oObject.m_oMesh.vert.size(), before);
     EXPECT_EQ(m_oObject.m_oMesh.vn, vn);
 }
+
+TEST_F(Saving, ThroughASymbolicLinkTheFileItPointsToIsWritten) {
+    ASSERT_EQ(mkdir(m_oDir.file("models").c_str(), 0755), 0);
+    struct Case {
+        const char* link;
+        std::string linkText; // relative, absolute, or through another link
+        const char* real;     // in models/
+    };
+    const Case cases[] = {
+        {"relative.stl", "models/a.stl", "a.stl"},
+        {"absolute.obj", m_oDir.file("models/b.obj"), "b.obj"},
+        {"chain.stl", "relative.stl", "a.stl"},
+        {"new.obj", "models/c.obj", "c.obj"}, // the file is made where the link points
+    };
+    writeFile(m_oDir.file("models/a.stl"), "old content\n");
+    writeFile(m_oDir.file("models/b.obj"), "old content\n");
+    ASSERT_EQ(chmod(m_oDir.file("models/a.stl").c_str(), 0604), 0);
+    ASSERT_EQ(chmod(m_oDir.file("models/b.obj").c_str(), 0640), 0);
+    for (const Case& c : cases)
+        ASSERT_EQ(symlink(c.linkText.c_str(), m_oDir.file(c.link).c_str()), 0);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string real = m_oDir.file(std::string("models/") + c.real);
+        struct stat st;
+        const mode_t mode = stat(real.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+        ASSERT_EQ(m_oObject.save(m_oDir.file(c.link).c_str()), NStatusOk);
+        ASSERT_EQ(lstat(m_oDir.file(c.link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        ASSERT_EQ(stat(real.c_str(), &st), 0);
+        if (mode != 0) {
+            EXPECT_EQ(st.st_mode & 07777, mode);
+        }
+        NObject back;
+        ASSERT_EQ(back.load(real.c_str()), NStatusOk);
+        EXPECT_EQ(back.m_oMesh.fn, 12);
+    }
+    EXPECT_EQ(m_oDir.entries(), (std::vector<std::string>{"absolute.obj", "chain.stl", "cube.stl",
+                                                          "models", "new.obj", "relative.stl"}));
+    EXPECT_EQ(folderEntries(m_oDir.file("models")),
+              (std::vector<std::string>{"a.stl", "b.obj", "c.obj"}));
+}
+
+TEST_F(Saving, ALinkIntoAFolderWithoutWritePermissionSaysSo) {
+    const std::string locked = m_oDir.file("locked");
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    writeFile(locked + "/model.stl", "old content\n");
+    ASSERT_EQ(chmod((locked + "/model.stl").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(m_oDir.path().c_str(), 0777), 0);
+    ASSERT_EQ(symlink("locked/model.stl", m_oDir.file("link.stl").c_str()), 0);
+    ASSERT_EQ(symlink("locked/new.stl", m_oDir.file("new.stl").c_str()), 0);
+
+    // Root writes into any folder: save as an ordinary user in a child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        const int existing = m_oObject.save(m_oDir.file("link.stl").c_str());
+        const int made = m_oObject.save(m_oDir.file("new.stl").c_str());
+        _exit(existing != NStatusNotWritable ? 1 : made != NStatusNotWritable ? 2 : 0);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+    EXPECT_EQ(readFile(locked + "/model.stl"), "old content\n");
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(folderEntries(locked), std::vector<std::string>{"model.stl"});
+    EXPECT_EQ(m_oDir.entries(),
+              (std::vector<std::string>{"cube.stl", "link.stl", "locked", "new.stl"}));
+}
