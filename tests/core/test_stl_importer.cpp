@@ -250,3 +250,57 @@ TEST(StlImporter, FormTestsOfAMissingFileFail) {
     int mask = 0;
     EXPECT_FALSE(Importer::LoadMask(missing.c_str(), mask));
 }
+
+// An ASCII file may hold several solids, each closed by "endsolid" with its
+// name, with another, or bare; the next may be unnamed or have a name of
+// several words. Every facet of every solid is read, in file order.
+TEST(StlImporter, EverySolidOfAnAsciiFileIsRead) {
+    auto facet = [](int i) {
+        const std::string x = std::to_string(10 * i);
+        return "  facet normal 0 0 1\n    outer loop\n      vertex " + x + " 0 0\n      vertex " +
+               x + " 1 0\n      vertex " + x + " 0 1\n    endloop\n  endfacet\n";
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> between; // the lines between one solid and the next
+        const char* last;                 // the file's last line
+        int facetsPerSolid;
+    };
+    const Case cases[] = {
+        {"named", {"endsolid a\nsolid b\n"}, "endsolid b\n", 1},
+        {"bare", {"endsolid\nsolid b\n"}, "endsolid\n", 1},
+        {"bare with CR LF", {"endsolid\r\nsolid b\r\n"}, "endsolid\r\n", 1},
+        {"bare, the next unnamed", {"endsolid\nsolid\n"}, "endsolid\n", 2},
+        {"named, the next unnamed", {"endsolid a\nsolid\n"}, "endsolid\n", 1},
+        {"names of several words",
+         {"endsolid part one\nsolid part two\n"},
+         "endsolid part two\n",
+         2},
+        {"upper case", {"ENDSOLID A\nSOLID B\n"}, "ENDSOLID B\n", 1},
+        {"names that are keywords", {"endsolid facet\nsolid endsolid facet\n"}, "endsolid\n", 1},
+        {"three, bare and named", {"endsolid\nsolid b\n", "endsolid b\nsolid c\n"}, "endsolid", 3},
+        {"four, bare, no final newline",
+         {"endsolid\nsolid b\n", "endsolid\nsolid c\n", "endsolid\nsolid\n"},
+         "endsolid",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = "solid a\n";
+        int facets = 0;
+        for (size_t s = 0; s <= c.between.size(); ++s) {
+            for (int k = 0; k < c.facetsPerSolid; ++k)
+                bytes += facet(facets++);
+            bytes += s < c.between.size() ? c.between[s] : c.last;
+        }
+        TempDir dir;
+        writeFile(dir.file("m.stl"), bytes);
+        Nemra mesh;
+        ASSERT_EQ(openStl(mesh, dir.file("m.stl")), Importer::E_NOERROR);
+        ASSERT_EQ(mesh.fn, facets);
+        for (int i = 0; i < facets; ++i) {
+            EXPECT_EQ(mesh.face[i].cP(0), vcg::Point3f(10.0f * i, 0, 0)) << "facet " << i;
+            EXPECT_EQ(mesh.face[i].cP(2), vcg::Point3f(10.0f * i, 0, 1)) << "facet " << i;
+        }
+    }
+}
