@@ -191,3 +191,69 @@ TEST(StlLoading, FacetCountBeyondTheMeshIsTooLarge) {
     EXPECT_EQ(object.load(dir.file("big.stl").c_str()), NStatusTooLarge);
     EXPECT_EQ(loadOutcomeFault(object.m_oMesh, NStatusTooLarge), "");
 }
+
+// A number of any length or spelling is read as strtof reads it, or the file
+// is refused; it is never cut into two numbers or read as another value.
+TEST(StlLoading, AsciiNumbersOfAnyLengthAreReadAsStrtofReadsThem) {
+    const std::string zeros300(300, '0');
+    const std::string digits5000 = "0." + std::string(4998, '3');
+    const std::vector<std::string> spellings = {
+        "1." + zeros300 + "5",
+        zeros300 + "1.5",
+        "-" + zeros300 + "2.25",
+        "+" + zeros300 + "7",
+        "0." + zeros300 + "1e301",
+        "1" + zeros300 + "e-300",
+        "123456789012345678901234567890",
+        "3.14159265358979323846264338327950288419716939937510582097494459",
+        "1.00000005960464477539062500000000000000000000000000000000000001",
+        "1.000000059604644775390625", // half-way between two floats: to even
+        digits5000,
+        "1e-50", // below the smallest float: 0
+        "1.4e-45",
+        "-0",
+        "0x1.8p1",
+        "+.5E+2",
+        "17.",
+    };
+    for (const std::string& text : spellings) {
+        SCOPED_TRACE(text.substr(0, 40) + "… (" + std::to_string(text.size()) + " characters)");
+        const float expected = std::strtof(text.c_str(), nullptr);
+        ASSERT_TRUE(std::isfinite(expected));
+        // The number as the last vertex's first coordinate, where a reader
+        // that cuts it would take its rest for the next coordinate.
+        const std::string corner = text + " 2 3";
+        TempDir dir;
+        writeFile(dir.file("m.stl"),
+                  "solid n\n" + asciiFacet("0 0 0", "1 0 0", corner.c_str()) + "endsolid n\n");
+        NObject object;
+        ASSERT_EQ(object.load(dir.file("m.stl").c_str()), NStatusOk);
+        ASSERT_EQ(object.m_oMesh.fn, 1);
+        const vcg::Point3f p = object.m_oMesh.face[0].cP(2);
+        EXPECT_EQ(std::memcmp(&p[0], &expected, sizeof expected), 0) << p[0] << " " << expected;
+        EXPECT_EQ(p[1], 2.0f);
+        EXPECT_EQ(p[2], 3.0f);
+    }
+
+    // Spellings that are no finite number, and a word longer than any
+    // number the reader takes: refused.
+    const std::vector<std::string> refused = {
+        "inf",
+        "-Infinity",
+        "nan",
+        "NAN(123)",
+        "1e39",
+        "-" + zeros300 + "1e39",
+        "1" + std::string(70000, '0'),
+    };
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text.substr(0, 40) + " (" + std::to_string(text.size()) + " characters)");
+        const std::string corner = text + " 2 3";
+        TempDir dir;
+        writeFile(dir.file("m.stl"),
+                  "solid n\n" + asciiFacet("0 0 0", corner.c_str(), "0 1 0") + "endsolid n\n");
+        NObject object;
+        EXPECT_EQ(object.load(dir.file("m.stl").c_str()), NStatusDamaged);
+        EXPECT_EQ(object.m_oMesh.fn, 0);
+    }
+}
