@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <new>
 #include <system_error>
@@ -116,12 +117,12 @@ void fillFaceArrays(const Nemra& mesh, int mode, float* v, float* n, size_t perF
                       n ? n + offset[p] * 9 : nullptr);
     };
     std::vector<std::thread> workers;
-    workers.reserve(parts - 1);
     size_t started = 1;
     try {
+        workers.reserve(parts - 1);
         for (; started < parts; ++started)
             workers.emplace_back(fillPart, started);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
         // No more threads to be had: the rest is filled here.
     }
     fillPart(0);

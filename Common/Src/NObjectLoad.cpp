@@ -1,5 +1,7 @@
 #include "NObject.h"
 
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "NMeshCleanup.h"
@@ -21,7 +23,17 @@ int loadMesh(Nemra& mesh, const char* path) {
     if (result != NStatusOk)
         mesh.Clear();
 
-    cleanUpMesh(mesh);
+    // The clean-up's merge needs memory of its own; without it the load
+    // fails like a read that ran out.
+    try {
+        cleanUpMesh(mesh);
+    } catch (const std::bad_alloc&) {
+        mesh.Clear();
+        result = NStatusOutOfMemory;
+    } catch (const std::length_error&) {
+        mesh.Clear();
+        result = NStatusTooLarge;
+    }
     return result;
 }
 
