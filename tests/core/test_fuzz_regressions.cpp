@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "NLargeMeshes.h"
 #include "NLoadOutcome.h"
 #include "NObject.h"
 #include "TestFiles.h"
@@ -58,6 +59,32 @@ size_t loadAll(const std::string& kind, const std::string& format) {
     return names.size();
 }
 
+// The large loads' recipes (fuzz_large): each makes a binary STL, an ASCII
+// STL and an OBJ above the threading threshold, loaded and checked against
+// the recipe's own count.
+size_t loadLarge(const std::string& kind) {
+    const std::string folder = fuzzFolder(kind + "/large");
+    const std::vector<std::string> names = filesIn(folder);
+    TempDir dir;
+    for (const std::string& name : names) {
+        const std::string recipe = readFile(folder + "/" + name);
+        for (const NLargeMesh& want :
+             largeMeshesFrom(reinterpret_cast<const uint8_t*>(recipe.data()), recipe.size())) {
+            SCOPED_TRACE(kind + "/large/" + name + ": " + want.what);
+            const std::string path = dir.file(std::string("input.") + want.ending);
+            writeFile(path, want.bytes);
+            const int before = openDescriptors();
+            HangGuard guard(120);
+            NObject object;
+            const int status = object.load(path.c_str());
+            EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
+            EXPECT_EQ(largeMeshFault(want, object.m_oMesh, status), "");
+            EXPECT_EQ(openDescriptors(), before);
+        }
+    }
+    return names.size();
+}
+
 } // namespace
 
 TEST(FuzzRegressions, StlSeedsLoadSoundly) {
@@ -74,4 +101,12 @@ TEST(FuzzRegressions, ObjSeedsLoadSoundly) {
 
 TEST(FuzzRegressions, ObjFindingsLoadSoundly) {
     loadAll("regressions", "obj");
+}
+
+TEST(FuzzRegressions, LargeSeedsLoadAsCounted) {
+    EXPECT_GT(loadLarge("corpus"), 0u);
+}
+
+TEST(FuzzRegressions, LargeFindingsLoadAsCounted) {
+    loadLarge("regressions");
 }
