@@ -1,5 +1,6 @@
 #include "NemraFilePrefetch.h"
 
+#include <system_error>
 #include <utility>
 
 #include "PlatformFiles.h"
@@ -15,12 +16,18 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 } // namespace
 
 NemraFilePrefetch::NemraFilePrefetch(std::string path) : m_sPath(std::move(path)) {
-    m_oWorker = std::thread([this] {
-        // Stated before the read: a change during the read shows as a
-        // difference afterwards.
-        m_bStated = stat(m_sPath.c_str(), &m_oBefore) == 0;
-        m_iStatus = plat::readWholeFile(m_sPath, m_oBytes);
-    });
+    try {
+        m_oWorker = std::thread([this] {
+            // Stated before the read: a change during the read shows as a
+            // difference afterwards.
+            m_bStated = stat(m_sPath.c_str(), &m_oBefore) == 0;
+            m_iStatus = plat::readWholeFile(m_sPath, m_oBytes);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: nothing is read ahead, and the caller reads
+        // the file when it wants it.
+        m_bTaken = true;
+    }
 }
 
 NemraFilePrefetch::~NemraFilePrefetch() {

@@ -1,6 +1,7 @@
 // The bytes of a file read on a thread of their own, ahead of the moment they
 // are wanted: the file given at launch is read while the window and its
-// OpenGL context are still being made.
+// OpenGL context are still being made. Where no thread can be started,
+// nothing is read ahead and take() hands over nothing.
 #pragma once
 
 #include <sys/stat.h>

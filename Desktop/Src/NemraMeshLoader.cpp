@@ -1,26 +1,38 @@
 #include "NemraMeshLoader.h"
 
 #include <chrono>
+#include <system_error>
+#include <utility>
 
 #include "NMeshLoad.h"
 #include "NStatus.h"
 #include "PlatformFiles.h"
 
 NemraMeshLoader::NemraMeshLoader(const std::string& path) : m_sPath(path) {
-    m_oWorker = std::thread([this] {
-        m_iStatus = loadMesh(m_oMesh, m_sPath.c_str());
-        m_bFinished.store(true, std::memory_order_release);
-    });
+    start();
 }
 
-NemraMeshLoader::NemraMeshLoader(const std::string& path, plat::Bytes bytes) : m_sPath(path) {
-    m_oWorker = std::thread([this, bytes = std::move(bytes)]() mutable {
-        m_iWriteStatus = plat::replaceWholeFile(m_sPath, bytes);
-        plat::Bytes().swap(bytes);
-        m_iStatus =
-            m_iWriteStatus == NStatusOk ? loadMesh(m_oMesh, m_sPath.c_str()) : m_iWriteStatus;
-        m_bFinished.store(true, std::memory_order_release);
-    });
+NemraMeshLoader::NemraMeshLoader(const std::string& path, plat::Bytes bytes)
+    : m_sPath(path), m_oBytes(std::move(bytes)), m_bWriteFirst(true) {
+    start();
+}
+
+void NemraMeshLoader::start() {
+    try {
+        m_oWorker = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the load runs here, and is finished on return.
+        run();
+    }
+}
+
+void NemraMeshLoader::run() {
+    if (m_bWriteFirst) {
+        m_iWriteStatus = plat::replaceWholeFile(m_sPath, m_oBytes);
+        plat::Bytes().swap(m_oBytes);
+    }
+    m_iStatus = m_iWriteStatus == NStatusOk ? loadMesh(m_oMesh, m_sPath.c_str()) : m_iWriteStatus;
+    m_bFinished.store(true, std::memory_order_release);
 }
 
 NemraMeshLoader::~NemraMeshLoader() {

@@ -1,7 +1,8 @@
 // One mesh file loaded on a worker thread into a mesh of its own, so that
 // the window keeps drawing the scene's current mesh meanwhile. The finished
 // mesh is handed to the scene on the main thread (NWindow::openLoadedMesh):
-// no frame ever sees it half-loaded.
+// no frame ever sees it half-loaded. Where no thread can be started, the
+// load runs in the constructor instead.
 #pragma once
 
 #include <atomic>
@@ -37,7 +38,12 @@ public:
     Nemra& mesh() { return m_oMesh; }
 
 private:
+    void start();
+    void run(); // on the worker: the write, if any, then the load
+
     std::string m_sPath;
+    plat::Bytes m_oBytes; // to be written first, then let go
+    bool m_bWriteFirst = false;
     Nemra m_oMesh;
     int m_iWriteStatus = 0;
     int m_iStatus = 0;
