@@ -2,13 +2,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "NCliCommands.h"
 #include "NCliOptions.h"
+#include "NStatus.h"
 
 namespace {
 
-int runCommand(const NCliOptions& options) {
+int runNamedCommand(const NCliOptions& options) {
     if (options.command == "help") {
         std::fputs(kCliUsage, stdout);
         return 0;
@@ -18,6 +20,17 @@ int runCommand(const NCliOptions& options) {
     if (options.command == "convert")
         return runConvert(options);
     return runInfo(options);
+}
+
+// The loads fail with a status of their own when memory runs out; whatever
+// else a command needs memory for fails it the same way, never the program.
+int runCommand(const NCliOptions& options) {
+    try {
+        return runNamedCommand(options);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "nemra-cli: %s\n", describeStatus(NStatusOutOfMemory));
+        return 1;
+    }
 }
 
 // What the command printed must have reached standard output (a full disk,
