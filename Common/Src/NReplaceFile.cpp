@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "NStatus.h"
 
@@ -54,8 +55,9 @@ int followDanglingLinks(const std::string& path, std::string& target) {
         const ssize_t length = readlink(at.c_str(), link, sizeof link);
         if (length <= 0 || static_cast<size_t>(length) >= sizeof link)
             return NStatusWriteFailed;
-        const std::string next(link, static_cast<size_t>(length));
-        at = next[0] == '/' ? next : folderOf(at) + next;
+        std::string next = link[0] == '/' ? std::string() : folderOf(at);
+        next.append(link, static_cast<size_t>(length));
+        at = std::move(next);
     }
     return NStatusWriteFailed; // a loop of links
 }
