@@ -74,6 +74,11 @@ int runConvert(const NCliOptions& options) {
     if (loaded != NStatusOk)
         return fail(options.input, loaded);
     const int saved = object.save(options.output.c_str());
+    if (saved == NStatusEmptyMesh) {
+        // Not a failure of the disk or the file: an exit status of its own.
+        fail(options.output, saved);
+        return 3;
+    }
     return saved == NStatusOk ? 0 : fail(options.output, saved);
 }
 

@@ -30,7 +30,9 @@ const char* const kCliUsage =
     "        this text\n"
     "\n"
     "IN is an STL (binary or ASCII) or OBJ file. Exit status: 0 success, 1 the\n"
-    "mesh could not be read or the output not written, 2 a wrong command line.\n";
+    "mesh could not be read or the output not written, 2 a wrong command line,\n"
+    "3 nothing to save (convert to STL of a mesh without faces, or to OBJ of one\n"
+    "without vertices; OUT is left as it was).\n";
 
 namespace {
 

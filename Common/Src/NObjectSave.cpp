@@ -22,6 +22,10 @@ int writerFailure() {
 int NObject::save(const char* path) const {
     Nemra& mesh = const_cast<Nemra&>(m_oMesh); // the writers take the mesh by non-const reference
     if (pathEndsWith(path, "stl")) {
+        // A file of no facets would replace the user's file with nothing;
+        // leave any file at the path alone.
+        if (m_oMesh.fn == 0)
+            return NStatusEmptyMesh;
         return replaceFile(path, [&mesh](const char* temp) {
             errno = 0;
             const int rc = vcg::tri::io::ExporterSTL<Nemra>::Save(mesh, temp, false, 0, nullptr);

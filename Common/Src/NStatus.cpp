@@ -11,7 +11,7 @@ const char* describeStatus(int status) {
     case NStatusDamaged: return "the file is damaged or not a mesh";
     case NStatusTooLarge: return "the mesh is too large";
     case NStatusOutOfMemory: return "not enough memory";
-    case NStatusEmptyMesh: return "the mesh has no vertices to write";
+    case NStatusEmptyMesh: return "nothing to save";
     case NStatusNoFolder: return "the folder does not exist";
     case NStatusNotWritable: return "the folder is not writable";
     case NStatusDiskFull: return "the disk is full";

@@ -10,7 +10,7 @@ enum NStatus : int {
     NStatusDamaged,     // the content is not a well-formed mesh file
     NStatusTooLarge,    // more elements than the mesh can hold
     NStatusOutOfMemory, // an allocation failed
-    NStatusEmptyMesh,   // nothing to write (OBJ of a mesh without vertices)
+    NStatusEmptyMesh,   // nothing to save: STL without faces, OBJ without vertices
     NStatusNoFolder,    // the target's folder does not exist
     NStatusNotWritable, // no permission, or a read-only file system
     NStatusDiskFull,    // no space left, or a size limit reached

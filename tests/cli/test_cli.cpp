@@ -309,3 +309,15 @@ TEST_F(Cli, ConvertWritesTheChosenFormatAndLosesNothingOnFailure) {
     EXPECT_TRUE(m_oDir.entries() == (std::vector<std::string>{"back.stl", "cube.obj", "cube.stl",
                                                               "empty.stl", "keep.obj"}));
 }
+
+TEST_F(Cli, ConvertOfAMeshWithoutFacesSaysNothingToSaveAndKeepsTheTarget) {
+    // Vertices only: a mesh that loads, with nothing an STL file can hold.
+    writeFile(m_oDir.file("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    writeFile(m_oDir.file("keep.stl"), "the old file\n");
+    const CliRun run = runCli({"convert", m_oDir.file("points.obj"), m_oDir.file("keep.stl")});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("nothing to save"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(m_oDir.file("keep.stl")), "the old file\n");
+    EXPECT_TRUE(m_oDir.entries() ==
+                (std::vector<std::string>{"cube.stl", "keep.stl", "points.obj"}));
+}

@@ -144,18 +144,29 @@ TEST_F(Saving, ObjRenumbersTheVerticesLeftAfterTheMerge) {
     EXPECT_EQ(again.m_oMesh.bbox.min, m_oObject.m_oMesh.bbox.min);
 }
 
-TEST_F(Saving, EmptyMeshGivesBareStlAndNoObj) {
+// An empty mesh is never written: the bare "solid"/"endsolid" lines of an
+// STL of no facets would replace the user's file with nothing (a Save after
+// a failed Open did that, reporting success). The file stays byte for byte.
+TEST_F(Saving, NothingToSaveLeavesTheTargetAsItWas) {
     NObject empty;
-    const std::string stl = m_oDir.file("empty.stl");
-    ASSERT_EQ(empty.save(stl.c_str()), NStatusOk);
-    EXPECT_EQ(lines(readFile(stl)), (std::vector<std::string>{"solid vcg", "endsolid vcg"}));
-
-    const std::string obj = m_oDir.file("kept.obj");
-    writeFile(obj, "keep me\n");
-    EXPECT_EQ(empty.save(obj.c_str()), NStatusEmptyMesh);
-    EXPECT_EQ(readFile(obj), "keep me\n");
+    NObject pointsOnly;
+    pointsOnly.m_oMesh.vert.resize(1);
+    pointsOnly.m_oMesh.vn = 1;
+    struct Case {
+        const NObject* object;
+        const char* name;
+    } cases[] = {{&empty, "kept.stl"}, {&empty, "kept.obj"}, {&pointsOnly, "points.stl"}};
+    for (const Case& c : cases) {
+        const std::string path = m_oDir.file(c.name);
+        writeFile(path, "keep me\n");
+        EXPECT_EQ(c.object->save(path.c_str()), NStatusEmptyMesh) << c.name;
+        EXPECT_EQ(readFile(path), "keep me\n") << c.name;
+    }
+    EXPECT_EQ(empty.save(m_oDir.file("none.stl").c_str()), NStatusEmptyMesh);
     EXPECT_EQ(empty.save(m_oDir.file("none.obj").c_str()), NStatusEmptyMesh);
+    EXPECT_FALSE(exists(m_oDir.file("none.stl")));
     EXPECT_FALSE(exists(m_oDir.file("none.obj")));
+    EXPECT_STREQ(describeStatus(NStatusEmptyMesh), "nothing to save");
 }
 
 TEST_F(Saving, SecondSaveReplacesTheFirstAndKeepsItsPermissions) {
