@@ -121,6 +121,13 @@ public:
     // True for the types "stl" and "obj" in any letter case.
     bool canOpenMeshType(const char* type) const;
 
+    // What the scene shows, for the shell: the live faces and vertices, the
+    // bounding box (empty for an empty mesh) and the render mode's code.
+    int faceCount() const { return m_oObject.m_oMesh.fn; }
+    int vertexCount() const { return m_oObject.m_oMesh.vn; }
+    const vcg::Box3f& boundingBox() const { return m_oObject.m_oMesh.bbox; }
+    int renderMode() const { return m_oObject.m_eRenderMode; }
+
     int m_eDefaultRenderMode;
     NCamera m_oCamera;
     NObject m_oObject;

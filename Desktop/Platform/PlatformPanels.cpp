@@ -108,6 +108,8 @@ int SavePanel::runModal() {
     SaveDialog dialog(*this, m_sDirectory, QObject::tr("Save"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    if (!m_sNameField.empty())
+        dialog.selectFile(QString::fromStdString(m_sNameField));
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     const std::vector<std::string> paths = dialog.chosenPaths();

@@ -51,11 +51,16 @@ private:
 // existing file, under the name as completed, needs the user's confirmation.
 class SavePanel : public FilePanel {
 public:
+    // The name the panel proposes, in the folder shown first.
+    void setNameFieldStringValue(std::string name) { m_sNameField = std::move(name); }
+    const std::string& nameFieldStringValue() const { return m_sNameField; }
+
     int runModal();
     // The absolute path after OK; empty otherwise.
     const std::string& path() const { return m_sPath; }
 
 private:
+    std::string m_sNameField;
     std::string m_sPath;
 };
 

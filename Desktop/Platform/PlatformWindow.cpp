@@ -136,6 +136,8 @@ void Window::showMessage(const std::string& text, const std::string& detail) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();
+    // The keyboard goes to the message, so that Return or Escape answers it.
+    box->activateWindow();
 }
 
 } // namespace plat

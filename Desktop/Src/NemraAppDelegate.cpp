@@ -1,7 +1,6 @@
 #include "NemraAppDelegate.h"
 
-#include <optional>
-
+#include "NRenderMode.h"
 #include "NStatus.h"
 #include "NemraMeshType.h"
 #include "NemraStatusLine.h"
@@ -35,7 +34,12 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
       m_oLaunchOptions(parseLaunchOptions(application.arguments())),
       m_pReloadOnChangeMenuItem(m_rWindow.menuItem("reloadOnChangeMenuItem")),
       m_oReload(std::make_unique<NemraReloadOnChange>(
-          [this](const std::string& path) { reloadPath(path); })) {
+          [this](const std::string& path) { reloadPath(path); },
+          [this](const std::string& path) {
+              m_rWindow.setStatusText(displayName(path) +
+                                      " was deleted. Nemra goes on watching for it and shows "
+                                      "it again once it is back.");
+          })) {
     if (!m_oLaunchOptions.files.empty() &&
         isPlainMeshType(meshTypeOfPath(m_oLaunchOptions.files.front())))
         m_oPrefetch = std::make_unique<NemraFilePrefetch>(m_oLaunchOptions.files.front());
@@ -87,28 +91,27 @@ void NemraAppDelegate::connect(const char* itemName,
 
 void NemraAppDelegate::applicationDidFinishLaunching() {
     m_oViewController = std::make_unique<NemraGLViewController>();
+    m_oViewController->openRoad().setOutcomeHandler(
+        [this](const NemraOpenOutcome& outcome) { openDone(outcome); });
     // The first file of the launch starts loading while the OpenGL context
-    // is made; its copy is numbered after the cube's, which is written first.
+    // is made; its copy is numbered after the cube's, which goes first.
     const std::vector<std::string>& files = m_oLaunchOptions.files;
+    m_iLaunchFilesLeft = files.size();
     bool firstStarted = false;
     if (!files.empty()) {
         m_oViewController->prepareBuiltInModel();
-        firstStarted = startOpenPath(files.front(), false);
+        firstStarted = startOpenPath(files.front(), NemraOpenKind::Launch);
     }
     // Asking for the view runs the load step: view, context, scene, cube.
     m_rWindow.setContentView(m_oViewController->view());
     m_oViewController->startAnimation();
     m_oMeshInfo = std::make_unique<NemraMeshInfo>(m_rWindow, *m_oViewController);
     m_oMeasure = std::make_unique<NemraMeasureTool>(m_rWindow, *m_oViewController, *m_oMeshInfo);
-
-    const NemraOpenOutcome& cube = m_oViewController->builtInModelOutcome();
-    if (cube.status != NStatusOk)
-        show(builtInModelMessage(cube.copyPath, cube.copyFailed, cube.status));
     showSceneSummary();
     if (firstStarted)
-        continueOpenPath(files.front(), false, true);
+        continueOpenPath(files.front(), NemraOpenKind::Launch);
     for (size_t i = 1; i < files.size(); ++i)
-        openPath(files[i]);
+        openPath(files[i], NemraOpenKind::Launch);
     if (!m_oLaunchOptions.screenshotPath.empty())
         takeScreenshotWhenDrawn();
 }
@@ -125,114 +128,128 @@ void NemraAppDelegate::openFile(plat::MenuItem*) {
 }
 
 void NemraAppDelegate::openPath(const std::string& path) {
-    openPath(path, false);
+    openPath(path, NemraOpenKind::Open);
 }
 
 void NemraAppDelegate::reloadPath(const std::string& path) {
-    openPath(path, true);
+    openPath(path, NemraOpenKind::Reload);
 }
 
-void NemraAppDelegate::openPath(const std::string& path, bool reload) {
-    if (startOpenPath(path, reload))
-        continueOpenPath(path, reload);
+void NemraAppDelegate::openPath(const std::string& path, NemraOpenKind kind) {
+    if (startOpenPath(path, kind))
+        continueOpenPath(path, kind);
 }
 
-bool NemraAppDelegate::startOpenPath(const std::string& path, bool reload) {
-    const std::string type = meshTypeOfPath(path);
-    if (!isPlainMeshType(type)) {
-        if (reload)
-            m_rWindow.setStatusText("Could not reload " + displayName(path));
-        else
-            show(typeRefusedMessage(path));
-        return false;
+bool NemraAppDelegate::startOpenPath(const std::string& path, NemraOpenKind kind) {
+    NemraOpenRequest request;
+    request.kind = kind;
+    request.path = path;
+    request.type = meshTypeOfPath(path);
+    // A refused type is not read: the road refuses it.
+    if (isPlainMeshType(request.type)) {
+        const bool prefetched = kind == NemraOpenKind::Launch && m_oPrefetch &&
+                                m_oPrefetch->take(path, request.bytes, request.readStatus);
+        if (!prefetched)
+            request.readStatus = plat::readWholeFile(path, request.bytes);
     }
-    plat::Bytes bytes;
-    int readStatus = NStatusOk;
-    const bool prefetched = !reload && m_oPrefetch && m_oPrefetch->take(path, bytes, readStatus);
     m_oPrefetch.reset();
-    if (!prefetched)
-        readStatus = plat::readWholeFile(path, bytes);
-    // An empty file is still handed on, as the bytes it has.
-    const bool read = readStatus == NStatusOk || readStatus == NStatusEmptyFile;
-    if (!reload) {
-        // The file the user opened is the one watched, not its copy.
-        m_oReload->watch(path);
-        if (m_pReloadOnChangeMenuItem && !m_pReloadOnChangeMenuItem->state())
-            m_oReload->stop();
-    } else if (!read) {
-        // Caught between deleting and writing: the picture stays.
-        finishOpen(path, readStatus, reload, NemraOpenOutcome());
-        return false;
-    }
-    // The controller takes the bytes over and lets them go once they are in
-    // the cache folder.
-    m_oViewController->startMeshCopyLoad(
-        type, read ? &bytes : nullptr, reload,
-        [this, path, readStatus, reload](const NemraOpenOutcome& outcome) {
-            finishOpen(path, readStatus, reload, outcome);
-        });
-    return true;
+    NemraOpenRoad& road = m_oViewController->openRoad();
+    road.start(std::move(request));
+    return road.isLoading();
 }
 
-void NemraAppDelegate::continueOpenPath(const std::string& path, bool reload, bool launching) {
+void NemraAppDelegate::continueOpenPath(const std::string& path, NemraOpenKind kind) {
     // At launch the window is not on the screen yet: it must not wait. The
     // load is handed over from the run loop, and its progress shows only
     // once it has taken as long as any other open waits.
-    const double wait = launching ? 0.0 : NemraCGLViewController::kForegroundLoadTime;
-    if (m_oViewController->continueMeshCopyLoad(wait))
+    const bool launching = kind == NemraOpenKind::Launch;
+    const double wait = launching ? 0.0 : NemraOpenRoad::kForegroundLoadTime;
+    if (m_oViewController->openRoad().handOverWithin(wait))
         return;
     const std::string progress =
-        (reload ? "Reloading " : "Loading ") + displayName(path) + "\u2026";
+        (kind == NemraOpenKind::Reload ? "Reloading " : "Loading ") + displayName(path) + "\u2026";
     if (!launching) {
         m_rWindow.setProgress(progress);
         return;
     }
     m_oLaunchProgressTimer =
-        plat::Timer::scheduledTimer(NemraCGLViewController::kForegroundLoadTime, [this, progress] {
+        plat::Timer::scheduledTimer(NemraOpenRoad::kForegroundLoadTime, [this, progress] {
             m_oLaunchProgressTimer->invalidate();
             if (m_oViewController->isLoading())
                 m_rWindow.setProgress(progress);
         });
 }
 
-void NemraAppDelegate::finishOpen(const std::string& path, int readStatus, bool reload,
-                                  const NemraOpenOutcome& outcome) {
-    if (m_oLaunchProgressTimer)
+std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& outcome) const {
+    const std::string name = outcome.kind == NemraOpenKind::BuiltIn ? "cube.stl" : outcome.path;
+    if (outcome.status == NStatusOk)
+        return std::nullopt;
+    if (outcome.kind == NemraOpenKind::BuiltIn)
+        return builtInModelMessage(outcome.copyPath, outcome.copyFailed, outcome.status);
+    if (outcome.refused)
+        return typeRefusedMessage(name);
+    if (outcome.copyFailed)
+        return cacheFailureMessage(name, outcome.copyPath, outcome.status);
+    return openFailureMessage(name, outcome.status);
+}
+
+void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
+    if (m_oLaunchProgressTimer && !m_oViewController->isLoading())
         m_oLaunchProgressTimer->invalidate();
-    m_rWindow.setProgress("");
+    if (!m_oViewController->isLoading())
+        m_rWindow.setProgress("");
     m_ullFramesAtOpen = m_oViewController->framesPresented();
-    if (m_oMeshInfo)
+    // The mesh facts follow the mesh shown, which a failure leaves alone.
+    if (m_oMeshInfo && outcome.shown)
         m_oMeshInfo->meshChanged();
-    const bool read = readStatus == NStatusOk || readStatus == NStatusEmptyFile;
-    // Every mesh the scene opens is drawn in Flat; a reload keeps the mode.
-    if (outcome.sceneOpened && !reload)
-        checkOnly(m_pRenderModeFlatMenuItem);
+    const std::optional<NemraMessage> problem = problemOf(outcome);
 
-    std::optional<NemraMessage> problem;
-    if (!read)
-        problem = openFailureMessage(path, readStatus);
-    else if (outcome.copyFailed)
-        problem = cacheFailureMessage(path, outcome.copyPath, outcome.status);
-    else if (outcome.status != NStatusOk)
-        problem = openFailureMessage(path, outcome.status);
-
-    if (!problem) {
-        m_rWindow.setTitle(windowTitleFor(path));
-        showSceneSummary();
-    } else if (reload) {
-        // No message box: the last good picture stays, and watching goes on.
-        m_rWindow.setStatusText("Could not reload: " + problem->text + " " + problem->detail +
-                                " Showing the last version that could be read.");
-    } else {
-        m_rWindow.setTitle(windowTitleFor(""));
-        m_rWindow.setStatusText(problem->text + " " + problem->detail);
-        show(*problem);
+    if (outcome.shown && outcome.kind != NemraOpenKind::BuiltIn) {
+        if (outcome.kind != NemraOpenKind::Reload) {
+            // Every new mesh comes in Flat, and a Save must ask where it goes:
+            // the file last saved holds another model.
+            checkOnly(m_pRenderModeFlatMenuItem);
+            m_sSaveFile.clear();
+            // The file the user opened is the one watched, not its copy.
+            m_oReload->watch(outcome.path);
+            if (m_pReloadOnChangeMenuItem && !m_pReloadOnChangeMenuItem->state())
+                m_oReload->stop();
+        }
+        m_sShownFile = outcome.path;
+        m_rWindow.setTitle(windowTitleFor(outcome.path));
     }
+    if (outcome.shown)
+        showSceneSummary();
+
+    if (problem) {
+        switch (outcome.kind) {
+        case NemraOpenKind::Reload:
+            // No message box: the last good picture stays, and watching goes on.
+            m_rWindow.setStatusText("Could not reload: " + problem->text + " " + problem->detail +
+                                    " Showing the last version that could be read.");
+            break;
+        case NemraOpenKind::Launch: m_oLaunchProblems.push_back(*problem); break;
+        case NemraOpenKind::BuiltIn:
+        case NemraOpenKind::Open: show(*problem); break;
+        }
+    }
+    if (outcome.kind == NemraOpenKind::Launch && m_iLaunchFilesLeft > 0 &&
+        --m_iLaunchFilesLeft == 0)
+        showLaunchProblems();
+}
+
+void NemraAppDelegate::showLaunchProblems() {
+    std::vector<NemraMessage> problems;
+    problems.swap(m_oLaunchProblems);
+    if (problems.size() == 1)
+        show(problems.front());
+    else if (problems.size() > 1)
+        show(launchFailuresMessage(problems));
 }
 
 void NemraAppDelegate::showSceneSummary() {
-    if (NWindow* scene = m_oViewController->renderWindow())
-        m_rWindow.setStatusText(meshSummary(scene->m_oObject.m_oMesh));
+    if (const NWindow* scene = m_oViewController->renderWindow())
+        m_rWindow.setStatusText(sceneSummary(*scene));
 }
 
 void NemraAppDelegate::reloadOnChange(plat::MenuItem* sender) {
@@ -252,13 +269,23 @@ void NemraAppDelegate::saveFile(plat::MenuItem* sender) {
         return;
     }
     const int status = m_oViewController->saveMeshToPath(m_sSaveFile);
-    if (status != NStatusOk)
+    if (status != NStatusOk) {
         show(saveFailureMessage(m_sSaveFile, status));
+        return;
+    }
+    m_sSaveFolder = folderOfPath(m_sSaveFile);
+    m_rWindow.setStatusText("Saved " + displayName(m_sSaveFile));
 }
 
 void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
     plat::SavePanel panel;
     panel.setAllowedFileTypes(kMeshFileTypes);
+    // The shown file's name with the type that will be written, in the
+    // folder of the last save, else in the shown file's own.
+    panel.setNameFieldStringValue(proposedSaveName(m_sShownFile));
+    const std::string folder = m_sSaveFolder.empty() ? folderOfPath(m_sShownFile) : m_sSaveFolder;
+    if (!folder.empty())
+        panel.setDirectory(folder);
     if (panel.runModal() != 1)
         return;
     m_sSaveFile = panel.path();
@@ -268,15 +295,22 @@ void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
 
 void NemraAppDelegate::renderMode(plat::MenuItem* sender) {
     for (const ModeItem& mode : m_oModeItems) {
-        if (mode.m_pItem)
-            mode.m_pItem->setState(0);
+        if (!mode.m_pItem || mode.m_pItem != sender)
+            continue;
+        const int status = m_oViewController->setRenderMode(mode.m_sName);
+        if (status != NStatusOk)
+            show(renderModeFailureMessage(mode.m_sName, status));
+        checkMode();
+        return;
     }
+}
+
+void NemraAppDelegate::checkMode() {
+    const NWindow* scene = m_oViewController->renderWindow();
+    const int shown = scene ? scene->renderMode() : -1;
     for (const ModeItem& mode : m_oModeItems) {
-        if (mode.m_pItem && mode.m_pItem == sender) {
-            m_oViewController->renderMeshMode(mode.m_sName);
-            mode.m_pItem->setState(1);
-            return;
-        }
+        if (mode.m_pItem)
+            mode.m_pItem->setState(renderModeFromName(mode.m_sName) == shown ? 1 : 0);
     }
 }
 

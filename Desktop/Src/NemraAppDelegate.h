@@ -7,7 +7,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "NemraFilePrefetch.h"
 #include "NemraGLViewController.h"
@@ -74,20 +76,32 @@ private:
 
     void connect(const char* itemName, void (NemraAppDelegate::*action)(plat::MenuItem*));
     void checkOnly(plat::MenuItem* item);
+    // The check mark on the item of the scene's render mode, none for None.
+    void checkMode();
     void show(const NemraMessage& message);
     void takeScreenshotWhenDrawn();
-    void openPath(const std::string& path, bool reload);
-    // openPath in two steps: the checks, the read and the start of the load
-    // (true when it started and is to be continued), then the wait for it.
-    bool startOpenPath(const std::string& path, bool reload);
-    void continueOpenPath(const std::string& path, bool reload, bool launching = false);
-    void finishOpen(const std::string& path, int readStatus, bool reload,
-                    const NemraOpenOutcome& outcome);
+    void openPath(const std::string& path, NemraOpenKind kind);
+    // openPath in two steps: the read and the start of the road (true when a
+    // load is to be waited for), then the wait for it.
+    bool startOpenPath(const std::string& path, NemraOpenKind kind);
+    void continueOpenPath(const std::string& path, NemraOpenKind kind);
+    // The one place every open's outcome arrives: title, check mark, save
+    // target, watch, status line and message.
+    void openDone(const NemraOpenOutcome& outcome);
+    std::optional<NemraMessage> problemOf(const NemraOpenOutcome& outcome) const;
+    // The launch files that could not be opened, in one message.
+    void showLaunchProblems();
     void showSceneSummary();
 
     plat::Application& m_rApplication;
     plat::Window& m_rWindow;
     std::string m_sSaveFile;
+    // The file shown, empty for the built-in cube; Save As proposes its name.
+    std::string m_sShownFile;
+    // Where the last save went, for Save As to start in.
+    std::string m_sSaveFolder;
+    size_t m_iLaunchFilesLeft = 0;
+    std::vector<NemraMessage> m_oLaunchProblems;
     std::unique_ptr<NemraGLViewController> m_oViewController;
     // The Mesh Info panel, Units and Show Problems, over the controller.
     std::unique_ptr<NemraMeshInfo> m_oMeshInfo;

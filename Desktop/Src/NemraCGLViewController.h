@@ -1,8 +1,9 @@
 // The view controller's part that does not depend on OpenGL presentation: it
-// owns the scene and the repeating frame timer, sizes the scene to the view,
-// passes the view's zoom and turn requests on, and carries out the
-// application delegate's commands: render mode by name, save, open from
-// bytes through the cache folder, and the file-type test.
+// owns the scene, the open road that loads into it, and the repeating frame
+// timer; it sizes the scene to the view, passes the view's zoom and turn
+// requests on, and carries out the application delegate's commands: render
+// mode by name, save, open from bytes (a call of the open road), and the
+// file-type test.
 #pragma once
 
 #include <functional>
@@ -12,23 +13,9 @@
 #include "NWindow.h"
 #include "NemraCGLDelegate.h"
 #include "NemraCGLViewDelegate.h"
-#include "NemraMeshLoader.h"
+#include "NemraOpenRoad.h"
 #include "PlatformTimer.h"
 #include "PlatformViewController.h"
-
-// What opening a mesh from bytes came to.
-struct NemraOpenOutcome {
-    // 0, or the NStatus code of what went wrong: writing the copy, no bytes
-    // (NStatusCantOpen), or the scene's load of the copy.
-    int status = 0;
-    // The copy could not be written into the cache folder.
-    bool copyFailed = false;
-    // The scene was asked to open: it now shows the new mesh in Flat, or is
-    // empty after a failure.
-    bool sceneOpened = false;
-    // Where the copy was to go; empty when there is no cache folder.
-    std::string copyPath;
-};
 
 class NemraCGLViewController : public plat::ViewController,
                                public NemraCGLViewDelegate,
@@ -75,84 +62,42 @@ public:
     // Points become the view's pixels, which differ on a high-density screen.
     void pan(float dx, float dy) override;
 
+    // renderMeshMode with the scene's answer: NStatusOk, or why the arrays
+    // could not be built (the scene is then in None). A name that is not a
+    // mode changes nothing.
+    int setRenderMode(const std::string& name);
     void renderMeshMode(const std::string& name) override;
     int saveMeshToPath(const std::string& path) override;
+    // The bytes as a file of the type, opened through the open road as an
+    // Open is, waiting for the load: NStatusOk once the scene shows them.
     int openMeshType(const std::string& type, const plat::Bytes* data) override;
     bool canOpenMeshType(const std::string& type) override;
 
-    // Opens the mesh given as the bytes of a file of the type: the bytes are
-    // copied into the cache folder as <n>.<type>, n from the counter, and the
-    // scene reads the copy. A type that is not plain letters and digits is
-    // refused: nothing is written and the scene is not touched. Without bytes,
-    // or when the copy cannot be written, the scene is emptied: it never
-    // reads a file of that name left by an earlier launch.
-    NemraOpenOutcome openMeshCopy(const std::string& type, const plat::Bytes* data);
-
-    // A load that has not finished after this long goes on while the window
-    // draws, and shows its progress.
-    static constexpr double kForegroundLoadTime = 0.5;
-    using OpenDone = std::function<void(const NemraOpenOutcome&)>;
-    // As openMeshCopy, but the copy is read on a worker thread into a mesh of
-    // its own and handed to the scene whole on the main thread; the scene
-    // draws its current mesh until then. done gets the outcome: at once when
-    // the load took less than kForegroundLoadTime (the answer is then true),
-    // else later from the main run loop. With keepView (a reload of the same
-    // file) the render mode, turn and zoom stay, and a load that fails leaves
-    // the scene as it was (sceneOpened false). A load still running is
-    // finished first. The bytes are emptied once the copy is written, so
-    // that the file is not held twice in memory while it loads.
-    bool openMeshCopyInBackground(const std::string& type, plat::Bytes* data, bool keepView,
-                                  OpenDone done);
-    // openMeshCopyInBackground in its two steps, so that a load can start
-    // before the scene is built (at launch, while the OpenGL context is
-    // made). The first numbers the copy and starts writing and loading it on
-    // the worker thread, which takes the bytes over; it needs no scene. The
-    // second waits up to the time given and hands the mesh over, as
-    // openMeshCopyInBackground does; true when done has been called.
-    void startMeshCopyLoad(const std::string& type, plat::Bytes* data, bool keepView,
-                           OpenDone done);
-    bool continueMeshCopyLoad(double waitSeconds = kForegroundLoadTime);
-    bool isLoading() const { return static_cast<bool>(m_oLoader); }
-    // Waits for a running load and hands its mesh over.
-    void finishLoading();
+    // The road every open takes into this controller's scene.
+    NemraOpenRoad& openRoad() { return m_oOpenRoad; }
+    bool isLoading() const { return m_oOpenRoad.isLoading(); }
 
     // The scene, from the load step on.
     NWindow* renderWindow() const { return m_oRenderWindow.get(); }
 
     // The number the next copy in the cache folder gets: 0 when the process
     // starts, shared by all controllers.
-    static long long cacheFileCounter();
+    static long long cacheFileCounter() { return NemraOpenRoad::copyCounter(); }
 
 protected:
     // The load step: builds the scene on the current OpenGL context and
     // sizes it to the view, which a subclass has installed already.
     void loadView() override;
 
-    // The cache folder's copy in two steps: the number and path, then the
-    // bytes; each true when the copy can be (or was) written.
-    bool planCacheCopy(const std::string& type, const plat::Bytes* data, NemraOpenOutcome& outcome);
-    bool writeCacheCopy(const std::string& type, const plat::Bytes* data,
-                        NemraOpenOutcome& outcome);
-    // The scene opens the copy written (or nothing, emptying it).
-    NemraOpenOutcome openCopy(NemraOpenOutcome outcome, bool written);
-
 private:
     void reshapeSceneToView();
-    void handOverLoadedMesh();
 
     ClickHandler m_oClickHandler;
-    std::unique_ptr<NemraMeshLoader> m_oLoader;
-    std::unique_ptr<plat::Timer> m_oLoadTimer;
-    NemraOpenOutcome m_oLoadOutcome;
-    bool m_bLoadKeepsView = false;
-    // A started open whose outcome has not been handed on yet, and whether
-    // its type was refused.
-    bool m_bLoadPending = false;
-    bool m_bLoadRefused = false;
-    OpenDone m_oLoadDone;
 
     bool m_bAnimating = false;
     double m_dAnimationFrameInterval = 0;
     std::unique_ptr<plat::Timer> m_oAnimationTimer;
     std::unique_ptr<NWindow> m_oRenderWindow;
+    // Goes before the scene it hands loads to.
+    NemraOpenRoad m_oOpenRoad;
 };

@@ -1,5 +1,6 @@
 #include "NemraGLViewController.h"
 
+#include "NStatus.h"
 #include "PlatformFiles.h"
 
 NemraGLViewController::~NemraGLViewController() {
@@ -25,16 +26,19 @@ void NemraGLViewController::loadView() {
     NemraCGLViewController::loadView();
 
     prepareBuiltInModel();
-    m_oBuiltInModelOutcome = openCopy(m_oBuiltInModelOutcome, m_bBuiltInModelWritten);
+    openRoad().finishBuiltIn();
 }
 
 void NemraGLViewController::prepareBuiltInModel() {
     if (m_bBuiltInModelPrepared)
         return;
     m_bBuiltInModelPrepared = true;
-    plat::Bytes cube;
-    const bool found = plat::resourceBytes("cube", "stl", cube);
-    m_bBuiltInModelWritten = writeCacheCopy("stl", found ? &cube : nullptr, m_oBuiltInModelOutcome);
+    NemraOpenRequest request;
+    request.kind = NemraOpenKind::BuiltIn;
+    request.type = "stl";
+    if (!plat::resourceBytes("cube", "stl", request.bytes))
+        request.readStatus = NStatusCantOpen;
+    openRoad().start(std::move(request));
 }
 
 void NemraGLViewController::drawFrame() {

@@ -20,14 +20,14 @@ public:
     // The view once it is loaded, else null; it loads nothing.
     GLView* glView();
 
-    // Writes the built-in cube's copy into the cache folder, ahead of the
-    // load step, which then opens it: a copy numbered after the cube's can
-    // start loading before the view exists. The load step does it itself
-    // otherwise.
+    // Starts the built-in cube's open (its copy written into the cache
+    // folder and loaded) ahead of the load step, which hands it to the
+    // scene: a copy numbered after the cube's can start loading before the
+    // view exists. The load step does it itself otherwise.
     void prepareBuiltInModel();
 
-    // How the built-in cube's opening went, at the load step.
-    const NemraOpenOutcome& builtInModelOutcome() const { return m_oBuiltInModelOutcome; }
+    // How the built-in cube's opening went, from the load step on.
+    const NemraOpenOutcome& builtInModelOutcome() { return openRoad().builtInOutcome(); }
 
     // Frames drawn and flushed so far.
     unsigned long long framesPresented() const { return m_uFramesPresented; }
@@ -36,8 +36,6 @@ protected:
     void loadView() override;
 
 private:
-    NemraOpenOutcome m_oBuiltInModelOutcome;
     bool m_bBuiltInModelPrepared = false;
-    bool m_bBuiltInModelWritten = false;
     unsigned long long m_uFramesPresented = 0;
 };

@@ -1,8 +1,11 @@
-// What the viewer is asked to do at start, from the arguments the toolkit
-// left: files to open after the built-in cube, and where to save a
-// screenshot of the window before quitting (for runs without a display).
+// What the viewer is asked to do at start. Before the toolkit starts, the
+// whole command line is looked at for what needs no window: the usage, the
+// version, or an option that is neither the viewer's nor the toolkit's.
+// What the toolkit leaves is then taken apart into files to open after the
+// built-in cube, and where to save a screenshot of the window before
+// quitting (for runs without a display).
 //
-//   nemra [--screenshot PNG] [FILE...]
+//   nemra [--screenshot PNG] [--] [FILE...]
 #pragma once
 
 #include <string>
@@ -17,3 +20,27 @@ struct NemraLaunchOptions {
 // Everything that is not the screenshot option is a file; "--" ends the
 // options, so that a file named "--screenshot" can be opened.
 NemraLaunchOptions parseLaunchOptions(const std::vector<std::string>& arguments);
+
+enum class NemraLaunchAction {
+    Run,     // start the viewer
+    Help,    // print the usage on standard output, exit 0
+    Version, // print the version on standard output, exit 0
+    Wrong,   // print the error and the usage on standard error, exit 2
+};
+
+struct NemraLaunchCheck {
+    NemraLaunchAction action = NemraLaunchAction::Run;
+    // For Wrong: what is wrong, "unknown option --frobnicate".
+    std::string error;
+};
+
+// The whole command line (without the program's name), before the toolkit
+// takes its own options (-platform xcb, -display :1, with one dash or two).
+NemraLaunchCheck checkLaunchArguments(const std::vector<std::string>& arguments);
+
+// The usage text, ending in a newline.
+extern const char* const kNemraUsage;
+
+// Runs the check on main's arguments and prints what it asks for. Returns
+// the exit code when the viewer is not to start, else -1.
+int answerLaunchArguments(int argc, char** argv);

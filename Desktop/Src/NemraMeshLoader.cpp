@@ -8,31 +8,23 @@
 #include "NStatus.h"
 #include "PlatformFiles.h"
 
-NemraMeshLoader::NemraMeshLoader(const std::string& path) : m_sPath(path) {
-    start();
-}
-
 NemraMeshLoader::NemraMeshLoader(const std::string& path, plat::Bytes bytes)
-    : m_sPath(path), m_oBytes(std::move(bytes)), m_bWriteFirst(true) {
-    start();
-}
-
-void NemraMeshLoader::start() {
+    : m_oWork(std::make_shared<Work>()) {
+    m_oWork->path = path;
+    m_oWork->bytes = std::move(bytes);
+    auto run = [work = m_oWork] {
+        work->writeStatus = plat::replaceWholeFile(work->path, work->bytes);
+        plat::Bytes().swap(work->bytes);
+        work->status = work->writeStatus == NStatusOk ? loadMesh(work->mesh, work->path.c_str())
+                                                      : work->writeStatus;
+        work->finished.store(true, std::memory_order_release);
+    };
     try {
-        m_oWorker = std::thread([this] { run(); });
+        m_oWorker = std::thread(run);
     } catch (const std::system_error&) {
         // No thread to be had: the load runs here, and is finished on return.
         run();
     }
-}
-
-void NemraMeshLoader::run() {
-    if (m_bWriteFirst) {
-        m_iWriteStatus = plat::replaceWholeFile(m_sPath, m_oBytes);
-        plat::Bytes().swap(m_oBytes);
-    }
-    m_iStatus = m_iWriteStatus == NStatusOk ? loadMesh(m_oMesh, m_sPath.c_str()) : m_iWriteStatus;
-    m_bFinished.store(true, std::memory_order_release);
 }
 
 NemraMeshLoader::~NemraMeshLoader() {
@@ -52,4 +44,9 @@ bool NemraMeshLoader::waitFor(double seconds) const {
 void NemraMeshLoader::wait() {
     if (m_oWorker.joinable())
         m_oWorker.join();
+}
+
+void NemraMeshLoader::abandon() {
+    if (m_oWorker.joinable())
+        m_oWorker.detach();
 }

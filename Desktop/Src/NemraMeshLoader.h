@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -14,39 +15,41 @@
 
 class NemraMeshLoader {
 public:
-    // Starts loading the file at once.
-    explicit NemraMeshLoader(const std::string& path);
     // Starts writing the bytes to the path at once (replacing any file there
     // in one step), lets them go, and loads the file it wrote; nothing is
     // loaded when the file cannot be written.
     NemraMeshLoader(const std::string& path, plat::Bytes bytes);
-    // Waits for the worker.
+    // Waits for the worker, unless the load was abandoned.
     ~NemraMeshLoader();
     NemraMeshLoader(const NemraMeshLoader&) = delete;
     NemraMeshLoader& operator=(const NemraMeshLoader&) = delete;
 
-    bool finished() const { return m_bFinished.load(std::memory_order_acquire); }
+    bool finished() const { return m_oWork->finished.load(std::memory_order_acquire); }
     // Waits up to the time in seconds; true once the load has finished.
     bool waitFor(double seconds) const;
     // Waits until the load has finished.
     void wait();
+    // Lets the worker run to its end on its own, for a program that quits:
+    // nothing waits for it, and what it loads is let go with it.
+    void abandon();
 
     // Only once finished: NStatusOk, or why the bytes could not be written.
-    int writeStatus() const { return m_iWriteStatus; }
+    int writeStatus() const { return m_oWork->writeStatus; }
     // Only once finished: the load's NStatus, and the mesh it filled.
-    int status() const { return m_iStatus; }
-    Nemra& mesh() { return m_oMesh; }
+    int status() const { return m_oWork->status; }
+    Nemra& mesh() { return m_oWork->mesh; }
 
 private:
-    void start();
-    void run(); // on the worker: the write, if any, then the load
-
-    std::string m_sPath;
-    plat::Bytes m_oBytes; // to be written first, then let go
-    bool m_bWriteFirst = false;
-    Nemra m_oMesh;
-    int m_iWriteStatus = 0;
-    int m_iStatus = 0;
-    std::atomic<bool> m_bFinished{false};
+    // What the worker fills, shared with it so that it can outlive the
+    // loader when abandoned.
+    struct Work {
+        std::string path;
+        plat::Bytes bytes; // to be written first, then let go
+        Nemra mesh;
+        int writeStatus = 0;
+        int status = 0;
+        std::atomic<bool> finished{false};
+    };
+    std::shared_ptr<Work> m_oWork;
     std::thread m_oWorker;
 };

@@ -17,3 +17,17 @@ bool isPlainMeshType(const std::string& type) {
     }
     return true;
 }
+
+std::string proposedSaveName(const std::string& shownPath) {
+    if (shownPath.empty())
+        return "cube.stl";
+    const std::string name = fileNameOfPath(shownPath);
+    const std::string type = meshTypeOfPath(name);
+    std::string lower = type;
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "stl" || lower == "obj")
+        return name;
+    const size_t dot = name.find_last_of('.');
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".stl";
+}

@@ -47,3 +47,18 @@ NemraMessage builtInModelMessage(const std::string& copyPath, bool copyFailed, i
         return cacheFailureMessage("cube.stl", copyPath, status);
     return {"Nemra could not show its built-in cube.", sentence(describeStatus(status))};
 }
+
+NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems) {
+    std::string detail;
+    for (const NemraMessage& problem : problems) {
+        // "Nemra could not open “a.stl”." with its reason, on a line each.
+        const std::string reason = problem.detail.substr(0, problem.detail.find('\n'));
+        detail += (detail.empty() ? "" : "\n") + problem.text + " " + reason;
+    }
+    return {"Nemra could not open " + std::to_string(problems.size()) + " of the files given.",
+            detail};
+}
+
+NemraMessage renderModeFailureMessage(const std::string& mode, int status) {
+    return {"Nemra could not draw the mesh in " + mode + ".", sentence(describeStatus(status))};
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct NemraMessage {
     std::string text;
@@ -18,5 +19,10 @@ NemraMessage cacheFailureMessage(const std::string& path, const std::string& cop
 NemraMessage typeRefusedMessage(const std::string& path);
 // The mesh could not be written to the path.
 NemraMessage saveFailureMessage(const std::string& path, int status);
+// The render mode could not be set (the scene draws nothing, in None).
+NemraMessage renderModeFailureMessage(const std::string& mode, int status);
+// Several files given at launch could not be opened: one message naming
+// each, with the first line of its own message's detail.
+NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems);
 // The built-in cube could not be shown.
 NemraMessage builtInModelMessage(const std::string& copyPath, bool copyFailed, int status);

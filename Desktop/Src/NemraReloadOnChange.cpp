@@ -1,13 +1,14 @@
 #include "NemraReloadOnChange.h"
 
-NemraReloadOnChange::NemraReloadOnChange(std::function<void(const std::string& path)> reload)
-    : m_oReload(std::move(reload)) {}
+NemraReloadOnChange::NemraReloadOnChange(PathAction reload, PathAction gone)
+    : m_oReload(std::move(reload)), m_oGone(std::move(gone)) {}
 
 NemraReloadOnChange::~NemraReloadOnChange() = default;
 
 void NemraReloadOnChange::watch(const std::string& path) {
     stop();
     m_sPath = path;
+    m_bGoneSaid = false;
     if (path.empty())
         return;
     m_oLoaded = plat::fileSignature(path);
@@ -43,7 +44,14 @@ void NemraReloadOnChange::settle() {
     }
     m_oSettleTimer->invalidate();
     // Gone: the folder's watch tells when a file of that name comes back.
-    if (!now.exists || now == m_oLoaded)
+    if (!now.exists) {
+        if (!m_bGoneSaid && m_oGone)
+            m_oGone(m_sPath);
+        m_bGoneSaid = true;
+        return;
+    }
+    m_bGoneSaid = false;
+    if (now == m_oLoaded)
         return;
     m_oLoaded = now;
     m_oReload(m_sPath);

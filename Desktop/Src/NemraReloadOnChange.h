@@ -1,7 +1,8 @@
 // Reload on Change: watches the file the user opened and asks for a reload
 // once it has stopped changing, that is when two looks a quiet interval
 // apart find it the same, and different from what was last loaded. A file
-// that is deleted is waited for; once written again it is reloaded.
+// that is deleted is said once and waited for; once written again it is
+// reloaded.
 #pragma once
 
 #include <functional>
@@ -15,7 +16,10 @@ class NemraReloadOnChange {
 public:
     static constexpr double kQuietInterval = 0.25;
 
-    explicit NemraReloadOnChange(std::function<void(const std::string& path)> reload);
+    using PathAction = std::function<void(const std::string& path)>;
+    // reload is asked for a changed file; gone, once, when the file has been
+    // deleted (watching goes on).
+    NemraReloadOnChange(PathAction reload, PathAction gone);
     ~NemraReloadOnChange();
     NemraReloadOnChange(const NemraReloadOnChange&) = delete;
     NemraReloadOnChange& operator=(const NemraReloadOnChange&) = delete;
@@ -36,7 +40,9 @@ private:
     void changed();
     void settle();
 
-    std::function<void(const std::string&)> m_oReload;
+    PathAction m_oReload;
+    PathAction m_oGone;
+    bool m_bGoneSaid = false;
     std::string m_sPath;
     std::unique_ptr<plat::FileWatcher> m_oWatcher;
     std::unique_ptr<plat::Timer> m_oSettleTimer;

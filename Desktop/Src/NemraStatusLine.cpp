@@ -8,7 +8,7 @@ namespace {
 
 std::string number(float value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%.4g", static_cast<double>(value));
     return text;
 }
 
@@ -18,16 +18,20 @@ std::string counted(int n, const char* one, const char* many) {
 
 } // namespace
 
-std::string meshSummary(const Nemra& mesh) {
-    if (mesh.fn == 0 && mesh.vn == 0)
+std::string meshSummary(int faces, int vertices, const vcg::Box3f& box) {
+    if (faces == 0 && vertices == 0)
         return "No mesh";
     std::string text =
-        counted(mesh.fn, "face", "faces") + ", " + counted(mesh.vn, "vertex", "vertices");
-    if (!mesh.bbox.IsNull()) {
-        text += ", " + number(mesh.bbox.DimX()) + " \u00d7 " + number(mesh.bbox.DimY()) +
-                " \u00d7 " + number(mesh.bbox.DimZ());
+        counted(faces, "face", "faces") + ", " + counted(vertices, "vertex", "vertices");
+    if (!box.IsNull()) {
+        text += ", " + number(box.DimX()) + " \u00d7 " + number(box.DimY()) + " \u00d7 " +
+                number(box.DimZ());
     }
     return text;
+}
+
+std::string sceneSummary(const NWindow& scene) {
+    return meshSummary(scene.faceCount(), scene.vertexCount(), scene.boundingBox());
 }
 
 std::string displayName(const std::string& path) {

@@ -3,11 +3,16 @@
 
 #include <string>
 
-#include "Nemra.h"
+#include <vcg/space/box3.h>
+
+#include "NWindow.h"
 
 // "12 faces, 8 vertices, 2 × 2 × 2": the counts and the bounding box's size
-// along x, y and z in the file's own units. An empty mesh is "No mesh".
-std::string meshSummary(const Nemra& mesh);
+// along x, y and z in the file's own units, each to four significant digits
+// ("0.92 × 1.516 × 3.244"). An empty mesh is "No mesh".
+std::string meshSummary(int faces, int vertices, const vcg::Box3f& box);
+// The summary of what the scene shows.
+std::string sceneSummary(const NWindow& scene);
 
 // The last part of a path: what the user calls the file.
 std::string displayName(const std::string& path);

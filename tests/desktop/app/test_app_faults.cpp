@@ -220,7 +220,8 @@ TEST_F(AppTest, CacheFolderFaultsShowAMessageAndTheNextOpenWorksOnceTheyAreGone)
                       "Its copy could not be written into the cache folder " + cacheFolder() +
                           ": " + c.reason + ".");
             closeMessages(app);
-            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
+            // What was shown stays: the cube.
+            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
 
             // The fault gone, the same file opens and is drawn.
             chmod(cacheFolder().c_str(), 0700);

@@ -64,13 +64,17 @@ TEST_F(AppTest, TheTitleNamesTheUsersFileAndTheStatusLineItsCountsAndSize) {
         [&](AppSession& app) {
             EXPECT_EQ(app.window.title(), "Nemra \u2014 box.stl");
             EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 4 \u00d7 0.5");
-            // A file that is not a mesh: the scene is empty and says so.
+            // A file that is not a mesh: the message says so, and the title
+            // and status line still describe what is shown.
             const std::string broken = m_oFiles.file("broken.obj");
             writeFile(broken, "f 1 2 3\n");
             app.delegate.openPath(broken);
+            QMessageBox* box = waitForMessage(app);
+            ASSERT_NE(box, nullptr);
+            EXPECT_NE(box->text().toStdString().find("broken.obj"), std::string::npos);
             closeMessages(app);
-            EXPECT_EQ(app.window.title(), "Nemra");
-            EXPECT_NE(app.window.statusText().find("broken.obj"), std::string::npos);
+            EXPECT_EQ(app.window.title(), "Nemra \u2014 box.stl");
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 4 \u00d7 0.5");
         },
         {path});
 }
@@ -230,6 +234,7 @@ TEST_F(ReloadTest, AChangedFileIsReloadedKeepingModeTurnAndZoom) {
         const vcg::Point3f rot = app.controller.renderWindow()->m_oObject.m_oRot;
         const float framed = app.controller.renderWindow()->m_fFramedDistance;
         const long long n = NemraCGLViewController::cacheFileCounter();
+        const std::vector<std::string> entries = cacheEntries();
 
         writeFile(m_sPath, binaryStl(boxTriangles(1, 3, 1)));
         ASSERT_TRUE(waitForHeight(app, 6.0f));
@@ -243,8 +248,13 @@ TEST_F(ReloadTest, AChangedFileIsReloadedKeepingModeTurnAndZoom) {
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
         EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 6 \u00d7 2");
         EXPECT_EQ(app.window.title(), "Nemra \u2014 model.stl");
-        // Through the Open road: a new copy in the cache folder.
-        EXPECT_EQ(readFile(cacheFolder() + "/" + std::to_string(n) + ".stl"), readFile(m_sPath));
+        // Through the open road, replacing the copy it reloads: the file's
+        // copy (numbered after the cube's) holds the new bytes, and no number
+        // is taken.
+        EXPECT_EQ(NemraCGLViewController::cacheFileCounter(), n);
+        EXPECT_EQ(cacheEntries(), entries);
+        EXPECT_EQ(readFile(cacheFolder() + "/" + std::to_string(n - 1) + ".stl"),
+                  readFile(m_sPath));
     });
 }
 
@@ -280,7 +290,8 @@ TEST_F(ReloadTest, ABrokenFileKeepsTheLastPictureAndWatchingGoesOn) {
 TEST_F(ReloadTest, AFileDeletedAndWrittenAgainIsReloaded) {
     run([&](AppSession& app) {
         ASSERT_EQ(unlink(m_sPath.c_str()), 0);
-        QTest::qWait(1000);
+        // Said in the status line; the picture stays.
+        ASSERT_TRUE(waitForStatus(app, "model.stl was deleted. Nemra goes on watching for it"));
         EXPECT_FLOAT_EQ(shownHeight(app), 2.0f);
         EXPECT_EQ(shownMesh(app).fn, 12);
 

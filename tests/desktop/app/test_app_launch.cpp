@@ -145,14 +145,18 @@ TEST_F(AppTest, ANameWithoutAPlainTypeIsRefusedWithAMessageAndNothingIsWritten) 
     const long long n = NemraCGLViewController::cacheFileCounter();
     runApp(
         [&](AppSession& app) {
-            ASSERT_NE(waitForMessage(app), nullptr);
-            const std::vector<QMessageBox*> shown = messages(app);
-            ASSERT_EQ(shown.size(), refused.size());
-            for (size_t i = 0; i < refused.size(); ++i) {
-                const std::string name = refused[i].substr(refused[i].find_last_of('/') + 1);
-                EXPECT_TRUE(shown[i]->text().toStdString().find(name) != std::string::npos)
-                    << shown[i]->text().toStdString();
+            // One message for them all, naming each, with the keyboard focus.
+            QMessageBox* box = waitForMessage(app);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(messages(app).size(), 1u);
+            EXPECT_EQ(box->text().toStdString(), "Nemra could not open 5 of the files given.");
+            for (const std::string& path : refused) {
+                const std::string name = path.substr(path.find_last_of('/') + 1);
+                EXPECT_NE(box->informativeText().toStdString().find("\u201c" + name + "\u201d"),
+                          std::string::npos)
+                    << box->informativeText().toStdString();
             }
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
             // Only the cube's copy, and the cube still drawn.
             EXPECT_EQ(cacheEntries(), std::vector<std::string>{numbered(n, "stl")});
             EXPECT_EQ(NemraCGLViewController::cacheFileCounter(), n + 1);
@@ -165,6 +169,30 @@ TEST_F(AppTest, ANameWithoutAPlainTypeIsRefusedWithAMessageAndNothingIsWritten) 
         refused);
 }
 
+TEST_F(AppTest, FailingFilesAtLaunchKeepTheCubeAndGiveOneMessage) {
+    const std::string missing = m_oFiles.file("nosuch.stl");
+    const std::string other = m_oFiles.file("model.ply");
+    writeFile(other, "ply\nformat ascii 1.0\n");
+    runApp(
+        [&](AppSession& app) {
+            QMessageBox* box = waitForMessage(app);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(messages(app).size(), 1u);
+            EXPECT_EQ(box->text().toStdString(), "Nemra could not open 2 of the files given.");
+            EXPECT_EQ(box->informativeText().toStdString(),
+                      "Nemra could not open \u201cnosuch.stl\u201d. The file cannot be read.\n"
+                      "Nemra could not open \u201cmodel.ply\u201d. Not an STL or OBJ file.");
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            closeMessages(app);
+            EXPECT_EQ(app.window.title(), "Nemra");
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 2 \u00d7 2");
+            QImage image;
+            EXPECT_TRUE(waitForPicture(
+                app, [](const QImage& i) { return orangeArea(i).count > 1000; }, image));
+        },
+        {missing, other});
+}
+
 TEST_F(AppTest, TheControllerRefusesTypesThatWouldLeaveTheCacheFolder) {
     runApp([&](AppSession& app) {
         const std::vector<std::string> before = cacheEntries();
@@ -172,10 +200,11 @@ TEST_F(AppTest, TheControllerRefusesTypesThatWouldLeaveTheCacheFolder) {
         const plat::Bytes bytes(10, 'x');
         for (const char* type : {"../x", "stl/../../y", "", "st l", "stl\n"}) {
             SCOPED_TRACE(type);
-            const NemraOpenOutcome outcome = app.controller.openMeshCopy(type, &bytes);
-            EXPECT_EQ(outcome.status, NStatusNotMeshPath);
-            EXPECT_FALSE(outcome.sceneOpened);
             EXPECT_EQ(app.controller.openMeshType(type, &bytes), NStatusNotMeshPath);
+            const NemraOpenOutcome& outcome = app.controller.openRoad().lastOutcome();
+            EXPECT_TRUE(outcome.refused);
+            EXPECT_FALSE(outcome.shown);
+            closeMessages(app);
         }
         EXPECT_EQ(cacheEntries(), before);
         EXPECT_EQ(NemraCGLViewController::cacheFileCounter(), n);

@@ -48,8 +48,7 @@ TEST_F(AppTest, OpenThroughTheMenuAndTheDialogDrawsTheNewMeshAndCopiesIt) {
         EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_eRenderMode, Flat);
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
         EXPECT_TRUE(messages(app).empty());
-        // Opening leaves the save target alone.
-        EXPECT_EQ(app.delegate.saveFile(), "");
+        EXPECT_EQ(app.window.title(), "Nemra \u2014 tall.obj");
     });
 }
 
@@ -75,7 +74,7 @@ TEST_F(AppTest, CopiesAreNumberedInTurnWithEachFilesOwnType) {
     });
 }
 
-TEST_F(AppTest, ADamagedFileShowsAMessageAndTheProgramGoesOn) {
+TEST_F(AppTest, ADamagedFileShowsAMessageAndKeepsWhatIsShown) {
     const std::string broken = m_oFiles.file("broken.stl");
     // A binary STL that promises five facets and holds half of one.
     std::string bytes = binaryStl(boxTriangles(1, 1, 1)).substr(0, 84 + 25);
@@ -84,19 +83,33 @@ TEST_F(AppTest, ADamagedFileShowsAMessageAndTheProgramGoesOn) {
     const std::string good = m_oFiles.file("tall.obj");
     writeFile(good, objText(boxTriangles(0.25f, 2, 0.25f)));
     runApp([&](AppSession& app) {
+        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        app.controller.moveX(30, 20);
+        app.controller.zoom(5);
+        const NObject& object = app.controller.renderWindow()->m_oObject;
+        const vcg::Point3f pos = object.m_oPos;
+        const vcg::Point3f rot = object.m_oRot;
+        const std::string status = app.window.statusText();
         ASSERT_TRUE(openThroughTheMenu(app, broken));
         QMessageBox* box = waitForMessage(app);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201cbroken.stl\u201d.");
         EXPECT_TRUE(box->informativeText().startsWith("The file is damaged or not a mesh."))
             << box->informativeText().toStdString();
-        // As a failed load leaves it: an empty scene, drawn in Flat. (The
-        // message goes first: it covers the middle of the view.)
+        // The cube stays as it was: its mesh, mode, turn and zoom, the title
+        // and the status line. (The message goes first: it covers the
+        // middle of the view.)
         closeMessages(app);
         QImage image;
-        EXPECT_TRUE(waitForPicture(app, empty, image));
-        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
-        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
+        EXPECT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return !empty(i); }, image));
+        EXPECT_EQ(object.m_oMesh.fn, 12);
+        EXPECT_EQ(object.m_eRenderMode, Wire);
+        EXPECT_EQ(object.m_oPos, pos);
+        EXPECT_EQ(object.m_oRot, rot);
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
+        EXPECT_EQ(app.window.title(), "Nemra");
+        EXPECT_EQ(app.window.statusText(), status);
 
         ASSERT_TRUE(openThroughTheMenu(app, good));
         EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
@@ -155,11 +168,12 @@ TEST_F(AppTest, EveryFailureOfTheOpenRoadIsShownNamingTheFile) {
             EXPECT_TRUE(box->informativeText().startsWith(c.detail))
                 << box->informativeText().toStdString();
             EXPECT_EQ(cacheEntries().size(), before + (c.copied ? 1 : 0));
-            // The scene was asked to open, and is empty.
+            // The cube stays shown.
             closeMessages(app);
-            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
+            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
             QImage image;
-            EXPECT_TRUE(waitForPicture(app, empty, image));
+            EXPECT_TRUE(waitForPicture(
+                app, [](const QImage& i) { return !empty(i); }, image));
             EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
         });
         removeTree(cacheFolder());
@@ -183,11 +197,12 @@ TEST_F(AppTest, ACopyThatCannotBeWrittenNeverShowsAnOlderFileOfThatName) {
         EXPECT_EQ(box->informativeText().toStdString(),
                   "Its copy could not be written into the cache folder " + cacheFolder() +
                       ": the disk is full.");
-        // Neither the wide box left behind nor half a copy.
+        // Neither the wide box left behind nor half a copy: the cube stays.
         closeMessages(app);
-        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.vn, 0);
+        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
         QImage image;
-        EXPECT_TRUE(waitForPicture(app, empty, image));
+        EXPECT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return !empty(i) && !showsWideBox(i); }, image));
         EXPECT_EQ(readFile(stale), objText(boxTriangles(2, 0.25f, 0.25f)));
     });
 }

@@ -73,13 +73,40 @@ TEST_F(AppTest, ModeNamesAreExactAndAnUnknownOneChangesNothing) {
     });
 }
 
-TEST_F(AppTest, ASenderThatIsNoModeItemClearsTheMarksAndLeavesTheMode) {
+// The check mark is where the scene's mode is: a sender that is no mode item
+// changes neither.
+TEST_F(AppTest, ASenderThatIsNoModeItemLeavesTheModeAndItsMark) {
     runApp([&](AppSession& app) {
         ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Wire"));
         plat::MenuItem* open = app.window.menuItem("openFileMenuItem");
         ASSERT_NE(open, nullptr);
         app.delegate.renderMode(open);
-        EXPECT_TRUE(checkedModes(app.qtWindow).empty());
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
         EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_eRenderMode, Wire);
+    });
+}
+
+// A mode whose arrays cannot be built is reported, and no item is checked
+// while the scene draws nothing (None); the next mode that works gets the mark.
+TEST_F(AppTest, AFailedModeSwitchIsReportedAndTheMarkFollowsTheScene) {
+    runApp([&](AppSession& app) {
+        Nemra& mesh = app.controller.renderWindow()->m_oObject.m_oMesh;
+        // A live-face count no machine could hold arrays for; the face
+        // container is short, so only the allocation is put to the test.
+        const int faces = mesh.fn;
+        mesh.fn = 2000000000;
+        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        QMessageBox* box = waitForMessage(app);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "Nemra could not draw the mesh in Wire.");
+        EXPECT_EQ(box->informativeText().toStdString(), "Not enough memory.");
+        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_eRenderMode, None);
+        EXPECT_TRUE(checkedModes(app.qtWindow).empty());
+        closeMessages(app);
+
+        mesh.fn = faces;
+        chooseFromMenu(app.qtWindow, "Render", "Smooth");
+        EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Smooth"});
+        EXPECT_TRUE(messages(app).empty());
     });
 }

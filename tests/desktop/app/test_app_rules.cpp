@@ -8,6 +8,7 @@
 #include "NemraLaunchOptions.h"
 #include "NemraMeshType.h"
 #include "NemraMessages.h"
+#include "NemraStatusLine.h"
 
 TEST(MeshType, TheTextAfterTheLastDotOfTheLastComponent) {
     struct Case {
@@ -68,6 +69,62 @@ TEST(LaunchOptions, FilesAndTheScreenshot) {
     }
 }
 
+TEST(LaunchOptions, UsageVersionAndUnknownOptionsAreAnsweredBeforeAnyWindow) {
+    using A = NemraLaunchAction;
+    struct Case {
+        std::vector<std::string> arguments;
+        NemraLaunchAction action;
+    };
+    const Case cases[] = {
+        {{}, A::Run},
+        {{"a.stl", "b.obj"}, A::Run},
+        {{"--help"}, A::Help},
+        {{"a.stl", "-h"}, A::Help},
+        {{"--version"}, A::Version},
+        {{"--screenshot", "s.png", "a.stl"}, A::Run},
+        {{"--screenshot=s.png"}, A::Run},
+        {{"--screenshot", "--help"}, A::Run}, // the value of the option, a file name
+        {{"--screenshot"}, A::Wrong},
+        {{"--frobnicate"}, A::Wrong},
+        {{"-x", "a.stl"}, A::Wrong},
+        {{"a.stl", "--", "--help", "-x"}, A::Run}, // files after "--"
+        {{"-"}, A::Run},                           // a file of that name
+        // The toolkit's own, with one dash or two; a value is not looked at.
+        {{"-platform", "xcb", "a.stl"}, A::Run},
+        {{"--platform", "--help"}, A::Run},
+        {{"-display", ":1", "-reverse", "-style", "fusion"}, A::Run},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.arguments)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const NemraLaunchCheck check = checkLaunchArguments(c.arguments);
+        EXPECT_EQ(check.action, c.action);
+        EXPECT_EQ(check.error.empty(), c.action != A::Wrong) << check.error;
+    }
+    EXPECT_EQ(checkLaunchArguments({"--frobnicate"}).error, "unknown option --frobnicate");
+}
+
+TEST(SaveAs, ProposesTheShownFilesNameWithTheTypeItWrites) {
+    EXPECT_EQ(proposedSaveName("/a/b/model.stl"), "model.stl");
+    EXPECT_EQ(proposedSaveName("/a/MODEL.OBJ"), "MODEL.OBJ");
+    EXPECT_EQ(proposedSaveName("/a/part.ply"), "part.stl"); // not written: STL instead
+    EXPECT_EQ(proposedSaveName("/a.b/noext"), "noext.stl");
+    EXPECT_EQ(proposedSaveName(""), "cube.stl"); // the built-in cube
+    EXPECT_EQ(folderOfPath("/a/b/model.stl"), "/a/b");
+    EXPECT_EQ(folderOfPath("/model.stl"), "/");
+    EXPECT_EQ(folderOfPath("model.stl"), "");
+}
+
+TEST(StatusLine, SizesHaveFourSignificantDigits) {
+    vcg::Box3f box(vcg::Point3f(0, 0, 0), vcg::Point3f(0.919952f, 1.51582f, 3.24448f));
+    EXPECT_EQ(meshSummary(12, 8, box), "12 faces, 8 vertices, 0.92 \u00d7 1.516 \u00d7 3.244");
+    vcg::Box3f large(vcg::Point3f(0, 0, 0), vcg::Point3f(123456.f, 2, 0.0001234567f));
+    EXPECT_EQ(meshSummary(1, 3, large), "1 face, 3 vertices, 1.235e+05 \u00d7 2 \u00d7 0.0001235");
+    EXPECT_EQ(meshSummary(0, 0, vcg::Box3f()), "No mesh");
+}
+
 TEST(Messages, NameTheFileAndSayWhatWentWrong) {
     const NemraMessage damaged = openFailureMessage("/a/broken.stl", NStatusDamaged);
     EXPECT_EQ(damaged.text, "Nemra could not open \u201cbroken.stl\u201d.");
@@ -87,4 +144,11 @@ TEST(Messages, NameTheFileAndSayWhatWentWrong) {
     EXPECT_EQ(typeRefusedMessage("/a/model.s-l").text, "Nemra cannot open \u201cmodel.s-l\u201d.");
     EXPECT_EQ(builtInModelMessage("", false, NStatusCantOpen).text,
               "Nemra could not show its built-in cube.");
+
+    const NemraMessage several = launchFailuresMessage(
+        {openFailureMessage("/a/nosuch.stl", NStatusCantOpen), typeRefusedMessage("/a/model.s-l")});
+    EXPECT_EQ(several.text, "Nemra could not open 2 of the files given.");
+    EXPECT_EQ(several.detail, "Nemra could not open \u201cnosuch.stl\u201d. The file cannot be "
+                              "read.\nNemra cannot open \u201cmodel.s-l\u201d. Its name does not "
+                              "end in a file type of letters and digits, such as .stl or .obj.");
 }

@@ -1,7 +1,12 @@
-// Save and Save As end to end: Qt's save dialog, the ending the panel adds,
-// the save target that Save writes to again without asking, and the message
-// of a failed save, which loses nothing.
+// Save and Save As end to end: Qt's save dialog, the name it proposes, the
+// ending the panel adds, the save target that Save writes to again without
+// asking until another mesh is opened, the status line after a save, and
+// the message of a failed save, which loses nothing.
+#include <sys/stat.h>
+
+#include <QFileDialog>
 #include <QKeySequence>
+#include <QLineEdit>
 
 #include "AppTest.h"
 
@@ -25,6 +30,19 @@ void press(AppSession& app, const char* shortcut) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&app.qtWindow));
     const QKeySequence keys(shortcut);
     QTest::keySequence(&app.qtWindow, keys);
+}
+
+// Reads the path the file dialog proposes (its folder and the name in its
+// name field), for a step after it to answer the dialog.
+DialogDriver::Step proposedPath(std::string& path) {
+    return [&path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!edit || !dialog->isVisible())
+            return false;
+        path = dialog->directory().absoluteFilePath(edit->text()).toStdString();
+        return true;
+    };
 }
 
 } // namespace
@@ -51,21 +69,65 @@ TEST_F(AppTest, SaveAsAppendsStlToABareNameAndSaveWritesThereAgainWithoutAsking)
         }
         EXPECT_TRUE(isAsciiStlOfTwelveFacets(readFile(target)));
 
-        // Another mesh opened: Save still writes to the same target.
-        const std::string other = m_oFiles.file("other.obj");
+        EXPECT_EQ(app.window.statusText(), "Saved saved.stl");
+
+        // Another mesh opened, from another folder: the target is forgotten,
+        // for it holds another model. Save asks, proposing the shown file's
+        // name in the folder of the last save.
+        ASSERT_EQ(mkdir(m_oFiles.file("elsewhere").c_str(), 0700), 0);
+        const std::string other = m_oFiles.file("elsewhere/other.obj");
         writeFile(other, objText(boxTriangles(0.25f, 2, 0.25f)));
         app.delegate.openPath(other);
+        EXPECT_EQ(app.delegate.saveFile(), "");
         const std::string cubeText = readFile(target);
+        std::string proposed;
         {
-            DialogDriver noDialog;
+            DialogDriver driver({proposedPath(proposed), cancelDialog()});
             ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save"));
-            EXPECT_EQ(noDialog.unexpected(), 0);
+            EXPECT_TRUE(driver.finished());
+            EXPECT_EQ(driver.unexpected(), 0);
         }
-        const std::string tallText = readFile(target);
-        EXPECT_TRUE(isAsciiStlOfTwelveFacets(tallText));
-        EXPECT_NE(tallText, cubeText);
-        EXPECT_NE(tallText.find("2.0"), std::string::npos) << tallText;
+        EXPECT_EQ(proposed, m_oFiles.file("other.obj"));
+        EXPECT_EQ(readFile(target), cubeText);
+        EXPECT_EQ(app.delegate.saveFile(), "");
         EXPECT_TRUE(messages(app).empty());
+    });
+}
+
+TEST_F(AppTest, SaveAsProposesTheOpenedFilesNameInItsFolderBeforeAnySave) {
+    ASSERT_EQ(mkdir(m_oFiles.file("models").c_str(), 0700), 0);
+    const std::string model = m_oFiles.file("models/part.STL");
+    writeFile(model, binaryStl(boxTriangles(1, 2, 1)));
+    runApp(
+        [&](AppSession& app) {
+            std::string proposed;
+            DialogDriver driver({proposedPath(proposed), cancelDialog()});
+            press(app, "Ctrl+Shift+S");
+            EXPECT_TRUE(driver.finished());
+            EXPECT_EQ(proposed, model);
+        },
+        {model});
+}
+
+TEST_F(AppTest, SavingAnEmptySceneSaysNothingToSaveAndKeepsTheFile) {
+    const std::string target = m_oFiles.file("kept.stl");
+    runApp([&](AppSession& app) {
+        {
+            DialogDriver driver({typeFileName(target)});
+            chooseFromMenu(app.qtWindow, "File", "Save As…");
+        }
+        ASSERT_EQ(app.delegate.saveFile(), target);
+        writeFile(target, "the user's model");
+        // The scene as it is before any mesh is shown.
+        app.controller.renderWindow()->m_oObject.m_oMesh.Clear();
+        app.delegate.saveFile(nullptr);
+        QMessageBox* box = waitForMessage(app);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "Nemra could not save \u201ckept.stl\u201d.");
+        EXPECT_EQ(box->informativeText().toStdString(), "Nothing to save.\n\n" + target);
+        closeMessages(app);
+        EXPECT_EQ(readFile(target), "the user's model");
+        EXPECT_EQ(m_oFiles.entries(), std::vector<std::string>{"kept.stl"});
     });
 }
 
