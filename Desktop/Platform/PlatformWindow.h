@@ -60,6 +60,9 @@ public:
 
     // The status line under the content view: one line of text.
     std::string statusText() const;
+    // The status line's text as drawn at the line's present width: the whole
+    // text, or its start and "…".
+    std::string shownStatusText() const;
     void setStatusText(const std::string& text);
     // A busy indicator with its text in the status line, for work that takes
     // a while; hidden again with an empty text.

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QUrl>
@@ -23,11 +24,45 @@ const char* const kStatusLabel = "statusLine";
 const char* const kProgressBar = "loadProgress";
 const char* const kProgressLabel = "loadProgressText";
 
+// The status line's text: never cut at the top or bottom (the label is at
+// least one line of its font high, and the text is drawn in the middle of
+// it), and a text wider than the line ends in "…" where it is cut. text()
+// keeps the whole text.
+class StatusLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QString shownText() const {
+        return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    }
+    QSize minimumSizeHint() const override { return QSize(0, lineHeight()); }
+    QSize sizeHint() const override {
+        return QSize(QLabel::sizeHint().width(),
+                     std::max(QLabel::sizeHint().height(), lineHeight()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    }
+
+private:
+    int lineHeight() const {
+        const QMargins m = contentsMargins();
+        return fontMetrics().height() + m.top() + m.bottom();
+    }
+};
+
 template <typename T> T* statusChild(QMainWindow& window, const char* name) {
     QStatusBar* bar = window.statusBar();
     T* child = bar->findChild<T*>(name);
     if (!child) {
-        child = new T(bar);
+        if constexpr (std::is_same<T, QLabel>::value)
+            child = std::string(name) == kStatusLabel ? new StatusLabel(bar) : new T(bar);
+        else
+            child = new T(bar);
         child->setObjectName(name);
         if (!std::is_same<T, QProgressBar>::value && std::string(name) == kStatusLabel)
             bar->addWidget(child, 1);
@@ -101,6 +136,12 @@ std::string Window::statusText() const {
     QStatusBar* bar = m_oSurface->m_oWindow->statusBar();
     QLabel* label = bar->findChild<QLabel*>(kStatusLabel);
     return label ? label->text().toStdString() : "";
+}
+
+std::string Window::shownStatusText() const {
+    QStatusBar* bar = m_oSurface->m_oWindow->statusBar();
+    auto* label = dynamic_cast<StatusLabel*>(bar->findChild<QLabel*>(kStatusLabel));
+    return label ? label->shownText().toStdString() : "";
 }
 
 void Window::prepareStatusLine() {

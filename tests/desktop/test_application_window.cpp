@@ -1,10 +1,13 @@
 // The application run with the interface file TestInterface.ui, the window's
 // content view and its menu items with their check marks and actions.
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "DesktopTest.h"
@@ -175,5 +178,46 @@ TEST(WindowContent, TheBusyIndicatorLeavesTheViewItsSize) {
         QTest::qWait(50);
         EXPECT_EQ(view->frame().size.width, before.width) << text;
         EXPECT_EQ(view->frame().size.height, before.height) << text;
+    }
+}
+
+// The status line's text is never cut at the top or bottom, at any width of
+// the window: the label is a whole line of its font high, inside the status
+// bar. A text wider than the line ends in "…"; the whole text is kept.
+TEST(WindowContent, TheStatusLineShowsWholeLinesAndElidesLongText) {
+    auto view = std::make_unique<NemraCGLView>(plat::Rect{{0, 0}, {200, 200}});
+    auto qtWindow = std::make_unique<QMainWindow>();
+    QMainWindow* qt = qtWindow.get();
+    std::unique_ptr<plat::Window> window = plat::WindowSurface::makeWindow(std::move(qtWindow));
+    window->prepareStatusLine();
+    window->setContentView(view.get());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(surfaceWindow(*view)));
+    const std::string shortText = "12 faces, 8 vertices, 2 \u00d7 2 \u00d7 2 (Ag|jy)";
+    std::string longText = "Could not reload: ";
+    for (int i = 0; i < 40; ++i)
+        longText += "a long reason, ";
+    for (const int width : {300, 640, 1100}) {
+        SCOPED_TRACE(width);
+        qt->resize(width, 400);
+        for (const std::string& text : {shortText, longText}) {
+            window->setStatusText(text);
+            QLabel* label = qt->statusBar()->findChild<QLabel*>("statusLine");
+            ASSERT_NE(label, nullptr);
+            ASSERT_TRUE(waitFor([&] { return qt->width() == width && label->width() > 0; }));
+            QApplication::processEvents();
+            EXPECT_GE(label->contentsRect().height(), label->fontMetrics().height());
+            EXPECT_GE(label->geometry().top(), 0);
+            EXPECT_LE(label->geometry().bottom(), qt->statusBar()->height() - 1);
+            EXPECT_LE(label->width(), qt->width());
+            EXPECT_EQ(window->statusText(), text);
+        }
+        // The long text at this width: its start, then the ellipsis.
+        const std::string shown = window->shownStatusText();
+        EXPECT_LT(shown.size(), longText.size());
+        EXPECT_EQ(shown.rfind("Could not reload: a long", 0), 0u) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
+        window->setStatusText(shortText);
+        EXPECT_EQ(window->shownStatusText(), shortText);
     }
 }

@@ -128,21 +128,94 @@ TEST_F(ProgramTest, EveryLaunchCountsFromZeroAgainReplacingOnlyCopiesOfTheSameNa
     EXPECT_EQ(readFile(cacheFile("1.stl")), readFile(stl));
 }
 
-TEST_F(ProgramTest, QuitEndsTheProgram) {
-    QProcess process;
-    ASSERT_TRUE(start(process, {}));
-    // The window once it is up, then its Quit shortcut.
+namespace {
+
+// Quit with the window's shortcut, once the window is up; true when the
+// program then ended normally with status 0.
+bool quitWithTheShortcut(QProcess& process) {
     const QString window = visibleWindowOf(process.processId());
-    ASSERT_FALSE(window.isEmpty());
+    EXPECT_FALSE(window.isEmpty());
+    if (window.isEmpty())
+        return false;
     // No window manager here: the focus is given directly, and the keys go
     // through the server as typed ones.
     EXPECT_EQ(QProcess::execute("xdotool", {"windowfocus", "--sync", window}), 0);
     EXPECT_EQ(QProcess::execute("xdotool", {"key", "ctrl+q"}), 0);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+    const bool ended = process.waitForFinished(30000);
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();
+    }
+    return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, QuitEndsTheProgram) {
+    QProcess process;
+    ASSERT_TRUE(start(process, {}));
+    EXPECT_TRUE(quitWithTheShortcut(process));
+}
+
+// A load still running when the user quits is let go: the program ends
+// without waiting for it, and without a fault of the worker it leaves.
+TEST_F(ProgramTest, QuitWhileALoadRunsEndsTheProgram) {
+    // Large enough that its load outlasts the launch by far in this build.
+    std::vector<Triangle> many;
+    for (int i = 0; i < 400000; ++i) {
+        const float x = static_cast<float>(i % 1000), y = static_cast<float>(i / 1000);
+        Triangle t;
+        t[0] = {x, y, 0};
+        t[1] = {x + 1, y, 0};
+        t[2] = {x, y + 1, 0};
+        many.push_back(t);
+    }
+    const std::string big = m_oFiles.file("big.stl");
+    writeFile(big, binaryStl(many));
+    QProcess process;
+    ASSERT_TRUE(start(process, {q(big)}));
+    EXPECT_TRUE(quitWithTheShortcut(process));
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+}
+
+// The usage, the version and a wrong option need no window: they are
+// answered with no display at all.
+TEST_F(ProgramTest, HelpVersionAndUnknownOptionsAnswerWithoutAWindow) {
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* out; // how standard output starts
+        const char* err; // how standard error starts
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: nemra ", ""},
+        {{"-h", "model.stl"}, 0, "Usage: nemra ", ""},
+        {{"--version"}, 0, "nemra ", ""},
+        {{"--frobnicate"}, 2, "", "nemra: unknown option --frobnicate\n\nUsage: nemra "},
+        {{"model.stl", "--screenshot"}, 2, "", "nemra: --screenshot needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_CACHE_HOME", QString::fromStdString(m_oCacheHome.path()));
+        process.setProcessEnvironment(env);
+        process.start(NEMRA_VIEWER, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.status);
+        const std::string out = process.readAllStandardOutput().toStdString();
+        const std::string err = process.readAllStandardError().toStdString();
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+        if (*c.err)
+            EXPECT_EQ(err.rfind(c.err, 0), 0u) << err;
+        else
+            EXPECT_EQ(err, "");
+        // Nothing was opened: no cache folder.
+        EXPECT_TRUE(cacheEntries().empty());
     }
 }
