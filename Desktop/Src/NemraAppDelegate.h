@@ -1,9 +1,10 @@
 // The application's delegate: at launch it puts the view controller's OpenGL
 // view into the window and starts the frame timer; it runs the Open, Save and
-// Save As commands, remembering where the mesh was last saved with Save As;
-// and it switches the render mode from the five render-mode items, keeping
-// their check marks. Every piece of mesh work is a call on the controller;
-// every failure is shown in the window.
+// Save As commands, remembering where the mesh was last saved with Save As
+// until another file is opened; and it switches the render mode from the
+// five render-mode items, the check mark on the scene's mode. Every open
+// goes through the controller's open road, whose outcomes all arrive at
+// openDone; every failure is shown in the window.
 #pragma once
 
 #include <memory>
@@ -45,12 +46,13 @@ public:
     void saveFile(plat::MenuItem* sender);
     // The save panel; the chosen path becomes the save target and is saved.
     void saveAsFile(plat::MenuItem* sender);
-    // Switches to the sender's render mode and moves the check mark to it.
+    // Switches to the sender's render mode; a mode that cannot be drawn is
+    // reported. The check mark goes where the scene's mode then is.
     void renderMode(plat::MenuItem* sender);
 
     // The road of every file the user opens: the type from the file's name,
-    // the whole file read, the copy through the controller, and a message for
-    // whatever went wrong.
+    // the whole file read, the open road's request, and a message for
+    // whatever went wrong; what is shown stays when the file cannot be shown.
     void openPath(const std::string& path);
     // The same road for a reload of the file on screen: the render mode, turn
     // and zoom stay, and whatever goes wrong is said in the status line (no
@@ -61,7 +63,8 @@ public:
     void reloadOnChange(plat::MenuItem* sender);
     const NemraReloadOnChange& reloadWatch() const { return *m_oReload; }
 
-    // The save target: empty until the first confirmed Save As.
+    // The save target: empty until the first confirmed Save As, and again
+    // after an Open (not a reload), for the file there holds another model.
     const std::string& saveFile() const { return m_sSaveFile; }
     plat::Window& window() const { return m_rWindow; }
     NemraGLViewController* viewController() const { return m_oViewController.get(); }
