@@ -83,7 +83,7 @@ TEST_F(AppTest, ADamagedFileShowsAMessageAndKeepsWhatIsShown) {
     const std::string good = m_oFiles.file("tall.obj");
     writeFile(good, objText(boxTriangles(0.25f, 2, 0.25f)));
     runApp([&](AppSession& app) {
-        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Wire"));
         app.controller.moveX(30, 20);
         app.controller.zoom(5);
         const NObject& object = app.controller.renderWindow()->m_oObject;

@@ -95,7 +95,7 @@ TEST_F(AppTest, AFailedModeSwitchIsReportedAndTheMarkFollowsTheScene) {
         // container is short, so only the allocation is put to the test.
         const int faces = mesh.fn;
         mesh.fn = 2000000000;
-        chooseFromMenu(app.qtWindow, "Render", "Wire");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Wire"));
         QMessageBox* box = waitForMessage(app);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text().toStdString(), "Nemra could not draw the mesh in Wire.");
@@ -105,7 +105,7 @@ TEST_F(AppTest, AFailedModeSwitchIsReportedAndTheMarkFollowsTheScene) {
         closeMessages(app);
 
         mesh.fn = faces;
-        chooseFromMenu(app.qtWindow, "Render", "Smooth");
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Smooth"));
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Smooth"});
         EXPECT_TRUE(messages(app).empty());
     });

@@ -114,7 +114,7 @@ TEST_F(AppTest, SavingAnEmptySceneSaysNothingToSaveAndKeepsTheFile) {
     runApp([&](AppSession& app) {
         {
             DialogDriver driver({typeFileName(target)});
-            chooseFromMenu(app.qtWindow, "File", "Save As…");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save As…"));
         }
         ASSERT_EQ(app.delegate.saveFile(), target);
         writeFile(target, "the user's model");
