@@ -21,9 +21,8 @@ bool isPlainMeshType(const std::string& type) {
 std::string proposedSaveName(const std::string& shownPath) {
     if (shownPath.empty())
         return "cube.stl";
-    const std::string name = fileNameOfPath(shownPath);
-    const std::string type = meshTypeOfPath(name);
-    std::string lower = type;
+    std::string name = fileNameOfPath(shownPath);
+    std::string lower = meshTypeOfPath(name);
     for (char& c : lower)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (lower == "stl" || lower == "obj")
