@@ -30,7 +30,6 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
                    {m_rWindow.menuItem("renderModeWireMenuItem"), "Wire"},
                    {m_rWindow.menuItem("renderModeFlatMenuItem"), "Flat"},
                    {m_rWindow.menuItem("renderModeSmoothMenuItem"), "Smooth"}},
-      m_pRenderModeFlatMenuItem(m_oModeItems[3].m_pItem),
       m_oLaunchOptions(parseLaunchOptions(application.arguments())),
       m_pReloadOnChangeMenuItem(m_rWindow.menuItem("reloadOnChangeMenuItem")),
       m_oReload(std::make_unique<NemraReloadOnChange>(
@@ -206,9 +205,8 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
 
     if (outcome.shown && outcome.kind != NemraOpenKind::BuiltIn) {
         if (outcome.kind != NemraOpenKind::Reload) {
-            // Every new mesh comes in Flat, and a Save must ask where it goes:
-            // the file last saved holds another model.
-            checkOnly(m_pRenderModeFlatMenuItem);
+            // A Save must ask where it goes: the file last saved holds
+            // another model.
             m_sSaveFile.clear();
             // The file the user opened is the one watched, not its copy.
             m_oReload->watch(outcome.path);
@@ -218,6 +216,9 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         m_sShownFile = outcome.path;
         m_rWindow.setTitle(windowTitleFor(outcome.path));
     }
+    // A new mesh comes in Flat, a reload in the mode it had.
+    if (outcome.shown)
+        checkMode();
     if (outcome.shown)
         showSceneSummary();
 
@@ -311,13 +312,6 @@ void NemraAppDelegate::checkMode() {
     for (const ModeItem& mode : m_oModeItems) {
         if (mode.m_pItem)
             mode.m_pItem->setState(renderModeFromName(mode.m_sName) == shown ? 1 : 0);
-    }
-}
-
-void NemraAppDelegate::checkOnly(plat::MenuItem* item) {
-    for (const ModeItem& mode : m_oModeItems) {
-        if (mode.m_pItem)
-            mode.m_pItem->setState(mode.m_pItem == item ? 1 : 0);
     }
 }
 

@@ -78,7 +78,6 @@ private:
     };
 
     void connect(const char* itemName, void (NemraAppDelegate::*action)(plat::MenuItem*));
-    void checkOnly(plat::MenuItem* item);
     // The check mark on the item of the scene's render mode, none for None.
     void checkMode();
     void show(const NemraMessage& message);
@@ -111,7 +110,6 @@ private:
     std::unique_ptr<NemraMeasureTool> m_oMeasure;
     // In the order Box, Points, Wire, Flat, Smooth; owned by the window.
     ModeItem m_oModeItems[5];
-    plat::MenuItem* m_pRenderModeFlatMenuItem;
     NemraLaunchOptions m_oLaunchOptions;
     std::unique_ptr<plat::Timer> m_oScreenshotTimer;
     // Shows the launch file's progress once its load has taken a while.
