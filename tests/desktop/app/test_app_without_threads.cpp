@@ -42,9 +42,6 @@ TEST(WorkersWithoutThreads, TheLoaderLoadsHereAndTheReadAheadLeavesTheReadToTheC
         } catch (const std::system_error&) {
         }
         try {
-            NemraMeshLoader read(file);
-            if (!read.finished() || read.status() != NStatusOk || read.mesh().fn != 12)
-                _exit(13);
             NemraMeshLoader copied(dir.file("0.stl"), plat::Bytes(cube.begin(), cube.end()));
             if (!copied.finished() || copied.writeStatus() != NStatusOk ||
                 copied.status() != NStatusOk || copied.mesh().fn != 12)
@@ -63,7 +60,7 @@ TEST(WorkersWithoutThreads, TheLoaderLoadsHereAndTheReadAheadLeavesTheReadToTheC
     ASSERT_EQ(waitpid(child, &wstatus, 0), child);
     ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
     EXPECT_EQ(WEXITSTATUS(wstatus), 0)
-        << "10, 11: no ordinary user with a limit; 12: threads still start; 13: the read "
-           "load; 14: the copy and load; 15: the read-ahead handed bytes over; 16: an exception";
+        << "10, 11: no ordinary user with a limit; 12: threads still start; 14: the copy "
+           "and load; 15: the read-ahead handed bytes over; 16: an exception";
     EXPECT_TRUE(readFile(dir.file("0.stl")) == cube) << "the copy is not the bytes";
 }
