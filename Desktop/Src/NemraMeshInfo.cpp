@@ -135,7 +135,7 @@ void NemraMeshInfo::refresh() {
         m_rWindow.setSidePanel("Mesh Info", meshInfoRows(*facts, m_eUnit));
     else if (computing)
         m_rWindow.setSidePanel("Mesh Info", {{"Computing", "the facts of the mesh\u2026"}});
-    else if (scene->m_oObject.m_oMesh.fn == 0)
+    else if (scene->faceCount() == 0)
         m_rWindow.setSidePanel("Mesh Info", {{"Faces", "none"}});
     else
         m_rWindow.setSidePanel("Mesh Info", {{"Facts", "not computed: out of memory"}});
