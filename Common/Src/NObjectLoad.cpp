@@ -18,6 +18,10 @@ int loadMesh(Nemra& mesh, const char* path) {
         result = readStl(mesh, path);
     else if (pathEndsWith(path, "obj"))
         result = readObj(mesh, path);
+    else if (pathEndsWith(path, "ply"))
+        result = readPly(mesh, path);
+    else if (pathEndsWith(path, "off"))
+        result = readOff(mesh, path);
 
     // A file that could not be read leaves nothing half-read behind.
     if (result != NStatusOk)

@@ -4,7 +4,7 @@
 
 enum NStatus : int {
     NStatusOk = 0,
-    NStatusNotMeshPath, // the path ends in neither "stl" nor "obj"
+    NStatusNotMeshPath, // the path ends in no type the viewer reads
     NStatusCantOpen,    // missing, unreadable, or not a regular file
     NStatusEmptyFile,   // zero bytes
     NStatusDamaged,     // the content is not a well-formed mesh file

@@ -382,7 +382,10 @@ bool NWindow::canOpenMeshType(const char* type) const {
             return false;
         upper[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(type[n])));
     }
-    return std::strcmp(upper, "STL") == 0 || std::strcmp(upper, "OBJ") == 0;
+    for (const char* known : {"STL", "OBJ", "PLY", "OFF"})
+        if (std::strcmp(upper, known) == 0)
+            return true;
+    return false;
 }
 
 bool NWindow::pickSurfacePoint(const vcg::Point2i& pixel, vcg::Point3f& point) {

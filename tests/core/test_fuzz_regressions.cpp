@@ -110,3 +110,19 @@ TEST(FuzzRegressions, LargeSeedsLoadAsCounted) {
 TEST(FuzzRegressions, LargeFindingsLoadAsCounted) {
     loadLarge("regressions");
 }
+
+TEST(FuzzRegressions, PlySeedsLoadSoundly) {
+    EXPECT_GT(loadAll("corpus", "ply"), 0u);
+}
+
+TEST(FuzzRegressions, PlyFindingsLoadSoundly) {
+    loadAll("regressions", "ply");
+}
+
+TEST(FuzzRegressions, OffSeedsLoadSoundly) {
+    EXPECT_GT(loadAll("corpus", "off"), 0u);
+}
+
+TEST(FuzzRegressions, OffFindingsLoadSoundly) {
+    loadAll("regressions", "off");
+}

@@ -1,0 +1,18 @@
+// The check of a PLY file made before the library's importer reads it. The
+// importer trusts the file: it allocates the element counts of the header,
+// reads face corner lists into a fixed buffer of 512 indices, skips unknown
+// lists through a 512-byte buffer, and checks only some of the corner
+// indices. The check walks the whole file, header and body, ASCII or binary
+// of either byte order, and lets through only what the importer reads
+// soundly.
+#pragma once
+
+#include <cstdint>
+
+// Returns NStatusOk when the importer may read the file of this size, else
+// NStatusTooLarge (counts beyond the mesh's int counters) or NStatusDamaged:
+// a header that is not the PLY grammar, counts the file cannot hold, a
+// record cut short, a list longer than the importer takes, a face of fewer
+// than three corners or one that names a vertex the file does not have, or
+// an element the viewer does not read (edges, triangle strips, range grids).
+int checkPlyFile(const char* path, uint64_t size);

@@ -1,0 +1,225 @@
+// Loading PLY files through NObject::load: ASCII and binary of both byte
+// orders give exactly their mesh; a damaged or hostile file (each case below
+// makes the library's importer read or write outside its buffers, allocate
+// what the header merely claims, or build a wrong mesh) gives a non-zero
+// result and an empty mesh.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../fuzz/NLoadOutcome.h"
+#include "NObject.h"
+#include "NStatus.h"
+#include "TestFiles.h"
+
+namespace {
+
+// A PLY file built from a header body (the lines between "format" and
+// "end_header") and a body.
+std::string ply(const std::string& format, const std::string& header, const std::string& body) {
+    return "ply\nformat " + format + " 1.0\n" + header + "end_header\n" + body;
+}
+
+const char* const kXyz = "property float x\nproperty float y\nproperty float z\n";
+
+std::string vertexHeader(int n, const std::string& extra = "") {
+    return "element vertex " + std::to_string(n) + "\n" + kXyz + extra;
+}
+
+std::string faceHeader(int n, const std::string& list = "list uchar int vertex_indices") {
+    return "element face " + std::to_string(n) + "\nproperty " + list + "\n";
+}
+
+// Binary values in either byte order.
+class Bytes {
+public:
+    explicit Bytes(bool big) : m_bBig(big) {}
+    template <class T> Bytes& put(T v) {
+        unsigned char b[sizeof(T)];
+        std::memcpy(b, &v, sizeof(T));
+        for (size_t i = 0; i < sizeof(T); ++i)
+            m_sBytes.push_back(char(b[m_bBig ? sizeof(T) - 1 - i : i]));
+        return *this;
+    }
+    Bytes& vertex(float x, float y, float z) { return put(x).put(y).put(z); }
+    Bytes& face(std::vector<int> corners) {
+        put(uint8_t(corners.size()));
+        for (int c : corners)
+            put(int32_t(c));
+        return *this;
+    }
+    const std::string& str() const { return m_sBytes; }
+
+private:
+    bool m_bBig;
+    std::string m_sBytes;
+};
+
+// The unit square as two triangles, in a binary form.
+std::string binarySquare(bool big, const std::string& faceList = "list uchar int vertex_indices") {
+    Bytes b(big);
+    b.vertex(0, 0, 0).vertex(1, 0, 0).vertex(1, 1, 0).vertex(0, 1, 0);
+    b.face({0, 1, 2}).face({0, 2, 3});
+    return ply(big ? "binary_big_endian" : "binary_little_endian",
+               vertexHeader(4) + faceHeader(2, faceList), b.str());
+}
+
+const std::string kAsciiSquare = "0 0 0\n1 0 0\n1 1 0\n0 1 0\n";
+
+class PlyLoadingTest : public ::testing::Test {
+protected:
+    int load(const std::string& bytes) {
+        writeFile(dir.file("m.ply"), bytes);
+        const int before = openDescriptors();
+        const int status = object.load(dir.file("m.ply").c_str());
+        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
+        EXPECT_EQ(openDescriptors(), before);
+        return status;
+    }
+    const Nemra& mesh() const { return object.m_oMesh; }
+
+    TempDir dir;
+    NObject object;
+};
+
+TEST_F(PlyLoadingTest, ValidFilesGiveTheirMesh) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int vn, fn;
+    };
+    const Case cases[] = {
+        {"ascii quad", ply("ascii", vertexHeader(4) + faceHeader(1), kAsciiSquare + "4 0 1 2 3\n"),
+         4, 2},
+        {"binary little endian", binarySquare(false), 4, 2},
+        {"binary big endian", binarySquare(true), 4, 2},
+        {"uint indices", binarySquare(false, "list uchar uint vertex_indices"), 4, 2},
+        {"new type names, vertex_index",
+         ply("ascii",
+             "element vertex 3\nproperty float32 x\nproperty float32 y\nproperty float32 z\n" +
+                 faceHeader(1, "list uint8 int32 vertex_index"),
+             "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
+         3, 1},
+        {"double coordinates, CRLF",
+         "ply\r\nformat ascii 1.0\r\ncomment hand made\r\nelement vertex 3\r\nproperty double "
+         "x\r\nproperty double y\r\nproperty double z\r\nelement face 1\r\nproperty list uchar "
+         "int vertex_indices\r\nend_header\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n3 0 1 2\r\n",
+         3, 1},
+        {"vertices only", ply("ascii", vertexHeader(3), "0 0 0\n1 0 0\n0 1 0\n"), 3, 0},
+        {"heptagon",
+         ply("ascii", vertexHeader(7) + faceHeader(1),
+             "1 0 0\n0.6 0.8 0\n-0.2 1 0\n-0.9 0.4 0\n-0.9 -0.4 0\n-0.2 -1 0\n0.6 -0.8 "
+             "0\n7 0 1 2 3 4 5 6\n"),
+         7, 5},
+        {"colours, normals, lists and elements not read",
+         ply("ascii",
+             vertexHeader(3, "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+                             "property float nx\nproperty float ny\nproperty float nz\n") +
+                 faceHeader(1) + "property list uchar float texcoord\nelement material 1\n" +
+                 "property float ambient\n",
+             "0 0 0 255 0 0 0 0 1\n1 0 0 0 255 0 0 0 1\n0 1 0 0 0 255 0 0 1\n"
+             "3 0 1 2 6 0 0 1 0 0 1\n0.5\n"),
+         3, 1},
+        {"a flags property that marks elements deleted",
+         ply("ascii",
+             vertexHeader(3, "property int flags\n") + faceHeader(1) + "property int flags\n",
+             "0 0 0 1\n1 0 0 1\n0 1 0 1\n3 0 1 2 1\n"),
+         3, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(load(c.bytes), NStatusOk) << c.what;
+        EXPECT_EQ(mesh().vn, c.vn) << c.what;
+        EXPECT_EQ(mesh().fn, c.fn) << c.what;
+    }
+}
+
+TEST_F(PlyLoadingTest, BothByteOrdersGiveTheSamePositions) {
+    ASSERT_EQ(load(binarySquare(true)), NStatusOk);
+    EXPECT_EQ(mesh().bbox.min, vcg::Point3f(0, 0, 0));
+    EXPECT_EQ(mesh().bbox.max, vcg::Point3f(1, 1, 0));
+}
+
+TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
+    const std::string v3 = "0 0 0\n1 0 0\n0 1 0\n";
+    std::string longList = "300";
+    for (int i = 0; i < 300; ++i)
+        longList += " " + std::to_string(i % 3);
+    std::string longSkip = "100";
+    for (int i = 0; i < 100; ++i)
+        longSkip += " 1";
+    Bytes bigSkip(false);
+    bigSkip.vertex(0, 0, 0).put(uint8_t(200));
+    for (int i = 0; i < 200; ++i)
+        bigSkip.put(double(1));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {"2^31 - 1 vertices promised in a small file",
+         ply("ascii", vertexHeader(2147483647), "0 0 0\n"), NStatusDamaged},
+        {"a count beyond int", ply("ascii", vertexHeader(0) + "element face 4294967296\n", ""),
+         NStatusTooLarge},
+        {"binary body cut short", binarySquare(false).substr(0, binarySquare(false).size() - 3),
+         NStatusDamaged},
+        {"no end_header", "ply\nformat ascii 1.0\n" + vertexHeader(3), NStatusDamaged},
+        {"not ply", "plyx\nformat ascii 1.0\nend_header\n", NStatusDamaged},
+        {"unknown format", "ply\nformat binary 1.0\nend_header\n", NStatusDamaged},
+        {"property before any element", "ply\nformat ascii 1.0\nproperty float x\nend_header\n",
+         NStatusDamaged},
+        {"corner index past the vertices",
+         ply("ascii", vertexHeader(3) + faceHeader(1), v3 + "3 0 1 3\n"), NStatusDamaged},
+        {"fourth corner past the vertices",
+         ply("ascii", vertexHeader(3) + faceHeader(1), v3 + "4 0 1 2 7\n"), NStatusDamaged},
+        {"negative corner", ply("ascii", vertexHeader(3) + faceHeader(1), v3 + "3 0 -1 2\n"),
+         NStatusDamaged},
+        {"face of two corners", ply("ascii", vertexHeader(3) + faceHeader(1), v3 + "2 0 1\n"),
+         NStatusDamaged},
+        {"more corners than the importer's buffer",
+         ply("ascii", vertexHeader(3) + faceHeader(1, "list int int vertex_indices"),
+             v3 + longList + "\n"),
+         NStatusDamaged},
+        {"a long list of a property not read",
+         ply("ascii", vertexHeader(3) + faceHeader(1) + "property list int float texcoord\n",
+             v3 + "3 0 1 2 " + longSkip + "\n"),
+         NStatusDamaged},
+        {"a skipped list wider than the importer's skip buffer",
+         ply("binary_little_endian", vertexHeader(1, "property list uchar double extra\n"),
+             bigSkip.str()),
+         NStatusDamaged},
+        {"a uint index list with an int count", binarySquare(false, "list int uint vertex_indices"),
+         NStatusDamaged},
+        {"faces without corner indices",
+         ply("ascii", vertexHeader(3) + "element face 1\nproperty int something\n", v3 + "5\n"),
+         NStatusDamaged},
+        {"faces before the vertices",
+         ply("ascii", faceHeader(1) + vertexHeader(3), "3 0 1 2\n" + v3), NStatusDamaged},
+        {"edges",
+         ply("ascii", vertexHeader(3) + "element edge 1\nproperty int vertex1\n", v3 + "0\n"),
+         NStatusDamaged},
+        {"a word that is not a number", ply("ascii", vertexHeader(3), "0 0 0\n1 0 0\n0 1 zero\n"),
+         NStatusDamaged},
+        {"an index beyond int",
+         ply("ascii", vertexHeader(3) + faceHeader(1), v3 + "3 0 1 99999999999\n"), NStatusDamaged},
+        {"a non-finite coordinate", ply("ascii", vertexHeader(3), "0 0 0\n1 inf 0\n0 1 0\n"),
+         NStatusDamaged},
+        {"a double beyond float", ply("ascii", vertexHeader(3, ""), "0 0 0\n1 1e39 0\n0 1 0\n"),
+         NStatusDamaged},
+        {"an element of no properties counted in billions",
+         ply("ascii", "element nothing 2000000000\n" + vertexHeader(3), v3), NStatusDamaged},
+        {"a texture comment longer than the importer's name buffer",
+         ply("ascii", "comment TextureFile " + std::string(300, 'a') + "\n" + vertexHeader(3), v3),
+         NStatusDamaged},
+        {"a header line longer than the importer's line buffer",
+         ply("ascii", "comment " + std::string(600, 'a') + "\n" + vertexHeader(3), v3),
+         NStatusDamaged},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(load(c.bytes), c.status) << c.what;
+}
+
+} // namespace
