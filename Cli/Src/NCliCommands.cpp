@@ -73,7 +73,8 @@ int runConvert(const NCliOptions& options) {
     const int loaded = object.load(options.input.c_str());
     if (loaded != NStatusOk)
         return fail(options.input, loaded);
-    const int saved = object.save(options.output.c_str());
+    const NStlForm form = options.stlForm == "binary" ? NStlForm::Binary : NStlForm::Ascii;
+    const int saved = object.save(options.output.c_str(), form);
     if (saved == NStatusEmptyMesh) {
         // Not a failure of the disk or the file: an exit status of its own.
         fail(options.output, saved);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "NPath.h"
 #include "NRenderMode.h"
 #include "NUnits.h"
 #include "NViewPreset.h"
@@ -18,8 +19,9 @@ const char* const kCliUsage =
     "        draw the mesh as the viewer frames it and save the picture as PNG\n"
     "        (mode flat, view top, perspective and size 800x600 unless given;\n"
     "        --edges draws the edges over flat and smooth)\n"
-    "  convert IN OUT\n"
-    "        write the mesh as ASCII STL or OBJ, chosen by OUT's ending\n"
+    "  convert IN OUT [--binary|--ascii]\n"
+    "        write the mesh as STL, OBJ, PLY (binary) or OFF, chosen by OUT's\n"
+    "        ending; STL is ASCII unless --binary is given\n"
     "  info IN [--unit mm|cm|m|in] [--json]\n"
     "        whether the load succeeded, vertex and face counts, degenerate faces\n"
     "        dropped, bounding box, size, area, volume, components, boundary and\n"
@@ -29,10 +31,10 @@ const char* const kCliUsage =
     "  --help\n"
     "        this text\n"
     "\n"
-    "IN is an STL (binary or ASCII) or OBJ file. Exit status: 0 success, 1 the\n"
-    "mesh could not be read or the output not written, 2 a wrong command line,\n"
-    "3 nothing to save (convert to STL of a mesh without faces, or to OBJ of one\n"
-    "without vertices; OUT is left as it was).\n";
+    "IN is an STL (binary or ASCII), OBJ, PLY (ASCII or binary) or OFF file. Exit\n"
+    "status: 0 success, 1 the mesh could not be read or the output not written, 2 a\n"
+    "wrong command line, 3 nothing to save (convert of a mesh without faces to STL\n"
+    "or 3MF, or of one without vertices to another type; OUT is left as it was).\n";
 
 namespace {
 
@@ -116,6 +118,13 @@ std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& opti
             options.unit = argv[i];
             continue;
         }
+        if (std::strcmp(arg, "--binary") == 0 || std::strcmp(arg, "--ascii") == 0) {
+            const std::string form = arg + 2;
+            if (!options.stlForm.empty() && options.stlForm != form)
+                return "--binary and --ascii exclude each other";
+            options.stlForm = form;
+            continue;
+        }
         if (arg[0] == '-' && arg[1] != '\0')
             return std::string("unknown option '") + arg + "'";
         positional.push_back(arg);
@@ -132,8 +141,12 @@ std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& opti
         return options.command + " takes no --mode, --view, --ortho, --edges or --size";
     if (options.command != "info" && (options.json || !options.unit.empty()))
         return options.command + " takes no --json or --unit";
+    if (!options.stlForm.empty() && options.command != "convert")
+        return options.command + " takes no --" + options.stlForm;
     options.input = positional[1];
     if (wanted == 3)
         options.output = positional[2];
+    if (!options.stlForm.empty() && !pathEndsWith(options.output.c_str(), "stl"))
+        return "--" + options.stlForm + " is for STL output only";
     return "";
 }

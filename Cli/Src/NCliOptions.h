@@ -18,6 +18,9 @@ struct NCliOptions {
     // info only: the file's unit (a key of NUnits) and the JSON form.
     std::string unit; // empty: millimetres
     bool json = false;
+    // convert to STL: "binary" or "ascii" (the default) from --binary or
+    // --ascii; empty when neither was given.
+    std::string stlForm;
 };
 
 // Fills the options from the arguments. Returns an empty string, or what is

@@ -11,6 +11,9 @@
 #include "Nemra.h"
 #include "NRenderMode.h"
 
+// The two forms of STL; the other types are written in one form each.
+enum class NStlForm { Ascii, Binary };
+
 class NObject {
 public:
     NObject();
@@ -38,15 +41,16 @@ public:
     // and centred on, the middle of its bounding box, then moved by m_oPos.
     void applyPlacement() const;
 
-    // Replaces the mesh with the contents of an STL or OBJ file, chosen by the
+    // Replaces the mesh with the contents of an STL, OBJ, PLY or OFF file, chosen by the
     // path's ending, and cleans it up. Returns NStatusOk, or the reason the
     // file could not be read; the mesh is then empty.
     int load(const char* path);
 
-    // Writes the mesh as ASCII STL or OBJ, chosen by the path's ending. The new
-    // file replaces the target only once it is complete; on failure any file
-    // already there stays as it was. Returns NStatusOk or the reason.
-    int save(const char* path) const;
+    // Writes the mesh as STL (in the form given), OBJ, binary PLY or OFF,
+    // chosen by the path's ending. The new file replaces the target only once
+    // it is complete; on failure any file already there stays as it was.
+    // Returns NStatusOk or the reason.
+    int save(const char* path, NStlForm stl = NStlForm::Ascii) const;
 
     int m_eRenderMode;
     std::unique_ptr<float[]> m_fVertexes;

@@ -3,6 +3,8 @@
 #include <cerrno>
 
 #include <wrap/io_trimesh/export_obj.h>
+#include <wrap/io_trimesh/export_off.h>
+#include <wrap/io_trimesh/export_ply.h>
 #include <wrap/io_trimesh/export_stl.h>
 
 #include "NPath.h"
@@ -11,35 +13,55 @@
 
 namespace {
 
+namespace io = vcg::tri::io;
+
 // The status of a writer's non-zero result: the errno of the failing call
 // when there is one (a full disk, a size limit), else a plain failure.
 int writerFailure() {
     return errno != 0 ? statusFromErrno(errno) : NStatusWriteFailed;
 }
 
+// Positions and faces: every normal is computed afresh on reading.
+constexpr int kGeometry = io::Mask::IOM_VERTCOORD | io::Mask::IOM_FACEINDEX;
+
+// Runs one library writer into the safe replacement of path.
+template <class Write> int replaceWith(const char* path, Write write) {
+    return replaceFile(path, [&write](const char* temp) {
+        errno = 0;
+        return write(temp) == 0 ? int(NStatusOk) : writerFailure();
+    });
+}
+
 } // namespace
 
-int NObject::save(const char* path) const {
+int NObject::save(const char* path, NStlForm stl) const {
     Nemra& mesh = const_cast<Nemra&>(m_oMesh); // the writers take the mesh by non-const reference
     if (pathEndsWith(path, "stl")) {
         // A file of no facets would replace the user's file with nothing;
         // leave any file at the path alone.
         if (m_oMesh.fn == 0)
             return NStatusEmptyMesh;
-        return replaceFile(path, [&mesh](const char* temp) {
-            errno = 0;
-            const int rc = vcg::tri::io::ExporterSTL<Nemra>::Save(mesh, temp, false, 0, nullptr);
-            return rc == 0 ? int(NStatusOk) : writerFailure();
+        const bool binary = stl == NStlForm::Binary;
+        return replaceWith(path, [&](const char* temp) {
+            return io::ExporterSTL<Nemra>::Save(mesh, temp, binary, 0, nullptr);
         });
     }
     if (pathEndsWith(path, "obj")) {
         // With no vertex the writer refuses; leave any file at the path alone.
         if (m_oMesh.vn == 0)
             return NStatusEmptyMesh;
-        return replaceFile(path, [&mesh](const char* temp) {
-            errno = 0;
-            const int rc = vcg::tri::io::ExporterOBJ<Nemra>::Save(mesh, temp, 0, nullptr);
-            return rc == 0 ? int(NStatusOk) : writerFailure();
+        return replaceWith(path, [&](const char* temp) {
+            return io::ExporterOBJ<Nemra>::Save(mesh, temp, 0, nullptr);
+        });
+    }
+    if (pathEndsWith(path, "ply")) {
+        return replaceWith(path, [&](const char* temp) {
+            return io::ExporterPLY<Nemra>::Save(mesh, temp, kGeometry, true, nullptr);
+        });
+    }
+    if (pathEndsWith(path, "off")) {
+        return replaceWith(path, [&](const char* temp) {
+            return io::ExporterOFF<Nemra>::Save(mesh, temp, kGeometry);
         });
     }
     return NStatusNotMeshPath;

@@ -368,8 +368,8 @@ void NWindow::drawProblems() {
     glPopAttrib();
 }
 
-int NWindow::saveMeshToPath(const char* path) const {
-    return m_oObject.save(path);
+int NWindow::saveMeshToPath(const char* path, NStlForm stl) const {
+    return m_oObject.save(path, stl);
 }
 
 bool NWindow::canOpenMeshType(const char* type) const {

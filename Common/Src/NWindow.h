@@ -82,8 +82,9 @@ public:
     // the scene's previous mesh. Returns the status openMesh would.
     int openLoadedMesh(Nemra& mesh, int loadStatus);
 
-    // Writes the mesh; returns the save's status.
-    int saveMeshToPath(const char* path) const;
+    // Writes the mesh, its type chosen by the path's ending (and the STL form
+    // by stl); returns the save's status.
+    int saveMeshToPath(const char* path, NStlForm stl = NStlForm::Ascii) const;
 
     // With true, every mesh shown from now on (and the current one) has its
     // facts computed on a worker thread; false forgets them.

@@ -81,6 +81,9 @@ TEST_F(Cli, HelpAndCommandLineErrors) {
         {"info", m_sCube, "--unit"},
         {"convert", m_sCube, "x.obj", "--json"},
         {"render", m_sCube, "x.png", "--unit", "mm"},
+        {"convert", m_sCube, "x.ply", "--binary"},
+        {"convert", m_sCube, "x.stl", "--binary", "--ascii"},
+        {"info", m_sCube, "--ascii"},
     };
     for (const auto& args : wrong) {
         const CliRun r = runCli(args);
@@ -303,7 +306,7 @@ TEST_F(Cli, ConvertWritesTheChosenFormatAndLosesNothingOnFailure) {
     const CliRun noFolder = runCli({"convert", m_sCube, m_oDir.file("nowhere/x.stl")});
     EXPECT_EQ(noFolder.status, 1);
     EXPECT_NE(noFolder.err.find("folder does not exist"), std::string::npos) << noFolder.err;
-    const CliRun badEnding = runCli({"convert", m_sCube, m_oDir.file("keep.ply")});
+    const CliRun badEnding = runCli({"convert", m_sCube, m_oDir.file("keep.dae")});
     EXPECT_EQ(badEnding.status, 1);
     EXPECT_EQ(readFile(m_oDir.file("keep.obj")), "old\n");
     EXPECT_TRUE(m_oDir.entries() == (std::vector<std::string>{"back.stl", "cube.obj", "cube.stl",
@@ -320,4 +323,34 @@ TEST_F(Cli, ConvertOfAMeshWithoutFacesSaysNothingToSaveAndKeepsTheTarget) {
     EXPECT_EQ(readFile(m_oDir.file("keep.stl")), "the old file\n");
     EXPECT_TRUE(m_oDir.entries() ==
                 (std::vector<std::string>{"cube.stl", "keep.stl", "points.obj"}));
+}
+
+TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        std::string starts;
+    };
+    const Case cases[] = {
+        {"ascii.stl", {}, "solid "},
+        {"ascii2.stl", {"--ascii"}, "solid "},
+        {"binary.stl", {"--binary"}, ""},
+        {"cube.obj", {}, ""},
+        {"cube.ply", {}, "ply\nformat binary_little_endian 1.0\n"},
+        {"cube.off", {}, "OFF\n8 12 0\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"convert", m_sCube, m_oDir.file(c.name)};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliRun r = runCli(args);
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        const std::string bytes = readFile(m_oDir.file(c.name));
+        EXPECT_EQ(bytes.rfind(c.starts, 0), 0u) << c.name;
+        if (std::string(c.name) == "binary.stl")
+            EXPECT_EQ(bytes.size(), 84u + 50u * 12u);
+        const CliRun info = runCli({"info", m_oDir.file(c.name)});
+        EXPECT_NE(info.out.find("vertices: 8\nfaces: 12\nbounding box: -1 -1 -1 to 1 1 1\n"),
+                  std::string::npos)
+            << c.name << info.out;
+    }
 }

@@ -42,9 +42,9 @@ TEST(SaveFaults, FullOrReadOnlyFileSystemKeepsTheOldFileAndLeavesNothing) {
 
     const std::vector<SaveFault> faults = {
         {"no space left", "64k", 0, [](ScratchTmpfs& fs) { return fs.fill(); }, NStatusDiskFull},
-        // Two old files and the filler use every inode: the private folder
+        // Four old files and the filler use every inode: the private folder
         // beside the target cannot be made.
-        {"no inode left", "1m", 4, [](ScratchTmpfs& fs) { return fs.fill(); }, NStatusDiskFull},
+        {"no inode left", "1m", 6, [](ScratchTmpfs& fs) { return fs.fill(); }, NStatusDiskFull},
         {"read-only", "64k", 0, [](ScratchTmpfs& fs) { return fs.makeReadOnly(); },
          NStatusNotWritable},
     };
@@ -61,15 +61,22 @@ TEST(SaveFaults, FullOrReadOnlyFileSystemKeepsTheOldFileAndLeavesNothing) {
         const std::string oldObj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
         writeFile(mountPoint + "/model.stl", oldStl);
         writeFile(mountPoint + "/model.obj", oldObj);
+        writeFile(mountPoint + "/model.ply", oldObj);
+        writeFile(mountPoint + "/model.off", oldObj);
         ASSERT_TRUE(fault.fault(fs));
         const std::vector<std::string> before = folderEntries(mountPoint);
 
         EXPECT_EQ(object.save((mountPoint + "/model.stl").c_str()), fault.status);
         EXPECT_EQ(object.save((mountPoint + "/model.obj").c_str()), fault.status);
         EXPECT_EQ(object.save((mountPoint + "/new.stl").c_str()), fault.status);
+        EXPECT_EQ(object.save((mountPoint + "/new.stl").c_str(), NStlForm::Binary), fault.status);
+        EXPECT_EQ(object.save((mountPoint + "/model.ply").c_str()), fault.status);
+        EXPECT_EQ(object.save((mountPoint + "/model.off").c_str()), fault.status);
 
         EXPECT_EQ(readFile(mountPoint + "/model.stl"), oldStl);
         EXPECT_EQ(readFile(mountPoint + "/model.obj"), oldObj);
+        EXPECT_EQ(readFile(mountPoint + "/model.ply"), oldObj);
+        EXPECT_EQ(readFile(mountPoint + "/model.off"), oldObj);
         EXPECT_EQ(folderEntries(mountPoint), before);
     }
 }

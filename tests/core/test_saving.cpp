@@ -54,8 +54,8 @@ TEST_F(Saving, WriterChosenByTheEnding) {
     const Case cases[] = {
         {"model.stl", "solid vcg"}, {"MODEL.STL", "solid vcg"}, {"model.Stl", "solid vcg"},
         {"mystl", "solid vcg"},     {"a.obj.stl", "solid vcg"}, {"a.stl.obj", "####"},
-        {"model.obj", "####"},      {"model.ply", nullptr},     {"model", nullptr},
-        {"model.st", nullptr},
+        {"model.obj", "####"},      {"model.ply", "ply"},       {"MODEL.OFF", "OFF"},
+        {"model.dae", nullptr},     {"model", nullptr},         {"model.st", nullptr},
     };
     for (const Case& c : cases) {
         const std::string path = m_oDir.file(c.name);
@@ -72,9 +72,9 @@ TEST_F(Saving, WriterChosenByTheEnding) {
     }
     // Nothing but the targets and the source was written: no temporary file,
     // and no material library beside the OBJ files.
-    EXPECT_EQ(m_oDir.entries(),
-              (std::vector<std::string>{"MODEL.STL", "a.obj.stl", "a.stl.obj", "cube.stl",
-                                        "model.Stl", "model.obj", "model.stl", "mystl"}));
+    EXPECT_EQ(m_oDir.entries(), (std::vector<std::string>{
+                                    "MODEL.OFF", "MODEL.STL", "a.obj.stl", "a.stl.obj", "cube.stl",
+                                    "model.Stl", "model.obj", "model.ply", "model.stl", "mystl"}));
 }
 
 TEST_F(Saving, AsciiStlReadsBackAsTheSameMesh) {
@@ -142,6 +142,50 @@ TEST_F(Saving, ObjRenumbersTheVerticesLeftAfterTheMerge) {
     EXPECT_EQ(again.m_oMesh.vn, 8);
     EXPECT_EQ(again.m_oMesh.fn, 12);
     EXPECT_EQ(again.m_oMesh.bbox.min, m_oObject.m_oMesh.bbox.min);
+}
+
+TEST_F(Saving, EveryTypeReadsBackAsTheSameMeshAfterTheMerge) {
+    // The cube as an OBJ of three vertices a facet: the merge leaves 28
+    // deleted vertices in the container, which no writer may count.
+    std::ostringstream soup;
+    for (const Triangle& t : cubeTriangles())
+        for (const auto& c : t)
+            soup << "v " << c[0] << " " << c[1] << " " << c[2] << "\n";
+    for (int i = 0; i < 12; ++i)
+        soup << "f " << 3 * i + 1 << " " << 3 * i + 2 << " " << 3 * i + 3 << "\n";
+    writeFile(m_oDir.file("soup.obj"), soup.str());
+    ASSERT_EQ(m_oObject.load(m_oDir.file("soup.obj").c_str()), NStatusOk);
+    ASSERT_EQ(m_oObject.m_oMesh.vert.size(), 36u);
+
+    // Each live face as its three corner positions, in the order stored.
+    const auto corners = [](const Nemra& m) {
+        std::vector<std::vector<float>> out;
+        for (const NFace& f : m.face) {
+            if (f.IsD())
+                continue;
+            std::vector<float> c;
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k)
+                    c.push_back(f.cP(j)[k]);
+            out.push_back(c);
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        NStlForm form;
+    };
+    for (const Case& c : {Case{"b.stl", NStlForm::Binary}, Case{"a.stl", NStlForm::Ascii},
+                          Case{"m.ply", NStlForm::Ascii}, Case{"m.off", NStlForm::Ascii}}) {
+        const std::string path = m_oDir.file(c.name);
+        ASSERT_EQ(m_oObject.save(path.c_str(), c.form), NStatusOk) << c.name;
+        NObject again;
+        ASSERT_EQ(again.load(path.c_str()), NStatusOk) << c.name;
+        EXPECT_EQ(again.m_oMesh.vn, 8) << c.name;
+        EXPECT_EQ(again.m_oMesh.fn, 12) << c.name;
+        EXPECT_EQ(corners(again.m_oMesh), corners(m_oObject.m_oMesh)) << c.name;
+    }
+    EXPECT_EQ(readFile(m_oDir.file("b.stl")).size(), 84u + 50u * 12u);
 }
 
 // An empty mesh is never written: the bare "solid"/"endsolid" lines of an
