@@ -63,13 +63,39 @@ public:
 
 class SaveDialog : public PanelDialog {
 public:
-    using PanelDialog::PanelDialog;
+    SaveDialog(const SavePanel& panel, const std::string& directory, const QString& title,
+               const std::vector<SavePanel::TypeChoice>& choices)
+        : PanelDialog(panel, directory, title), m_oChoices(choices) {
+        QStringList filters;
+        for (const SavePanel::TypeChoice& c : m_oChoices)
+            filters << QStringLiteral("%1 (%2)").arg(
+                QString::fromStdString(c.label),
+                QString::fromStdString(caseInsensitivePatterns({c.type})));
+        if (!filters.isEmpty())
+            setNameFilters(filters);
+    }
+
+    // The index of the choice shown; 0 without choices.
+    size_t chosenType() const {
+        // With the details hidden the selected filter is its label alone.
+        const QString shown = selectedNameFilter();
+        for (size_t i = 0; i < m_oChoices.size(); ++i) {
+            const QString label = QString::fromStdString(m_oChoices[i].label);
+            if (shown == label || shown.startsWith(label + " ("))
+                return i;
+        }
+        return 0;
+    }
 
     void accept() override {
         const QStringList files = selectedFiles();
         if (files.size() == 1 && !QFileInfo(files.front()).isDir()) {
             const std::string typed = files.front().toStdString();
-            const std::string completed = withAllowedType(typed, m_oTypes);
+            // The type of the choice shown comes first: a bare name gets it.
+            std::vector<std::string> types = m_oTypes;
+            if (!m_oChoices.empty())
+                types.insert(types.begin(), m_oChoices[chosenType()].type);
+            const std::string completed = withAllowedType(typed, types);
             // Completed before the base class asks about replacing a file, so
             // that it asks about the file that would be written. The base
             // class reads the name field; selectFile leaves a field that has
@@ -80,6 +106,9 @@ public:
         }
         QFileDialog::accept();
     }
+
+private:
+    std::vector<SavePanel::TypeChoice> m_oChoices;
 };
 
 } // namespace
@@ -105,7 +134,8 @@ int OpenPanel::runModal() {
 
 int SavePanel::runModal() {
     m_sPath.clear();
-    SaveDialog dialog(*this, m_sDirectory, QObject::tr("Save"));
+    m_nChosenType = 0;
+    SaveDialog dialog(*this, m_sDirectory, QObject::tr("Save"), m_oTypeChoices);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!m_sNameField.empty())
@@ -116,6 +146,7 @@ int SavePanel::runModal() {
     if (paths.empty())
         return 0;
     m_sPath = paths.front();
+    m_nChosenType = dialog.chosenType();
     return 1;
 }
 

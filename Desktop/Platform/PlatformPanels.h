@@ -54,6 +54,18 @@ public:
     // The name the panel proposes, in the folder shown first.
     void setNameFieldStringValue(std::string name) { m_sNameField = std::move(name); }
     const std::string& nameFieldStringValue() const { return m_sNameField; }
+    // A named choice of type, one filter of the panel each.
+    struct TypeChoice {
+        std::string label; // "STL (binary)"
+        std::string type;  // "stl"
+    };
+    // Shown as the panel's filters, instead of one filter of all the allowed
+    // types; a typed name with none of the allowed types gets the type of
+    // the choice shown, not the first allowed type.
+    void setTypeChoices(std::vector<TypeChoice> choices) { m_oTypeChoices = std::move(choices); }
+    // After OK, the index of the choice shown when the user chose; 0 when
+    // there are no choices.
+    size_t chosenType() const { return m_nChosenType; }
 
     int runModal();
     // The absolute path after OK; empty otherwise.
@@ -62,6 +74,8 @@ public:
 private:
     std::string m_sNameField;
     std::string m_sPath;
+    std::vector<TypeChoice> m_oTypeChoices;
+    size_t m_nChosenType = 0;
 };
 
 } // namespace plat

@@ -10,7 +10,14 @@
 
 namespace {
 
-const std::vector<std::string> kMeshFileTypes = {"stl", "obj"};
+const std::vector<std::string> kMeshFileTypes = {"stl", "obj", "ply", "off"};
+// The types Save As offers, in the order of its filters; the first is the
+// one a bare name gets unless another is chosen.
+const std::vector<plat::SavePanel::TypeChoice> kSaveTypeChoices = {
+    {"STL (ASCII)", "stl"},  {"STL (binary)", "stl"}, {"OBJ", "obj"},
+    {"PLY (binary)", "ply"}, {"OFF", "off"},
+};
+constexpr size_t kBinaryStlChoice = 1;
 
 // Screenshots look this often whether the picture is drawn, and give up
 // after so many tries.
@@ -269,7 +276,7 @@ void NemraAppDelegate::saveFile(plat::MenuItem* sender) {
         saveAsFile(sender);
         return;
     }
-    const int status = m_oViewController->saveMeshToPath(m_sSaveFile);
+    const int status = m_oViewController->saveMeshToPath(m_sSaveFile, m_bSaveBinaryStl);
     if (status != NStatusOk) {
         show(saveFailureMessage(m_sSaveFile, status));
         return;
@@ -287,9 +294,11 @@ void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
     const std::string folder = m_sSaveFolder.empty() ? folderOfPath(m_sShownFile) : m_sSaveFolder;
     if (!folder.empty())
         panel.setDirectory(folder);
+    panel.setTypeChoices(kSaveTypeChoices);
     if (panel.runModal() != 1)
         return;
     m_sSaveFile = panel.path();
+    m_bSaveBinaryStl = panel.chosenType() == kBinaryStlChoice;
     if (!m_sSaveFile.empty())
         saveFile(sender);
 }

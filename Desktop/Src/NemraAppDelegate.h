@@ -104,6 +104,8 @@ private:
     std::string m_sSaveFolder;
     size_t m_iLaunchFilesLeft = 0;
     std::vector<NemraMessage> m_oLaunchProblems;
+    // The STL form Save As chose for m_sSaveFile, kept for Save.
+    bool m_bSaveBinaryStl = false;
     std::unique_ptr<NemraGLViewController> m_oViewController;
     // The Mesh Info panel, Units and Show Problems, over the controller.
     std::unique_ptr<NemraMeshInfo> m_oMeshInfo;

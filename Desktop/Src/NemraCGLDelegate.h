@@ -12,9 +12,10 @@ public:
     // A render mode by its name: "None", "Box", "Points", "Wire", "Flat" or
     // "Smooth", compared exactly; any other name changes nothing.
     virtual void renderMeshMode(const std::string& name) = 0;
-    // Saves the mesh to the path. Returns an NStatus code (0: saved), so that
-    // a failure can be shown.
-    virtual int saveMeshToPath(const std::string& path) = 0;
+    // Saves the mesh to the path, its type chosen by the path's ending; an
+    // STL file binary or ASCII as asked. Returns an NStatus code (0: saved),
+    // so that a failure can be shown.
+    virtual int saveMeshToPath(const std::string& path, bool binaryStl) = 0;
     // Opens a mesh given as the bytes of a file of the type (the extension
     // without the dot); data is null when the file could not be read. Returns
     // an NStatus code (0: opened).

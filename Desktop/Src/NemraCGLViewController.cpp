@@ -115,10 +115,11 @@ void NemraCGLViewController::renderMeshMode(const std::string& name) {
     setRenderMode(name);
 }
 
-int NemraCGLViewController::saveMeshToPath(const std::string& path) {
+int NemraCGLViewController::saveMeshToPath(const std::string& path, bool binaryStl) {
     if (!m_oRenderWindow)
         return NStatusWriteFailed;
-    return m_oRenderWindow->saveMeshToPath(path.c_str());
+    return m_oRenderWindow->saveMeshToPath(path.c_str(),
+                                           binaryStl ? NStlForm::Binary : NStlForm::Ascii);
 }
 
 bool NemraCGLViewController::canOpenMeshType(const std::string& type) {

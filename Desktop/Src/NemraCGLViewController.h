@@ -67,7 +67,7 @@ public:
     // mode changes nothing.
     int setRenderMode(const std::string& name);
     void renderMeshMode(const std::string& name) override;
-    int saveMeshToPath(const std::string& path) override;
+    int saveMeshToPath(const std::string& path, bool binaryStl) override;
     // The bytes as a file of the type, opened through the open road as an
     // Open is, waiting for the load: NStatusOk once the scene shows them.
     int openMeshType(const std::string& type, const plat::Bytes* data) override;

@@ -240,7 +240,7 @@ TEST_F(SceneTest, TurnAndZoomCarryOverToTheNextMesh) {
 
 TEST_F(SceneTest, OpenAndSaveHandTheirResultsBack) {
     EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusCantOpen);
-    EXPECT_EQ(scene().openMesh(m_oDir.file("mesh.ply").c_str()), NStatusNotMeshPath);
+    EXPECT_EQ(scene().openMesh(m_oDir.file("mesh.dae").c_str()), NStatusNotMeshPath);
     writeFile(m_oDir.file("empty.stl"), "");
     EXPECT_EQ(scene().openMesh(m_oDir.file("empty.stl").c_str()), NStatusEmptyFile);
 
@@ -249,7 +249,7 @@ TEST_F(SceneTest, OpenAndSaveHandTheirResultsBack) {
     EXPECT_EQ(scene().saveMeshToPath(saved.c_str()), NStatusOk);
     EXPECT_EQ(readFile(saved).rfind("solid", 0), 0u);
     EXPECT_EQ(scene().saveMeshToPath(m_oDir.file("no/such/folder/x.obj").c_str()), NStatusNoFolder);
-    EXPECT_EQ(scene().saveMeshToPath(m_oDir.file("saved.ply").c_str()), NStatusNotMeshPath);
+    EXPECT_EQ(scene().saveMeshToPath(m_oDir.file("saved.dae").c_str()), NStatusNotMeshPath);
 
     // The saved file opens again as the same cube.
     ASSERT_EQ(scene().openMesh(saved.c_str()), NStatusOk);
@@ -271,7 +271,7 @@ TEST_F(SceneTest, FailedArraysAreReportedAndDrawNothing) {
     EXPECT_EQ(litPixels(), 0);
 }
 
-TEST_F(SceneTest, CanOpenMeshTypeTakesStlAndObjInAnyCase) {
+TEST_F(SceneTest, CanOpenMeshTypeTakesStlObjPlyAndOffInAnyCase) {
     struct Case {
         const char* type;
         bool expected;
@@ -279,8 +279,10 @@ TEST_F(SceneTest, CanOpenMeshTypeTakesStlAndObjInAnyCase) {
     const Case cases[] = {
         {"stl", true},   {"STL", true},   {"Stl", true},     {"obj", true},
         {"OBJ", true},   {"oBj", true},   {".stl", false},   {"stla", false},
-        {"ply", false},  {"", false},     {"st", false},     {"STL ", false},
+        {"ply", true},   {"PlY", true},   {"off", true},     {"OFF", true},
+        {"dae", false},  {"", false},     {"st", false},     {"STL ", false},
         {"objx", false}, {"s\0l", false}, {"\xe9tl", false}, {nullptr, false},
+        {"3mf", false},  {"plys", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scene().canOpenMeshType(c.type), c.expected) << (c.type ? c.type : "(null)");

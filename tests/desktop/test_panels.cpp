@@ -197,6 +197,53 @@ TEST_F(PanelTest, SaveAppendsTheFirstTypeToANameWithNoneOfThem) {
     }
 }
 
+// Shows the filter of the label in the file dialog, as a user picks it.
+DialogDriver::Step showFilter(const QString& label) {
+    return [label](QWidget* modal) {
+        QFileDialog* dialog = fileDialog(modal);
+        if (!dialog)
+            return false;
+        for (const QString& filter : dialog->nameFilters())
+            if (filter.startsWith(label + " ("))
+                dialog->selectNameFilter(filter);
+        return true;
+    };
+}
+
+TEST_F(PanelTest, SaveTypeChoicesCompleteABareNameAndSayWhichWasChosen) {
+    const std::vector<plat::SavePanel::TypeChoice> choices = {
+        {"STL (ASCII)", "stl"}, {"STL (binary)", "stl"}, {"PLY (binary)", "ply"}};
+    struct Case {
+        const char* shown; // nullptr: the first choice, as the panel opens
+        const char* typed;
+        const char* saved;
+        size_t chosen;
+    };
+    const Case cases[] = {
+        {nullptr, "model", "model.stl", 0},
+        {"STL (binary)", "model", "model.stl", 1},
+        {"PLY (binary)", "model", "model.ply", 2},
+        {"PLY (binary)", "model.obj", "model.obj", 2},
+        {"STL (binary)", "model.PLY", "model.PLY", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        plat::SavePanel panel;
+        panel.setAllowedFileTypes({"stl", "obj", "ply"});
+        panel.setTypeChoices(choices);
+        panel.setDirectory(m_oDir.path());
+        std::deque<DialogDriver::Step> steps;
+        if (c.shown)
+            steps.push_back(showFilter(c.shown));
+        steps.push_back(type(c.typed));
+        DialogDriver driver(std::move(steps));
+        EXPECT_EQ(panel.runModal(), 1);
+        EXPECT_TRUE(driver.finished());
+        EXPECT_EQ(panel.path(), m_oDir.file(c.saved));
+        EXPECT_EQ(panel.chosenType(), c.chosen);
+    }
+}
+
 TEST_F(PanelTest, SaveAsksBeforeReplacingTheFileAsCompleted) {
     writeFile(m_oDir.file("old.stl"), "kept");
     // "old" becomes old.stl, which exists: the question is about that file.

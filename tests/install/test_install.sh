@@ -24,6 +24,7 @@ desktop=$prefix/share/applications/nemra.desktop
 grep -qx 'Exec=nemra %F' "$desktop" || fail "desktop entry does not open files as nemra %F"
 grep -q '^MimeType=.*model/stl;' "$desktop" || fail "desktop entry lacks model/stl"
 grep -q '^MimeType=.*model/obj;' "$desktop" || fail "desktop entry lacks model/obj"
+grep -q '^MimeType=.*model/x-ply;model/x-off;' "$desktop" || fail "desktop entry lacks PLY and OFF"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
 
 # The MIME definition is there exactly when the system has none of its own.
@@ -32,11 +33,16 @@ if [ -e /usr/share/mime/model/stl.xml ] && [ -e /usr/share/mime/model/obj.xml ];
 else
   [ -e "$prefix/share/mime/packages/nemra-mime.xml" ] || fail "MIME definition missing"
 fi
+if [ -e /usr/share/mime/model/x-ply.xml ] && [ -e /usr/share/mime/model/x-off.xml ]; then
+  [ ! -e "$prefix/share/mime/packages/nemra-mime-ply-off.xml" ] || fail "PLY and OFF MIME definition installed though the system has one"
+else
+  [ -e "$prefix/share/mime/packages/nemra-mime-ply-off.xml" ] || fail "PLY and OFF MIME definition missing"
+fi
 
 # The thumbnailer, as a file manager runs it: %i input, %o output, %s size,
 # with the installed programs first on the PATH.
 thumbnailer=$prefix/share/thumbnailers/nemra.thumbnailer
-grep -q '^MimeType=model/stl;model/obj;' "$thumbnailer" || fail "thumbnailer MIME types"
+grep -q '^MimeType=model/stl;model/obj;model/x-ply;model/x-off;' "$thumbnailer" || fail "thumbnailer MIME types"
 exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
 cp "$sample" "$work/in put.stl"
 cmd=${exec_line//%i/\'$work/in put.stl\'}

@@ -211,6 +211,7 @@ TEST_F(AppTest, TheControllerRefusesTypesThatWouldLeaveTheCacheFolder) {
         // The cube stays.
         EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
         EXPECT_TRUE(app.controller.canOpenMeshType("Stl"));
-        EXPECT_FALSE(app.controller.canOpenMeshType("ply"));
+        EXPECT_TRUE(app.controller.canOpenMeshType("ply"));
+        EXPECT_FALSE(app.controller.canOpenMeshType("dae"));
     });
 }

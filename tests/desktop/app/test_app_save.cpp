@@ -183,3 +183,44 @@ TEST_F(AppTest, AFailedSaveShowsTheMessageAndLeavesTheOldFileUnchanged) {
         EXPECT_TRUE(messages(app).empty());
     });
 }
+
+TEST_F(AppTest, SaveAsWritesTheTypeOfTheFilterShownAndSaveKeepsIt) {
+    const auto showFilter = [](const QString& label) -> DialogDriver::Step {
+        return [label](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog)
+                return false;
+            for (const QString& filter : dialog->nameFilters())
+                if (filter.startsWith(label + " ("))
+                    dialog->selectNameFilter(filter);
+            return true;
+        };
+    };
+    const std::string binary = m_oFiles.file("binary");
+    const std::string ply = m_oFiles.file("mesh");
+    runApp([&](AppSession& app) {
+        {
+            DialogDriver driver({showFilter("STL (binary)"), typeFileName(binary)});
+            chooseFromMenu(app.qtWindow, "File", "Save As…");
+            EXPECT_TRUE(driver.finished());
+        }
+        EXPECT_EQ(app.delegate.saveFile(), binary + ".stl");
+        EXPECT_EQ(readFile(binary + ".stl").size(), 84u + 50u * 12u);
+        writeFile(binary + ".stl", "changed since");
+        {
+            DialogDriver noDialog;
+            press(app, "Ctrl+S");
+            EXPECT_TRUE(waitFor([&] { return readFile(binary + ".stl") != "changed since"; }));
+            EXPECT_EQ(noDialog.unexpected(), 0);
+        }
+        EXPECT_EQ(readFile(binary + ".stl").size(), 84u + 50u * 12u);
+
+        {
+            DialogDriver driver({showFilter("PLY (binary)"), typeFileName(ply)});
+            chooseFromMenu(app.qtWindow, "File", "Save As…");
+            EXPECT_TRUE(driver.finished());
+        }
+        EXPECT_EQ(readFile(ply + ".ply").rfind("ply\nformat binary_little_endian 1.0\n", 0), 0u);
+        EXPECT_TRUE(messages(app).empty());
+    });
+}
