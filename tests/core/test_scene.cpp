@@ -277,11 +277,10 @@ TEST_F(SceneTest, CanOpenMeshTypeTakesStlObjPlyAndOffInAnyCase) {
         bool expected;
     };
     const Case cases[] = {
-        {"stl", true},   {"STL", true},   {"Stl", true},     {"obj", true},
-        {"OBJ", true},   {"oBj", true},   {".stl", false},   {"stla", false},
-        {"ply", true},   {"PlY", true},   {"off", true},     {"OFF", true},
-        {"dae", false},  {"", false},     {"st", false},     {"STL ", false},
-        {"objx", false}, {"s\0l", false}, {"\xe9tl", false}, {nullptr, false},
+        {"stl", true},   {"STL", true},   {"Stl", true},   {"obj", true},     {"OBJ", true},
+        {"oBj", true},   {".stl", false}, {"stla", false}, {"ply", true},     {"PlY", true},
+        {"off", true},   {"OFF", true},   {"dae", false},  {"", false},       {"st", false},
+        {"STL ", false}, {"objx", false}, {"s\0l", false}, {"\xe9tl", false}, {nullptr, false},
         {"3mf", false},  {"plys", false},
     };
     for (const Case& c : cases)
