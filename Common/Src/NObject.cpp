@@ -136,6 +136,18 @@ void fillFaceArrays(const Nemra& mesh, int mode, float* v, float* n, size_t perF
 // still seen against the black background.
 constexpr float kEdgeGrey = 0.15f;
 
+// The live vertices of a mesh without faces, for Points: a point cloud.
+size_t fillLiveVertices(const Nemra& mesh, float* v) {
+    size_t n = 0;
+    for (const NVertex& vertex : mesh.vert) {
+        if (vertex.IsD())
+            continue;
+        putPoint(v + 3 * n, vertex.cP());
+        ++n;
+    }
+    return n;
+}
+
 void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count) {
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -170,8 +182,8 @@ void drawFacesWithEdges(const float* vertexes, const float* normals, GLsizei fac
 } // namespace
 
 NObject::NObject()
-    : m_eRenderMode(None), m_oPos(0, 0, 0), m_oRot(0, 0, 0), m_oColor(1.0f, 0.5f, 0.0f, 1.0f),
-      m_bShowEdges(false) {
+    : m_eRenderMode(None), m_nPoints(0), m_oPos(0, 0, 0), m_oRot(0, 0, 0),
+      m_oColor(1.0f, 0.5f, 0.0f, 1.0f), m_bShowEdges(false) {
     m_oOrientation.SetIdentity();
 }
 
@@ -199,13 +211,16 @@ int NObject::setRenderMode(int mode) {
     m_fVertexes.reset();
     m_fNormals.reset();
     m_fEdgeVertexes.reset();
+    m_nPoints = 0;
+    // A mesh of vertices and no faces shows its vertices as points.
+    const bool cloud = m_oMesh.fn <= 0 && m_oMesh.vn > 0;
 
     const size_t faces = static_cast<size_t>(m_oMesh.fn < 0 ? 0 : m_oMesh.fn);
     size_t vertexFloats = 0;
     bool normals = false;
     switch (mode) {
     case Box: vertexFloats = 72; break;
-    case Points: vertexFloats = 9 * faces; break;
+    case Points: vertexFloats = cloud ? 3 * size_t(m_oMesh.vn) : 9 * faces; break;
     case Wire: vertexFloats = 18 * faces; break;
     case Flat:
     case Smooth:
@@ -230,6 +245,12 @@ int NObject::setRenderMode(int mode) {
         return NStatusOk;
     }
 
+    if (mode == Points && cloud) {
+        m_nPoints = fillLiveVertices(m_oMesh, m_fVertexes.get());
+        return NStatusOk;
+    }
+    if (mode == Points)
+        m_nPoints = 3 * faces;
     const size_t perFace = mode == Wire ? 18 : 9;
     fillFaceArrays(m_oMesh, mode, m_fVertexes.get(), m_fNormals.get(), perFace);
     // Edges that find no memory are left out; the faces are drawn all the
@@ -258,7 +279,7 @@ void NObject::draw() {
     const GLsizei faces = m_oMesh.fn;
     switch (m_eRenderMode) {
     case Box: drawUnlit(GL_LINES, m_fVertexes.get(), 24); break;
-    case Points: drawUnlit(GL_POINTS, m_fVertexes.get(), 3 * faces); break;
+    case Points: drawUnlit(GL_POINTS, m_fVertexes.get(), GLsizei(m_nPoints)); break;
     case Wire: drawUnlit(GL_LINES, m_fVertexes.get(), 6 * faces); break;
     case Flat:
     case Smooth:

@@ -53,6 +53,9 @@ public:
     int save(const char* path, NStlForm stl = NStlForm::Ascii) const;
 
     int m_eRenderMode;
+    // The points Points draws: three a face, or each live vertex of a mesh
+    // without faces.
+    size_t m_nPoints;
     std::unique_ptr<float[]> m_fVertexes;
     std::unique_ptr<float[]> m_fNormals;
     Nemra m_oMesh;

@@ -270,7 +270,10 @@ int NWindow::openLoadedMesh(Nemra& mesh, int loadStatus) {
 
 int NWindow::showLoadedMesh(int loaded) {
     setNeedsDisplay();
-    const int built = m_oObject.setRenderMode(m_eDefaultRenderMode);
+    // Vertices without faces are a point cloud: only Points shows them.
+    const Nemra& mesh = m_oObject.m_oMesh;
+    const bool cloud = mesh.fn == 0 && mesh.vn > 0;
+    const int built = m_oObject.setRenderMode(cloud ? int(Points) : m_eDefaultRenderMode);
 
     m_fScale = largestExtent(m_oObject.m_oMesh.bbox);
     m_oObject.m_oColor[0] = 1.0f;

@@ -69,7 +69,8 @@ public:
     // NStatusOk, or NStatusOutOfMemory (the mode is then None).
     int renderMeshMode(int code);
 
-    // Loads a mesh file, builds its arrays in the default mode and frames it.
+    // Loads a mesh file, builds its arrays in the default mode (Points for a
+    // mesh of vertices and no faces) and frames it.
     // Returns the load's status, or the failure to build the arrays. After a
     // failed load the scene holds an empty mesh.
     int openMesh(const char* path);

@@ -223,7 +223,8 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         m_sShownFile = outcome.path;
         m_rWindow.setTitle(windowTitleFor(outcome.path));
     }
-    // A new mesh comes in Flat, a reload in the mode it had.
+    // A new mesh comes in Flat (a point cloud in Points), a reload in the
+    // mode it had.
     if (outcome.shown)
         checkMode();
     if (outcome.shown)

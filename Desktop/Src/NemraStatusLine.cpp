@@ -21,8 +21,9 @@ std::string counted(int n, const char* one, const char* many) {
 std::string meshSummary(int faces, int vertices, const vcg::Box3f& box) {
     if (faces == 0 && vertices == 0)
         return "No mesh";
-    std::string text =
-        counted(faces, "face", "faces") + ", " + counted(vertices, "vertex", "vertices");
+    std::string text = faces == 0 ? counted(vertices, "point", "points")
+                                  : counted(faces, "face", "faces") + ", " +
+                                        counted(vertices, "vertex", "vertices");
     if (!box.IsNull()) {
         text += ", " + number(box.DimX()) + " \u00d7 " + number(box.DimY()) + " \u00d7 " +
                 number(box.DimZ());

@@ -257,6 +257,36 @@ TEST_F(SceneTest, OpenAndSaveHandTheirResultsBack) {
     EXPECT_EQ(scene().m_oObject.m_oMesh.fn, 12);
 }
 
+TEST_F(SceneTest, APointCloudOpensInPointsAndDrawsItsVertices) {
+    // A grid of 10 x 10 vertices and no faces, a unit apart.
+    std::string ply = "ply\nformat ascii 1.0\nelement vertex 100\nproperty float x\n"
+                      "property float y\nproperty float z\nend_header\n";
+    for (int i = 0; i < 100; ++i)
+        ply += std::to_string(i % 10) + " " + std::to_string(i / 10) + " 0\n";
+    writeFile(m_oDir.file("cloud.ply"), ply);
+    ASSERT_EQ(scene().openMesh(m_oDir.file("cloud.ply").c_str()), NStatusOk);
+    EXPECT_EQ(scene().m_oObject.m_eRenderMode, Points);
+    EXPECT_EQ(scene().m_oObject.m_nPoints, 100u);
+    frame();
+    const int lit = litPixels();
+    EXPECT_GE(lit, 100);
+    EXPECT_LT(lit, 1000); // points, not a filled square
+
+    // Wire and Flat have no face to draw; Points again draws the vertices.
+    ASSERT_EQ(scene().renderMeshMode(Flat), NStatusOk);
+    frame();
+    EXPECT_EQ(litPixels(), 0);
+    ASSERT_EQ(scene().renderMeshMode(Points), NStatusOk);
+    frame();
+    EXPECT_EQ(litPixels(), lit);
+
+    // A mesh with faces opens in Flat again, and Points draws its corners.
+    ASSERT_EQ(open(cubeTriangles()), NStatusOk);
+    EXPECT_EQ(scene().m_oObject.m_eRenderMode, Flat);
+    ASSERT_EQ(scene().renderMeshMode(Points), NStatusOk);
+    EXPECT_EQ(scene().m_oObject.m_nPoints, 36u);
+}
+
 TEST_F(SceneTest, FailedArraysAreReportedAndDrawNothing) {
     ASSERT_EQ(open(cubeTriangles()), NStatusOk);
     // A live-face count no machine could hold arrays for.

@@ -320,3 +320,22 @@ TEST_F(ReloadTest, UncheckingTheItemStopsItAndCheckingItCatchesUp) {
         ASSERT_TRUE(waitForHeight(app, 6.0f));
     });
 }
+
+TEST_F(AppTest, APointCloudOpensInPointsAndTheStatusLineCountsItsPoints) {
+    const std::string cloud = m_oFiles.file("cloud.ply");
+    writeFile(cloud, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float "
+                     "y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 2 0\n");
+    const std::string off = m_oFiles.file("square.off");
+    writeFile(off, "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n");
+    runApp(
+        [&](AppSession& app) {
+            EXPECT_EQ(app.window.statusText(), "3 points, 1 \u00d7 2 \u00d7 0");
+            EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Points"});
+            // A file with faces goes back to Flat.
+            app.delegate.openPath(off);
+            EXPECT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 square.off"; }));
+            EXPECT_EQ(app.window.statusText(), "2 faces, 4 vertices, 1 \u00d7 1 \u00d7 0");
+            EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Flat"});
+        },
+        {cloud});
+}
