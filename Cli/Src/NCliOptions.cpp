@@ -20,7 +20,7 @@ const char* const kCliUsage =
     "        (mode flat, view top, perspective and size 800x600 unless given;\n"
     "        --edges draws the edges over flat and smooth)\n"
     "  convert IN OUT [--binary|--ascii]\n"
-    "        write the mesh as STL, OBJ, PLY (binary) or OFF, chosen by OUT's\n"
+    "        write the mesh as STL, OBJ, PLY (binary), OFF or 3MF, chosen by OUT's\n"
     "        ending; STL is ASCII unless --binary is given\n"
     "  info IN [--unit mm|cm|m|in] [--json]\n"
     "        whether the load succeeded, vertex and face counts, degenerate faces\n"

@@ -46,7 +46,7 @@ public:
     // file could not be read; the mesh is then empty.
     int load(const char* path);
 
-    // Writes the mesh as STL (in the form given), OBJ, binary PLY or OFF,
+    // Writes the mesh as STL (in the form given), OBJ, binary PLY, OFF or 3MF,
     // chosen by the path's ending. The new file replaces the target only once
     // it is complete; on failure any file already there stays as it was.
     // Returns NStatusOk or the reason.

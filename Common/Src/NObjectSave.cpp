@@ -7,6 +7,7 @@
 #include <wrap/io_trimesh/export_ply.h>
 #include <wrap/io_trimesh/export_stl.h>
 
+#include "N3mfWriter.h"
 #include "NPath.h"
 #include "NReplaceFile.h"
 #include "NStatus.h"
@@ -63,6 +64,9 @@ int NObject::save(const char* path, NStlForm stl) const {
         return replaceWith(path, [&](const char* temp) {
             return io::ExporterOFF<Nemra>::Save(mesh, temp, kGeometry);
         });
+    }
+    if (pathEndsWith(path, "3mf")) {
+        return replaceFile(path, [&](const char* temp) { return write3mf(mesh, temp); });
     }
     return NStatusNotMeshPath;
 }

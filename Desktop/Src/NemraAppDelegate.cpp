@@ -15,8 +15,9 @@ const std::vector<std::string> kMeshFileTypes = {"stl", "obj", "ply", "off"};
 // one a bare name gets unless another is chosen.
 const std::vector<plat::SavePanel::TypeChoice> kSaveTypeChoices = {
     {"STL (ASCII)", "stl"},  {"STL (binary)", "stl"}, {"OBJ", "obj"},
-    {"PLY (binary)", "ply"}, {"OFF", "off"},
+    {"PLY (binary)", "ply"}, {"OFF", "off"},          {"3MF", "3mf"},
 };
+const std::vector<std::string> kSaveFileTypes = {"stl", "obj", "ply", "off", "3mf"};
 constexpr size_t kBinaryStlChoice = 1;
 
 // Screenshots look this often whether the picture is drawn, and give up
@@ -288,7 +289,7 @@ void NemraAppDelegate::saveFile(plat::MenuItem* sender) {
 
 void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
     plat::SavePanel panel;
-    panel.setAllowedFileTypes(kMeshFileTypes);
+    panel.setAllowedFileTypes(kSaveFileTypes);
     // The shown file's name with the type that will be written, in the
     // folder of the last save, else in the shown file's own.
     panel.setNameFieldStringValue(proposedSaveName(m_sShownFile));

@@ -338,6 +338,7 @@ TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
         {"cube.obj", {}, ""},
         {"cube.ply", {}, "ply\nformat binary_little_endian 1.0\n"},
         {"cube.off", {}, "OFF\n8 12 0\n"},
+        {"cube.3mf", {}, "PK"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"convert", m_sCube, m_oDir.file(c.name)};
@@ -348,6 +349,8 @@ TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
         EXPECT_EQ(bytes.rfind(c.starts, 0), 0u) << c.name;
         if (std::string(c.name) == "binary.stl")
             EXPECT_EQ(bytes.size(), 84u + 50u * 12u);
+        if (std::string(c.name) == "cube.3mf")
+            continue; // a package the viewer writes but does not read
         const CliRun info = runCli({"info", m_oDir.file(c.name)});
         EXPECT_NE(info.out.find("vertices: 8\nfaces: 12\nbounding box: -1 -1 -1 to 1 1 1\n"),
                   std::string::npos)

@@ -72,6 +72,7 @@ TEST(SaveFaults, FullOrReadOnlyFileSystemKeepsTheOldFileAndLeavesNothing) {
         EXPECT_EQ(object.save((mountPoint + "/new.stl").c_str(), NStlForm::Binary), fault.status);
         EXPECT_EQ(object.save((mountPoint + "/model.ply").c_str()), fault.status);
         EXPECT_EQ(object.save((mountPoint + "/model.off").c_str()), fault.status);
+        EXPECT_EQ(object.save((mountPoint + "/model.3mf").c_str()), fault.status);
 
         EXPECT_EQ(readFile(mountPoint + "/model.stl"), oldStl);
         EXPECT_EQ(readFile(mountPoint + "/model.obj"), oldObj);

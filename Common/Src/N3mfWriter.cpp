@@ -1,0 +1,97 @@
+#include "N3mfWriter.h"
+
+#include <Model/COM/NMR_DLLInterfaces.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "N3mfHandle.h"
+#include "NStatus.h"
+
+namespace {
+
+// Writes the bytes as the whole file; the status of the failing call if any.
+int writeBytes(const char* path, const std::vector<unsigned char>& bytes) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return statusFromErrno(errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            close(fd);
+            return statusFromErrno(err);
+        }
+        done += size_t(n);
+    }
+    return close(fd) == 0 ? int(NStatusOk) : int(statusFromErrno(errno));
+}
+
+int writePackage(const Nemra& mesh, const char* path) {
+    using namespace NMR;
+    if (mesh.vert.size() > std::numeric_limits<DWORD>::max())
+        return NStatusTooLarge;
+    // The live vertices, numbered in order, and the live faces over them.
+    std::vector<DWORD> index(mesh.vert.size(), 0);
+    std::vector<MODELMESHVERTEX> vertices;
+    std::vector<MODELMESHTRIANGLE> triangles;
+    vertices.reserve(size_t(mesh.vn));
+    triangles.reserve(size_t(mesh.fn));
+    for (size_t i = 0; i < mesh.vert.size(); ++i) {
+        if (mesh.vert[i].IsD())
+            continue;
+        index[i] = DWORD(vertices.size());
+        const vcg::Point3f& p = mesh.vert[i].cP();
+        vertices.push_back({{p[0], p[1], p[2]}});
+    }
+    for (const NFace& f : mesh.face) {
+        if (f.IsD())
+            continue;
+        MODELMESHTRIANGLE t;
+        for (int j = 0; j < 3; ++j)
+            t.m_nIndices[j] = index[size_t(f.cV(j) - &mesh.vert[0])];
+        triangles.push_back(t);
+    }
+
+    N3mfHandle model, object, item, writer;
+    if (lib3mf_createmodel(model.out()) != LIB3MF_OK ||
+        lib3mf_model_addmeshobject(model.get(), object.out()) != LIB3MF_OK)
+        return NStatusOutOfMemory;
+    if (lib3mf_meshobject_setgeometry(object.get(), vertices.data(), DWORD(vertices.size()),
+                                      triangles.data(), DWORD(triangles.size())) != LIB3MF_OK ||
+        lib3mf_model_addbuilditem(model.get(), object.get(), nullptr, item.out()) != LIB3MF_OK ||
+        lib3mf_model_querywriter(model.get(), "3mf", writer.out()) != LIB3MF_OK)
+        return NStatusWriteFailed;
+    // The package is made in memory and written here: the library's own file
+    // writing ends the process, from a destructor, when the disk is full.
+    ULONG64 size = 0;
+    if (lib3mf_writer_getstreamsize(writer.get(), &size) != LIB3MF_OK || size > SIZE_MAX)
+        return NStatusWriteFailed;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    if (lib3mf_writer_writetobuffer(writer.get(), bytes.data(), size) != LIB3MF_OK)
+        return NStatusWriteFailed;
+    return writeBytes(path, bytes);
+}
+
+} // namespace
+
+int write3mf(const Nemra& mesh, const char* path) {
+    // The library lets some of its own exceptions out of its C functions: a
+    // full disk, for one, ends its writing with one.
+    try {
+        return writePackage(mesh, path);
+    } catch (const std::bad_alloc&) {
+        return NStatusOutOfMemory;
+    } catch (...) {
+        return NStatusWriteFailed;
+    }
+}
