@@ -1,5 +1,6 @@
 // Loading PLY files through NObject::load: ASCII and binary of both byte
-// orders give exactly their mesh; a damaged or hostile file (each case below
+// orders give exactly their mesh (the importer patched for an intensity
+// that is not a number, 0500); a damaged or hostile file (each case below
 // makes the library's importer read or write outside its buffers, allocate
 // what the header merely claims, or build a wrong mesh) gives a non-zero
 // result and an empty mesh.
@@ -134,6 +135,14 @@ TEST_F(PlyLoadingTest, ValidFilesGiveTheirMesh) {
         EXPECT_EQ(mesh().vn, c.vn) << c.what;
         EXPECT_EQ(mesh().fn, c.fn) << c.what;
     }
+}
+
+TEST_F(PlyLoadingTest, AnIntensityThatIsNotANumberIsBlack) {
+    ASSERT_EQ(load(ply("ascii", vertexHeader(3, "property float intensity\n"),
+                       "0 0 0 nan\n1 0 0 2.0\n0 1 0 0.5\n")),
+              NStatusOk);
+    EXPECT_EQ(mesh().vert[0].cC(), vcg::Color4b(0, 0, 0, 255));
+    EXPECT_EQ(mesh().vert[1].cC(), vcg::Color4b(255, 255, 255, 255));
 }
 
 TEST_F(PlyLoadingTest, BothByteOrdersGiveTheSamePositions) {
