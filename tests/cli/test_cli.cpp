@@ -352,8 +352,9 @@ TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
         if (std::string(c.name) == "cube.3mf")
             continue; // a package the viewer writes but does not read
         const CliRun info = runCli({"info", m_oDir.file(c.name)});
-        EXPECT_NE(info.out.find("vertices: 8\nfaces: 12\nbounding box: -1 -1 -1 to 1 1 1\n"),
-                  std::string::npos)
+        EXPECT_NE(info.out.find("vertices: 8\nfaces: 12\n"), std::string::npos)
+            << c.name << info.out;
+        EXPECT_NE(info.out.find("bounding box: -1 -1 -1 to 1 1 1\n"), std::string::npos)
             << c.name << info.out;
     }
 }

@@ -198,14 +198,14 @@ TEST(Loading, FailuresLeaveAnEmptyMeshWithTheEmptyBox) {
     writeFile(dir.file("good.stl"), binaryStl(cubeTriangles()));
     writeFile(dir.file("empty.stl"), "");
     writeFile(dir.file("empty.obj"), "");
-    writeFile(dir.file("model.ply"), binaryStl(cubeTriangles()));
+    writeFile(dir.file("model.dae"), binaryStl(cubeTriangles()));
     struct Case {
         std::string path;
         int status;
     };
     const Case cases[] = {
         {dir.file("missing.stl"), NStatusCantOpen}, {dir.file("empty.stl"), NStatusEmptyFile},
-        {dir.file("empty.obj"), NStatusEmptyFile},  {dir.file("model.ply"), NStatusNotMeshPath},
+        {dir.file("empty.obj"), NStatusEmptyFile},  {dir.file("model.dae"), NStatusNotMeshPath},
         {dir.path() + "/", NStatusNotMeshPath},
     };
     for (const Case& c : cases) {

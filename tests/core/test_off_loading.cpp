@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "../../fuzz/NLoadOutcome.h"
+#include "NLoadOutcome.h"
 #include "NObject.h"
 #include "NStatus.h"
 #include "Nemra.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/NLoadOutcome.h"
+#include "NLoadOutcome.h"
 #include "NObject.h"
 #include "NStatus.h"
 #include "TestFiles.h"

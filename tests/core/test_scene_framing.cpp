@@ -266,16 +266,21 @@ TEST_F(SceneFraming, AnEmptyMeshKeepsTheViewOfTheLastOne) {
     EXPECT_EQ(scene().m_oObject.m_oPos[2], 0.0f);
 }
 
-TEST_F(SceneFraming, SinglePointMeshDrawsNothingAndFailsNothing) {
-    // One facet with three equal corners: after the merge a single point.
+TEST_F(SceneFraming, SinglePointMeshDrawsItsPointOnlyAndFailsNothing) {
+    // One facet with three equal corners: after the merge a single point, a
+    // mesh of one vertex and no faces, which Points shows as a point cloud.
     ASSERT_EQ(open({Triangle{{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}}}), NStatusOk);
+    EXPECT_EQ(scene().m_oObject.m_eRenderMode, Points);
     EXPECT_EQ(scene().m_fScale, 0.0f);
     EXPECT_EQ(scene().m_oCamera.m_fNearDist, 1.0f);
     EXPECT_EQ(scene().m_oCamera.m_fFarDist, 1000.0f);
     for (int mode : {Flat, Box, Points, Wire, Smooth}) {
         ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
         frame();
-        EXPECT_EQ(litPixels(), 0) << "mode " << mode;
+        if (mode == Points)
+            EXPECT_LE(litPixels(), 4) << "one point";
+        else
+            EXPECT_EQ(litPixels(), 0) << "mode " << mode;
     }
     scene().zoom(100);
     scene().pan(10, 10);
