@@ -55,6 +55,9 @@ int NObject::save(const char* path, NStlForm stl) const {
             return io::ExporterOBJ<Nemra>::Save(mesh, temp, 0, nullptr);
         });
     }
+    // A point cloud is a whole PLY or OFF file; no vertex at all is nothing.
+    if ((pathEndsWith(path, "ply") || pathEndsWith(path, "off")) && m_oMesh.vn == 0)
+        return NStatusEmptyMesh;
     if (pathEndsWith(path, "ply")) {
         return replaceWith(path, [&](const char* temp) {
             return io::ExporterPLY<Nemra>::Save(mesh, temp, kGeometry, true, nullptr);
@@ -66,6 +69,9 @@ int NObject::save(const char* path, NStlForm stl) const {
         });
     }
     if (pathEndsWith(path, "3mf")) {
+        // A 3MF mesh object is made of triangles.
+        if (m_oMesh.fn == 0)
+            return NStatusEmptyMesh;
         return replaceFile(path, [&](const char* temp) { return write3mf(mesh, temp); });
     }
     return NStatusNotMeshPath;

@@ -347,8 +347,9 @@ TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
         ASSERT_EQ(r.status, 0) << c.name << r.err;
         const std::string bytes = readFile(m_oDir.file(c.name));
         EXPECT_EQ(bytes.rfind(c.starts, 0), 0u) << c.name;
-        if (std::string(c.name) == "binary.stl")
+        if (std::string(c.name) == "binary.stl") {
             EXPECT_EQ(bytes.size(), 84u + 50u * 12u);
+        }
         if (std::string(c.name) == "cube.3mf")
             continue; // a package the viewer writes but does not read
         const CliRun info = runCli({"info", m_oDir.file(c.name)});

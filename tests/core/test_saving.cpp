@@ -199,7 +199,9 @@ TEST_F(Saving, NothingToSaveLeavesTheTargetAsItWas) {
     struct Case {
         const NObject* object;
         const char* name;
-    } cases[] = {{&empty, "kept.stl"}, {&empty, "kept.obj"}, {&pointsOnly, "points.stl"}};
+    } cases[] = {{&empty, "kept.stl"},       {&empty, "kept.obj"}, {&empty, "kept.ply"},
+                 {&empty, "kept.off"},       {&empty, "kept.3mf"}, {&pointsOnly, "points.stl"},
+                 {&pointsOnly, "points.3mf"}};
     for (const Case& c : cases) {
         const std::string path = m_oDir.file(c.name);
         writeFile(path, "keep me\n");

@@ -171,8 +171,8 @@ TEST_F(AppTest, ANameWithoutAPlainTypeIsRefusedWithAMessageAndNothingIsWritten) 
 
 TEST_F(AppTest, FailingFilesAtLaunchKeepTheCubeAndGiveOneMessage) {
     const std::string missing = m_oFiles.file("nosuch.stl");
-    const std::string other = m_oFiles.file("model.ply");
-    writeFile(other, "ply\nformat ascii 1.0\n");
+    const std::string other = m_oFiles.file("model.dae");
+    writeFile(other, "<COLLADA/>\n");
     runApp(
         [&](AppSession& app) {
             QMessageBox* box = waitForMessage(app);
@@ -181,7 +181,8 @@ TEST_F(AppTest, FailingFilesAtLaunchKeepTheCubeAndGiveOneMessage) {
             EXPECT_EQ(box->text().toStdString(), "Nemra could not open 2 of the files given.");
             EXPECT_EQ(box->informativeText().toStdString(),
                       "Nemra could not open \u201cnosuch.stl\u201d. The file cannot be read.\n"
-                      "Nemra could not open \u201cmodel.ply\u201d. Not an STL or OBJ file.");
+                      "Nemra could not open \u201cmodel.dae\u201d. Not an STL, OBJ, PLY or OFF "
+                      "file.");
             EXPECT_TRUE(QTest::qWaitForWindowActive(box));
             closeMessages(app);
             EXPECT_EQ(app.window.title(), "Nemra");

@@ -109,7 +109,9 @@ TEST(LaunchOptions, UsageVersionAndUnknownOptionsAreAnsweredBeforeAnyWindow) {
 TEST(SaveAs, ProposesTheShownFilesNameWithTheTypeItWrites) {
     EXPECT_EQ(proposedSaveName("/a/b/model.stl"), "model.stl");
     EXPECT_EQ(proposedSaveName("/a/MODEL.OBJ"), "MODEL.OBJ");
-    EXPECT_EQ(proposedSaveName("/a/part.ply"), "part.stl"); // not written: STL instead
+    EXPECT_EQ(proposedSaveName("/a/part.ply"), "part.ply");
+    EXPECT_EQ(proposedSaveName("/a/part.off"), "part.off");
+    EXPECT_EQ(proposedSaveName("/a/part.dae"), "part.stl"); // not written: STL instead
     EXPECT_EQ(proposedSaveName("/a.b/noext"), "noext.stl");
     EXPECT_EQ(proposedSaveName(""), "cube.stl"); // the built-in cube
     EXPECT_EQ(folderOfPath("/a/b/model.stl"), "/a/b");

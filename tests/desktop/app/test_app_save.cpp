@@ -201,7 +201,7 @@ TEST_F(AppTest, SaveAsWritesTheTypeOfTheFilterShownAndSaveKeepsIt) {
     runApp([&](AppSession& app) {
         {
             DialogDriver driver({showFilter("STL (binary)"), typeFileName(binary)});
-            chooseFromMenu(app.qtWindow, "File", "Save As…");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save As…"));
             EXPECT_TRUE(driver.finished());
         }
         EXPECT_EQ(app.delegate.saveFile(), binary + ".stl");
@@ -217,7 +217,7 @@ TEST_F(AppTest, SaveAsWritesTheTypeOfTheFilterShownAndSaveKeepsIt) {
 
         {
             DialogDriver driver({showFilter("PLY (binary)"), typeFileName(ply)});
-            chooseFromMenu(app.qtWindow, "File", "Save As…");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save As…"));
             EXPECT_TRUE(driver.finished());
         }
         EXPECT_EQ(readFile(ply + ".ply").rfind("ply\nformat binary_little_endian 1.0\n", 0), 0u);
