@@ -5,3 +5,8 @@
 #include "Nemra.h"
 
 void cleanUpMesh(Nemra& mesh);
+
+// Unit face normals and unit vertex normals (each vertex the sum of its
+// faces' normals, in face order). Large meshes are done on several threads,
+// with the very same result, bit for bit, as on one.
+void computeNormals(Nemra& mesh);

@@ -10,6 +10,9 @@
 // cleans it up. Returns NStatusOk, or the reason the file could not be read;
 // the mesh is then empty. Needs no OpenGL context.
 int loadMesh(Nemra& mesh, const char* path);
+// The same for a file read at readPath whose type is chosen by the ending of
+// name (a file in memory has no name of its own).
+int loadMesh(Nemra& mesh, const char* readPath, const char* name);
 
 // Exchanges the whole contents of two meshes (elements, counts, bounding
 // box, texture names) without copying an element: every element stays where

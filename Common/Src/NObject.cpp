@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <functional>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "NParallel.h"
 #include "NStatus.h"
 
 namespace {
@@ -96,8 +94,7 @@ void fillFaceRange(const Nemra& mesh, int mode, size_t begin, size_t end, float*
 void fillFaceArrays(const Nemra& mesh, int mode, float* v, float* n, size_t perFace) {
     const size_t total = mesh.face.size();
     constexpr size_t kFacesPerThread = 1 << 16;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts = std::min(cores, std::max<size_t>(1, total / kFacesPerThread));
+    const size_t parts = partsFor(total, kFacesPerThread);
     if (parts == 1) {
         fillFaceRange(mesh, mode, 0, total, v, n);
         return;
@@ -116,20 +113,7 @@ void fillFaceArrays(const Nemra& mesh, int mode, float* v, float* n, size_t perF
         fillFaceRange(mesh, mode, first[p], first[p + 1], v + offset[p] * perFace,
                       n ? n + offset[p] * 9 : nullptr);
     };
-    std::vector<std::thread> workers;
-    size_t started = 1;
-    try {
-        workers.reserve(parts - 1);
-        for (; started < parts; ++started)
-            workers.emplace_back(fillPart, started);
-    } catch (const std::exception&) {
-        // No more threads to be had: the rest is filled here.
-    }
-    fillPart(0);
-    for (size_t p = started; p < parts; ++p)
-        fillPart(p);
-    for (std::thread& w : workers)
-        w.join();
+    runInParts(parts, fillPart);
 }
 
 // The grey of the edges drawn over the faces: dark against the orange, and

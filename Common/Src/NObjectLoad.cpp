@@ -11,17 +11,21 @@
 #include "NStatus.h"
 
 int loadMesh(Nemra& mesh, const char* path) {
+    return loadMesh(mesh, path, path);
+}
+
+int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
     mesh.Clear();
 
     int result = NStatusNotMeshPath;
-    if (pathEndsWith(path, "stl"))
-        result = readStl(mesh, path);
-    else if (pathEndsWith(path, "obj"))
-        result = readObj(mesh, path);
-    else if (pathEndsWith(path, "ply"))
-        result = readPly(mesh, path);
-    else if (pathEndsWith(path, "off"))
-        result = readOff(mesh, path);
+    if (pathEndsWith(name, "stl"))
+        result = readStl(mesh, readPath);
+    else if (pathEndsWith(name, "obj"))
+        result = readObj(mesh, readPath);
+    else if (pathEndsWith(name, "ply"))
+        result = readPly(mesh, readPath);
+    else if (pathEndsWith(name, "off"))
+        result = readOff(mesh, readPath);
 
     // A file that could not be read leaves nothing half-read behind.
     if (result != NStatusOk)

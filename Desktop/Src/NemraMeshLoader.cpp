@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "NMemoryFile.h"
 #include "NMeshLoad.h"
 #include "NStatus.h"
 #include "PlatformFiles.h"
@@ -13,10 +14,7 @@ NemraMeshLoader::NemraMeshLoader(const std::string& path, plat::Bytes bytes)
     m_oWork->path = path;
     m_oWork->bytes = std::move(bytes);
     auto run = [work = m_oWork] {
-        work->writeStatus = plat::replaceWholeFile(work->path, work->bytes);
-        plat::Bytes().swap(work->bytes);
-        work->status = work->writeStatus == NStatusOk ? loadMesh(work->mesh, work->path.c_str())
-                                                      : work->writeStatus;
+        copyAndLoad(*work);
         work->finished.store(true, std::memory_order_release);
     };
     try {
@@ -24,6 +22,38 @@ NemraMeshLoader::NemraMeshLoader(const std::string& path, plat::Bytes bytes)
     } catch (const std::system_error&) {
         // No thread to be had: the load runs here, and is finished on return.
         run();
+    }
+}
+
+void NemraMeshLoader::copyAndLoad(Work& work) {
+    // The import reads the bytes from memory while the copy is written
+    // beside it: neither waits for the other.
+    NMemoryFile memory;
+    if (memory.hold(work.bytes.data(), work.bytes.size())) {
+        plat::Bytes().swap(work.bytes);
+        int written = NStatusOk;
+        std::thread writer;
+        try {
+            writer = std::thread(
+                [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
+        } catch (const std::system_error&) {
+            written = memory.copyTo(work.path.c_str());
+        }
+        work.status = loadMesh(work.mesh, memory.path().c_str(), work.path.c_str());
+        if (writer.joinable())
+            writer.join();
+        work.writeStatus = written;
+    } else {
+        // No file in memory to be had: the copy is written first, then read.
+        work.writeStatus = plat::replaceWholeFile(work.path, work.bytes);
+        plat::Bytes().swap(work.bytes);
+        if (work.writeStatus == NStatusOk)
+            work.status = loadMesh(work.mesh, work.path.c_str());
+    }
+    // Nothing is loaded from bytes that could not be kept as the copy.
+    if (work.writeStatus != NStatusOk) {
+        work.mesh.Clear();
+        work.status = work.writeStatus;
     }
 }
 

@@ -16,8 +16,8 @@
 class NemraMeshLoader {
 public:
     // Starts writing the bytes to the path at once (replacing any file there
-    // in one step), lets them go, and loads the file it wrote; nothing is
-    // loaded when the file cannot be written.
+    // in one step) and loading the same bytes, read from memory meanwhile;
+    // nothing is loaded when the file cannot be written.
     NemraMeshLoader(const std::string& path, plat::Bytes bytes);
     // Waits for the worker, unless the load was abandoned.
     ~NemraMeshLoader();
@@ -50,6 +50,8 @@ private:
         int status = 0;
         std::atomic<bool> finished{false};
     };
+    static void copyAndLoad(Work& work);
+
     std::shared_ptr<Work> m_oWork;
     std::thread m_oWorker;
 };

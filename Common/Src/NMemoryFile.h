@@ -1,0 +1,31 @@
+// A file's bytes held in an anonymous file in memory, so that they can be
+// read by path (the readers open files by name) while the same bytes are
+// written elsewhere. Gone with the object; never on any disk.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class NMemoryFile {
+public:
+    NMemoryFile() = default;
+    ~NMemoryFile();
+    NMemoryFile(const NMemoryFile&) = delete;
+    NMemoryFile& operator=(const NMemoryFile&) = delete;
+
+    // Holds a copy of the bytes. False when the system offers no such file
+    // or no room for it: nothing is held then.
+    bool hold(const unsigned char* data, size_t size);
+    // Only while held: a path that opens the bytes for reading.
+    const std::string& path() const { return m_sPath; }
+    // Writes the bytes to a file at path, replacing any file there in one
+    // step (as replaceFile does, without a flush). NStatusOk or the reason.
+    int copyTo(const char* path) const;
+    // Lets the bytes go.
+    void release();
+
+private:
+    int m_iFd = -1;
+    size_t m_uSize = 0;
+    std::string m_sPath;
+};

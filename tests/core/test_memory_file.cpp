@@ -1,0 +1,65 @@
+// A file's bytes held in memory are read by path while the cache copy of
+// them is written: both must be the very bytes, the copy must replace any
+// older file of its name, a copy that cannot be written must say so, and
+// nothing may stay open once the bytes are let go.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "NMemoryFile.h"
+#include "NMeshLoad.h"
+#include "NStatus.h"
+#include "Nemra.h"
+#include "TestFiles.h"
+
+namespace {
+
+const unsigned char* bytesOf(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+} // namespace
+
+TEST(MemoryFile, ReadsAndCopiesTheVeryBytes) {
+    TempDir dir;
+    const int descriptors = openDescriptors();
+    std::string content = binaryStl(cubeTriangles());
+    content[40] = '\0'; // bytes of every value survive
+    {
+        NMemoryFile memory;
+        ASSERT_TRUE(memory.hold(bytesOf(content), content.size()));
+        EXPECT_EQ(readFile(memory.path()), content);
+
+        const std::string target = dir.file("0.stl");
+        writeFile(target, "an older copy of the same name, longer than nothing");
+        EXPECT_EQ(memory.copyTo(target.c_str()), NStatusOk);
+        EXPECT_EQ(readFile(target), content);
+        EXPECT_EQ(folderEntries(dir.path()).size(), 1u) << "nothing left beside the copy";
+
+        // The mesh read from memory is the one read from the copy.
+        Nemra fromMemory, fromCopy;
+        EXPECT_EQ(loadMesh(fromMemory, memory.path().c_str(), target.c_str()), NStatusOk);
+        EXPECT_EQ(loadMesh(fromCopy, target.c_str()), NStatusOk);
+        EXPECT_EQ(fromMemory.fn, 12);
+        EXPECT_EQ(fromMemory.vn, fromCopy.vn);
+
+        // Its type comes from the name it is given, not from its path.
+        Nemra none;
+        EXPECT_EQ(loadMesh(none, memory.path().c_str(), "cube.ply"), NStatusNotMeshPath);
+
+        EXPECT_NE(memory.copyTo(dir.file("missing/0.stl").c_str()), NStatusOk);
+        EXPECT_EQ(memory.copyTo(dir.path().c_str()), NStatusIsDirectory);
+    }
+    EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+TEST(MemoryFile, AnEmptyFileIsHeldAndCopiedEmpty) {
+    TempDir dir;
+    NMemoryFile memory;
+    ASSERT_TRUE(memory.hold(nullptr, 0));
+    const std::string target = dir.file("empty.stl");
+    EXPECT_EQ(memory.copyTo(target.c_str()), NStatusOk);
+    EXPECT_EQ(readFile(target), "");
+    Nemra mesh;
+    EXPECT_EQ(loadMesh(mesh, memory.path().c_str(), target.c_str()), NStatusEmptyFile);
+}
