@@ -119,6 +119,8 @@ NTorusSize torusForFacets(long facets) {
         return {1000, 500};
     if (facets >= 100000)
         return {250, 200};
+    if (facets >= 10000)
+        return {100, 50};
     return {50, 20};
 }
 
@@ -130,6 +132,49 @@ bool writeTorus(const std::string& path, NTorusSize size, NMeshFormat format) {
         if (!f)
             return false;
         ok = writeBody(f.get(), size, format);
+        ok = (std::fclose(f.release()) == 0) && ok;
+    }
+    if (ok)
+        ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        std::remove(temp.c_str());
+    return ok;
+}
+
+bool writeTurnedCube(const std::string& path) {
+    // Turned 30 degrees about z, then 20 degrees about x: no face is seen
+    // square-on from the default view.
+    const double pi = std::acos(-1.0);
+    const double a = 30 * pi / 180, b = 20 * pi / 180;
+    std::vector<Vec> v;
+    for (int i = 0; i < 8; ++i) {
+        const double x = (i & 1) ? 0.5 : -0.5, y = (i & 2) ? 0.5 : -0.5, z = (i & 4) ? 0.5 : -0.5;
+        const double x1 = x * std::cos(a) - y * std::sin(a), y1 = x * std::sin(a) + y * std::cos(a);
+        const double y2 = y1 * std::cos(b) - z * std::sin(b),
+                     z2 = y1 * std::sin(b) + z * std::cos(b);
+        v.push_back({float(x1), float(y2), float(z2)});
+    }
+    // Two facets a side, wound outwards.
+    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+    const std::string temp = path + ".part";
+    bool ok = false;
+    {
+        std::unique_ptr<FILE, FileCloser> f(std::fopen(temp.c_str(), "wb"));
+        if (!f)
+            return false;
+        char header[80] = {};
+        std::snprintf(header, sizeof header, "nemra benchmark turned cube");
+        const uint32_t count = 12;
+        ok = std::fwrite(header, 80, 1, f.get()) == 1 && std::fwrite(&count, 4, 1, f.get()) == 1;
+        for (const auto& face : faces) {
+            const Vec n = unitNormal(v[face[0]], v[face[1]], v[face[2]]);
+            char record[50] = {};
+            std::memcpy(record, &n, 12);
+            for (int k = 0; k < 3; ++k)
+                std::memcpy(record + 12 + 12 * k, &v[face[k]], 12);
+            ok = ok && std::fwrite(record, 50, 1, f.get()) == 1;
+        }
         ok = (std::fclose(f.release()) == 0) && ok;
     }
     if (ok)

@@ -10,8 +10,8 @@ struct NTorusSize {
     long facets() const { return 2L * ring * tube; }
 };
 
-// The grid for a torus of about the given facet count, exact for 100K, 1M
-// and 5M.
+// The grid for a torus of about the given facet count, exact for 10K, 100K,
+// 1M and 5M.
 NTorusSize torusForFacets(long facets);
 
 enum class NMeshFormat { BinaryStl, AsciiStl, Obj };
@@ -20,3 +20,8 @@ enum class NMeshFormat { BinaryStl, AsciiStl, Obj };
 // path. The file appears under its name only once complete. Returns false
 // when it could not be written.
 bool writeTorus(const std::string& path, NTorusSize size, NMeshFormat format);
+
+// Writes a unit cube (12 facets, binary STL) turned off its axes, so that no
+// picture of it can be mistaken for an axis-aligned cube. Returns false when
+// it could not be written.
+bool writeTurnedCube(const std::string& path);

@@ -40,13 +40,27 @@ std::vector<unsigned char> grabScreen(Display* display) {
     if (!image)
         return rgb;
     rgb.reserve(size_t(attributes.width) * attributes.height * 3);
-    for (int y = 0; y < attributes.height; ++y)
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
+                        image->green_mask == 0xff00 && image->blue_mask == 0xff &&
+                        image->byte_order == LSBFirst;
+    for (int y = 0; y < attributes.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const unsigned char*>(image->data) + size_t(y) * image->bytes_per_line;
         for (int x = 0; x < attributes.width; ++x) {
+            if (direct) {
+                // Read straight from the image: a grab then costs a few
+                // milliseconds, not tens, and the times are finer for it.
+                rgb.push_back(row[4 * x + 2]);
+                rgb.push_back(row[4 * x + 1]);
+                rgb.push_back(row[4 * x]);
+                continue;
+            }
             const unsigned long p = XGetPixel(image, x, y);
             rgb.push_back((p >> 16) & 0xff);
             rgb.push_back((p >> 8) & 0xff);
             rgb.push_back(p & 0xff);
         }
+    }
     XDestroyImage(image);
     return rgb;
 }

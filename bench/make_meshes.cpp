@@ -1,6 +1,6 @@
 // Writes the benchmark meshes into a folder, skipping those already there:
-// torus-100k.stl, torus-1m.stl, torus-5m.stl (binary STL), torus-1m-ascii.stl
-// and torus-1m.obj.
+// cube-turned.stl (12 facets), torus-10k.stl, torus-100k.stl, torus-1m.stl, torus-5m.stl (binary
+// STL), torus-1m-ascii.stl and torus-1m.obj.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -21,12 +21,19 @@ int main(int argc, char** argv) {
         NMeshFormat format;
     };
     const Item items[] = {
+        {"torus-10k.stl", 10000, NMeshFormat::BinaryStl},
         {"torus-100k.stl", 100000, NMeshFormat::BinaryStl},
         {"torus-1m.stl", 1000000, NMeshFormat::BinaryStl},
         {"torus-5m.stl", 5000000, NMeshFormat::BinaryStl},
         {"torus-1m-ascii.stl", 1000000, NMeshFormat::AsciiStl},
         {"torus-1m.obj", 1000000, NMeshFormat::Obj},
     };
+    const std::string cube = dir + "/cube-turned.stl";
+    struct stat cubeStat;
+    if (stat(cube.c_str(), &cubeStat) != 0 && !writeTurnedCube(cube)) {
+        std::fprintf(stderr, "could not write %s\n", cube.c_str());
+        return 1;
+    }
     for (const Item& item : items) {
         const std::string path = dir + "/" + item.name;
         struct stat st;
