@@ -18,9 +18,10 @@
 
 #include <vcg/complex/algorithms/clean.h>
 #include <vcg/complex/algorithms/update/bounding.h>
-#include <vcg/complex/algorithms/update/normal.h>
 
 #include "NAllocationCounter.h"
+#include "NClosedSurface.h"
+#include "NMeshCleanup.h"
 #include "NMeshReaders.h"
 #include "NObject.h"
 #include "NPath.h"
@@ -54,7 +55,9 @@ struct Step {
 };
 
 // The same steps, in the same order, as NObject::load (NObjectLoad.cpp with
-// cleanUpMesh of NMeshCleanup.cpp) followed by setRenderMode(Flat).
+// cleanUpMesh of NMeshCleanup.cpp) followed by setRenderMode(Flat); the check
+// that allows back-face culling, which setRenderMode makes, is also timed on
+// its own.
 std::vector<Step> loadSteps() {
     return {
         {"import",
@@ -76,17 +79,10 @@ std::vector<Step> loadSteps() {
          [](NObject& o, const std::string&) {
              vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(o.m_oMesh, true);
          }},
-        {"per_vertex_per_face",
+        {"normals", [](NObject& o, const std::string&) { computeNormals(o.m_oMesh); }},
+        {"closed_outward_check",
          [](NObject& o, const std::string&) {
-             vcg::tri::UpdateNormal<Nemra>::PerVertexPerFace(o.m_oMesh);
-         }},
-        {"normalize_per_vertex",
-         [](NObject& o, const std::string&) {
-             vcg::tri::UpdateNormal<Nemra>::NormalizePerVertex(o.m_oMesh);
-         }},
-        {"per_face_normalized",
-         [](NObject& o, const std::string&) {
-             vcg::tri::UpdateNormal<Nemra>::PerFaceNormalized(o.m_oMesh);
+             benchmark::DoNotOptimize(isClosedOutward(o.m_oMesh));
          }},
         {"arrays_flat", [](NObject& o, const std::string&) { o.setRenderMode(Flat); }},
     };

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "NClosedSurface.h"
 #include "NParallel.h"
 #include "NStatus.h"
 
@@ -132,6 +133,38 @@ size_t fillLiveVertices(const Nemra& mesh, float* v) {
     return n;
 }
 
+// Whether the whole box lies beyond the near plane of the current matrices,
+// so that nothing of it is clipped there and the eye is outside it, and
+// whether they keep the winding of faces as it is (no mirroring).
+bool seenFromOutside(const vcg::Box3f& box) {
+    if (box.IsNull())
+        return false;
+    GLfloat mv[16], pr[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetFloatv(GL_PROJECTION_MATRIX, pr);
+    // Column-major: element (row r, column c) at [4 * c + r].
+    const double det = double(mv[0]) * (double(mv[5]) * mv[10] - double(mv[9]) * mv[6]) -
+                       double(mv[4]) * (double(mv[1]) * mv[10] - double(mv[9]) * mv[2]) +
+                       double(mv[8]) * (double(mv[1]) * mv[6] - double(mv[5]) * mv[2]);
+    if (!(det > 0) || !(pr[0] > 0) || !(pr[5] > 0) || !(pr[10] < 0))
+        return false;
+    for (int i = 0; i < 8; ++i) {
+        const double p[4] = {(i & 1) ? box.max[0] : box.min[0], (i & 2) ? box.max[1] : box.min[1],
+                             (i & 4) ? box.max[2] : box.min[2], 1.0};
+        double eye[4], clip[4];
+        for (int r = 0; r < 4; ++r)
+            eye[r] = mv[r] * p[0] + mv[4 + r] * p[1] + mv[8 + r] * p[2] + mv[12 + r] * p[3];
+        for (int r = 0; r < 4; ++r)
+            clip[r] =
+                pr[r] * eye[0] + pr[4 + r] * eye[1] + pr[8 + r] * eye[2] + pr[12 + r] * eye[3];
+        // Beyond the near plane: -w < z, with w > 0; a small margin for the
+        // rounding of the matrices.
+        if (!(clip[3] > 0) || !(clip[2] + clip[3] > 1e-6 * clip[3]))
+            return false;
+    }
+    return true;
+}
+
 void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count) {
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -198,6 +231,7 @@ int NObject::setRenderMode(int mode) {
     m_nPoints = 0;
     // A mesh of vertices and no faces shows its vertices as points.
     const bool cloud = m_oMesh.fn <= 0 && m_oMesh.vn > 0;
+    m_bClosedOutward = false;
 
     const size_t faces = static_cast<size_t>(m_oMesh.fn < 0 ? 0 : m_oMesh.fn);
     size_t vertexFloats = 0;
@@ -213,6 +247,10 @@ int NObject::setRenderMode(int mode) {
         break;
     default: return NStatusOk;
     }
+
+    // Checked before the arrays are allocated: what the check needs is let go
+    // by then.
+    m_bClosedOutward = normals && isClosedOutward(m_oMesh);
 
     m_fVertexes = allocateFloats(vertexFloats);
     if (normals)
@@ -261,6 +299,7 @@ void NObject::draw() {
     applyPlacement();
 
     const GLsizei faces = m_oMesh.fn;
+    m_bCulledBackFaces = false;
     switch (m_eRenderMode) {
     case Box: drawUnlit(GL_LINES, m_fVertexes.get(), 24); break;
     case Points: drawUnlit(GL_POINTS, m_fVertexes.get(), GLsizei(m_nPoints)); break;
@@ -275,7 +314,15 @@ void NObject::draw() {
         glEnableClientState(GL_VERTEX_ARRAY);
         glNormalPointer(GL_FLOAT, 0, m_fNormals.get());
         glVertexPointer(3, GL_FLOAT, 0, m_fVertexes.get());
+        m_bCulledBackFaces = m_bCullBackFaces && m_bClosedOutward && seenFromOutside(box);
+        if (m_bCulledBackFaces) {
+            glCullFace(GL_BACK);
+            glFrontFace(GL_CCW);
+            glEnable(GL_CULL_FACE);
+        }
         glDrawArrays(GL_TRIANGLES, 0, 3 * faces);
+        if (m_bCulledBackFaces)
+            glDisable(GL_CULL_FACE);
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         break;

@@ -52,6 +52,12 @@ public:
     // Returns NStatusOk or the reason.
     int save(const char* path, NStlForm stl = NStlForm::Ascii) const;
 
+    // Whether the last draw left out the back faces. They are left out only
+    // where that cannot change the picture: in Flat and Smooth, for a mesh
+    // that is closed and wound outwards (checked when the arrays are built),
+    // with the whole of it beyond the near plane.
+    bool culledBackFaces() const { return m_bCulledBackFaces; }
+
     int m_eRenderMode;
     // The points Points draws: three a face, or each live vertex of a mesh
     // without faces.
@@ -68,7 +74,12 @@ public:
     // The edges drawn over the faces, two corners each; only while shown
     // over Flat or Smooth.
     std::unique_ptr<float[]> m_fEdgeVertexes;
+    // False: back faces are always drawn (to compare pictures with it).
+    bool m_bCullBackFaces = true;
 
 private:
     int buildEdges();
+
+    bool m_bClosedOutward = false;
+    bool m_bCulledBackFaces = false;
 };

@@ -13,29 +13,6 @@
 
 namespace {
 
-// A UV sphere of radius 1 about the origin, closed at the poles.
-std::vector<Triangle> sphereTriangles(int slices, int stacks) {
-    const double pi = std::acos(-1.0);
-    auto at = [&](int i, int j) {
-        const double theta = pi * j / stacks, phi = 2 * pi * (i % slices) / slices;
-        if (j == 0)
-            return std::array<float, 3>{0, 0, 1};
-        if (j == stacks)
-            return std::array<float, 3>{0, 0, -1};
-        return std::array<float, 3>{float(std::sin(theta) * std::cos(phi)),
-                                    float(std::sin(theta) * std::sin(phi)), float(std::cos(theta))};
-    };
-    std::vector<Triangle> out;
-    for (int j = 0; j < stacks; ++j)
-        for (int i = 0; i < slices; ++i) {
-            if (j > 0)
-                out.push_back(Triangle{{at(i, j), at(i, j + 1), at(i + 1, j)}});
-            if (j < stacks - 1)
-                out.push_back(Triangle{{at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)}});
-        }
-    return out;
-}
-
 bool isBlack(const std::array<int, 4>& p) {
     return p[0] == 0 && p[1] == 0 && p[2] == 0;
 }

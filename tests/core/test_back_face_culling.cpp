@@ -1,0 +1,148 @@
+// Back faces are left out of Flat and Smooth only where that cannot change
+// the picture. The check itself is tried on meshes that are closed and wound
+// outwards and on each way of not being so; the pictures of all five modes
+// are compared with and without culling, from outside and from a near plane
+// that cuts into the mesh.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "NClosedSurface.h"
+#include "NMeshLoad.h"
+#include "NRenderMode.h"
+#include "NStatus.h"
+#include "test_scene_fixture.h"
+
+namespace {
+
+std::vector<Triangle> reversed(std::vector<Triangle> triangles) {
+    for (Triangle& t : triangles)
+        std::swap(t[1], t[2]);
+    return triangles;
+}
+
+std::vector<Triangle> joined(std::vector<Triangle> a, const std::vector<Triangle>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Triangle> cubeAt(float x, float h = 0.5f) {
+    return boxTriangles({x - h, -h, -h}, {x + h, h, h});
+}
+
+std::vector<Triangle> withoutFirst(std::vector<Triangle> triangles, size_t n) {
+    triangles.erase(triangles.begin(), triangles.begin() + long(n));
+    return triangles;
+}
+
+struct Shape {
+    const char* what;
+    std::vector<Triangle> triangles;
+    bool closedOutward;
+};
+
+std::vector<Shape> shapes() {
+    std::vector<Triangle> oneFlipped = cubeTriangles();
+    std::swap(oneFlipped[0][1], oneFlipped[0][2]);
+    // The side that faces the eye at the start.
+    const std::vector<Triangle> cube = cubeTriangles();
+    const std::vector<Triangle> front(cube.begin() + 2, cube.begin() + 4);
+    std::vector<Triangle> doubled = cubeTriangles();
+    doubled.push_back(doubled[0]);
+    return {
+        {"cube", cubeTriangles(), true},
+        {"sphere", sphereTriangles(24, 16), true},
+        {"two cubes apart", joined(cubeAt(-1), cubeAt(1)), true},
+        {"cube with two facets missing", withoutFirst(cubeTriangles(), 2), false},
+        {"cube with one facet turned over", oneFlipped, false},
+        {"cube with one facet twice", doubled, false},
+        {"cube inside out", reversed(cubeTriangles()), false},
+        {"two cubes, one inside out", joined(cubeAt(-1), reversed(cubeAt(1))), false},
+        {"a hollow cube (inner wall inside out)",
+         joined(cubeAt(0, 1.0f), reversed(cubeAt(0, 0.5f))), false},
+        {"sheet with both sides", joined(front, reversed(front)), false},
+    };
+}
+
+} // namespace
+
+TEST(ClosedSurface, ClosedAndWoundOutwardsOnlyWhereEveryEdgePairsUpAndEveryPieceEnclosesVolume) {
+    TempDir dir;
+    for (const Shape& shape : shapes()) {
+        const std::string path = dir.file("shape.stl");
+        writeFile(path, binaryStl(shape.triangles));
+        Nemra mesh;
+        ASSERT_EQ(loadMesh(mesh, path.c_str()), NStatusOk) << shape.what;
+        EXPECT_EQ(isClosedOutward(mesh), shape.closedOutward) << shape.what;
+    }
+    Nemra empty;
+    EXPECT_FALSE(isClosedOutward(empty));
+}
+
+using BackFaceCulling = SceneTest;
+
+TEST_F(BackFaceCulling, EveryModeDrawsTheSamePictureWithAndWithout) {
+    struct Pose {
+        const char* what;
+        float zoom, turnA, turnB;
+        bool outside; // the whole mesh beyond the near plane
+    };
+    // Zooming by 560 brings the front of each shape's box past the near
+    // plane (at half the scale from the eye) and leaves its back behind it.
+    const Pose poses[] = {
+        {"head-on", 0, 0, 0, true},
+        {"turned", 0, 30, 40, true},
+        {"near plane cutting in", 560, 20, 35, false},
+    };
+    const int modes[] = {Box, Points, Wire, Flat, Smooth};
+    for (const Shape& shape : shapes()) {
+        ASSERT_EQ(open(shape.triangles), NStatusOk) << shape.what;
+        for (const Pose& pose : poses) {
+            scene().m_oObject.m_oPos = vcg::Point3f(0, 0, 0);
+            scene().m_oObject.m_oRot = vcg::Point3f(0, 0, 0);
+            scene().zoom(pose.zoom);
+            scene().move(pose.turnA, pose.turnB);
+            for (int mode : modes) {
+                ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
+                const std::string where =
+                    std::string(shape.what) + ", " + pose.what + ", mode " + std::to_string(mode);
+                scene().m_oObject.m_bCullBackFaces = false;
+                frame();
+                EXPECT_FALSE(scene().m_oObject.culledBackFaces()) << where;
+                const std::vector<unsigned char> all = m_oPixels;
+                // The back faces alone: what shows where a back face is the
+                // nearest thing on the line of sight.
+                glCullFace(GL_FRONT);
+                glEnable(GL_CULL_FACE);
+                frame();
+                glDisable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                const std::vector<unsigned char> backs = m_oPixels;
+                scene().m_oObject.m_bCullBackFaces = true;
+                frame();
+                const bool lit = mode == Flat || mode == Smooth;
+                const bool culled = lit && shape.closedOutward && pose.outside;
+                EXPECT_EQ(scene().m_oObject.culledBackFaces(), culled) << where;
+                EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << where;
+                // The same picture, but for pixels at an outline where a
+                // back face came out nearer than the front face before it by
+                // the depth buffer's rounding: those now show the front face.
+                int ties = 0, other = 0;
+                for (size_t i = 0; i < all.size(); i += 4) {
+                    if (std::equal(&all[i], &all[i] + 4, &m_oPixels[i]))
+                        continue;
+                    const bool tie = culled && std::equal(&all[i], &all[i] + 4, &backs[i]) &&
+                                     (m_oPixels[i] || m_oPixels[i + 1] || m_oPixels[i + 2]);
+                    ++(tie ? ties : other);
+                }
+                EXPECT_EQ(other, 0) << where;
+                EXPECT_LE(ties, litPixels() / 1000) << where;
+                EXPECT_GT(litPixels(), 0) << where;
+            }
+        }
+    }
+}
