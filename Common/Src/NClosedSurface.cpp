@@ -1,5 +1,6 @@
 #include "NClosedSurface.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,8 @@ namespace {
 
 constexpr size_t kFacesPerPart = 1 << 16;
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+// Up to this many pieces each range of faces sums its own volumes.
+constexpr uint32_t kPiecesSummedSideBySide = 4096;
 
 // The directed edges of the live faces, grouped by the vertex they leave:
 // the edges leaving vertex v end at to[first[v]] .. to[first[v + 1] - 1].
@@ -80,6 +83,68 @@ bool closedAndCoherent(const Edges& edges, size_t verts, size_t parts) {
     return ok.load();
 }
 
+uint32_t findRoot(std::vector<std::atomic<uint32_t>>& parent, uint32_t x) {
+    for (;;) {
+        uint32_t up = parent[x].load(std::memory_order_relaxed);
+        if (up == x)
+            return x;
+        const uint32_t upper = parent[up].load(std::memory_order_relaxed);
+        // Halving the path on the way; another thread may have done it.
+        if (upper != up)
+            parent[x].compare_exchange_weak(up, upper, std::memory_order_relaxed);
+        x = upper;
+    }
+}
+
+// Joins the pieces of two vertices: the root with the larger index goes
+// under the other, so every root ends as the smallest index of its piece
+// whatever the threads did.
+void join(std::vector<std::atomic<uint32_t>>& parent, uint32_t a, uint32_t b) {
+    for (;;) {
+        a = findRoot(parent, a);
+        b = findRoot(parent, b);
+        if (a == b)
+            return;
+        if (a < b)
+            std::swap(a, b);
+        uint32_t expected = a;
+        if (parent[a].compare_exchange_strong(expected, b, std::memory_order_relaxed))
+            return;
+    }
+}
+
+// For each vertex the number of its connected piece (pieces numbered in the
+// order of their smallest vertex), kNone for a vertex no face uses.
+std::vector<uint32_t> piecesOf(const Nemra& mesh, const Edges& edges, size_t parts) {
+    const size_t faces = mesh.face.size(), verts = mesh.vert.size();
+    const NVertex* base = mesh.vert.data();
+    std::vector<std::atomic<uint32_t>> parent(verts);
+    runInParts(parts, [&](size_t p) {
+        for (size_t v = verts * p / parts, end = verts * (p + 1) / parts; v < end; ++v)
+            parent[v].store(uint32_t(v), std::memory_order_relaxed);
+    });
+    runInParts(parts, [&](size_t p) {
+        for (size_t i = faces * p / parts, end = faces * (p + 1) / parts; i < end; ++i) {
+            const NFace& f = mesh.face[i];
+            if (f.IsD())
+                continue;
+            const uint32_t a = uint32_t(f.cV(0) - base);
+            join(parent, a, uint32_t(f.cV(1) - base));
+            join(parent, a, uint32_t(f.cV(2) - base));
+        }
+    });
+    std::vector<uint32_t> piece(verts, kNone);
+    uint32_t pieces = 0;
+    for (size_t v = 0; v < verts; ++v) {
+        if (edges.first[v] == edges.first[v + 1])
+            continue;
+        // A root comes before every other vertex of its piece.
+        const uint32_t root = findRoot(parent, uint32_t(v));
+        piece[v] = root == v ? pieces++ : piece[root];
+    }
+    return piece;
+}
+
 } // namespace
 
 bool isClosedOutward(const Nemra& mesh) {
@@ -91,39 +156,36 @@ bool isClosedOutward(const Nemra& mesh) {
     if (!closedAndCoherent(edges, verts, parts))
         return false;
 
-    // The connected pieces: on a closed surface every neighbour is reached
-    // along an edge leaving the vertex.
-    std::vector<uint32_t> piece(verts, kNone), stack;
+    // The connected pieces, numbered in the order of their first vertex.
+    const std::vector<uint32_t> piece = piecesOf(mesh, edges, parts);
     uint32_t pieces = 0;
-    for (uint32_t start = 0; start < verts; ++start) {
-        if (piece[start] != kNone || edges.first[start] == edges.first[start + 1])
-            continue;
-        piece[start] = pieces;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const uint32_t a = stack.back();
-            stack.pop_back();
-            for (uint32_t e = edges.first[a]; e < edges.first[a + 1]; ++e)
-                if (piece[edges.to[e]] == kNone) {
-                    piece[edges.to[e]] = pieces;
-                    stack.push_back(edges.to[e]);
-                }
-        }
-        ++pieces;
-    }
+    for (uint32_t v : piece)
+        if (v != kNone)
+            pieces = std::max(pieces, v + 1);
 
     // Six times the volume each piece encloses, measured from the middle of
     // the box for precision: positive when its faces are wound outwards.
-    std::vector<double> volume(pieces, 0.0);
+    // Summed by ranges of faces side by side, the ranges added in order.
     const vcg::Point3d middle = vcg::Point3d::Construct(mesh.bbox.Center());
-    for (const NFace& f : mesh.face) {
-        if (f.IsD())
-            continue;
-        const vcg::Point3d a = vcg::Point3d::Construct(f.cP(0)) - middle;
-        const vcg::Point3d b = vcg::Point3d::Construct(f.cP(1)) - middle;
-        const vcg::Point3d c = vcg::Point3d::Construct(f.cP(2)) - middle;
-        volume[piece[uint32_t(f.cV(0) - mesh.vert.data())]] += a * (b ^ c);
-    }
+    const NVertex* base = mesh.vert.data();
+    const size_t sums = pieces <= kPiecesSummedSideBySide ? parts : 1;
+    std::vector<std::vector<double>> partial(sums, std::vector<double>(pieces, 0.0));
+    runInParts(sums, [&](size_t p) {
+        std::vector<double>& sum = partial[p];
+        for (size_t i = faces * p / sums, end = faces * (p + 1) / sums; i < end; ++i) {
+            const NFace& f = mesh.face[i];
+            if (f.IsD())
+                continue;
+            const vcg::Point3d a = vcg::Point3d::Construct(f.cP(0)) - middle;
+            const vcg::Point3d b = vcg::Point3d::Construct(f.cP(1)) - middle;
+            const vcg::Point3d c = vcg::Point3d::Construct(f.cP(2)) - middle;
+            sum[piece[uint32_t(f.cV(0) - base)]] += a * (b ^ c);
+        }
+    });
+    std::vector<double> volume(pieces, 0.0);
+    for (const std::vector<double>& sum : partial)
+        for (uint32_t k = 0; k < pieces; ++k)
+            volume[k] += sum[k];
     for (double v : volume)
         if (!(v > 0))
             return false;
