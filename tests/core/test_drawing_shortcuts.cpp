@@ -1,8 +1,9 @@
-// Back faces are left out of Flat and Smooth only where that cannot change
-// the picture. The check itself is tried on meshes that are closed and wound
-// outwards and on each way of not being so; the pictures of all five modes
-// are compared with and without culling, from outside and from a near plane
-// that cuts into the mesh.
+// The shortcuts of drawing keep the picture. Back faces are left out of Flat
+// and Smooth only where that cannot change the picture: the check is tried on
+// meshes closed and wound outwards and on each way of not being so, and the
+// pictures of all five modes are compared with and without culling, from
+// outside and from a near plane that cuts into the mesh. Large meshes are
+// drawn in runs: compared with one draw of the same arrays.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "NClosedSurface.h"
+#include "NObject.h"
 #include "NMeshLoad.h"
 #include "NRenderMode.h"
 #include "NStatus.h"
@@ -83,9 +85,9 @@ TEST(ClosedSurface, ClosedAndWoundOutwardsOnlyWhereEveryEdgePairsUpAndEveryPiece
     EXPECT_FALSE(isClosedOutward(empty));
 }
 
-using BackFaceCulling = SceneTest;
+using DrawingShortcuts = SceneTest;
 
-TEST_F(BackFaceCulling, EveryModeDrawsTheSamePictureWithAndWithout) {
+TEST_F(DrawingShortcuts, EveryModeDrawsTheSamePictureWithAndWithout) {
     struct Pose {
         const char* what;
         float zoom, turnA, turnB;
@@ -144,5 +146,59 @@ TEST_F(BackFaceCulling, EveryModeDrawsTheSamePictureWithAndWithout) {
                 EXPECT_GT(litPixels(), 0) << where;
             }
         }
+    }
+}
+
+// Large meshes are drawn in runs of vertices: the picture must be that of
+// one draw of the same arrays, in every mode with arrays of vertices.
+TEST_F(DrawingShortcuts, ALargeMeshDrawnInRunsGivesThePictureOfOneDraw) {
+    // About 60K facets: 180K vertices, more than one run, and 360K in Wire.
+    ASSERT_EQ(open(sphereTriangles(200, 150)), NStatusOk);
+    scene().move(20, 30);
+    scene().m_oObject.m_bCullBackFaces = false;
+    struct Case {
+        int mode;
+        GLenum primitive;
+        int perFace;
+    };
+    for (const Case& c : {Case{Points, GL_POINTS, 3}, Case{Wire, GL_LINES, 6},
+                          Case{Flat, GL_TRIANGLES, 3}, Case{Smooth, GL_TRIANGLES, 3}}) {
+        ASSERT_EQ(scene().renderMeshMode(c.mode), NStatusOk);
+        frame();
+        const std::vector<unsigned char> runs = m_oPixels;
+
+        // The same frame by hand, with one glDrawArrays.
+        NObject& object = scene().m_oObject;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        scene().m_oCamera.applyView();
+        glPushMatrix();
+        glColor4f(object.m_oColor[0], object.m_oColor[1], object.m_oColor[2], 1.0f);
+        glTranslatef(object.m_oPos[0], object.m_oPos[1], object.m_oPos[2]);
+        glRotatef(object.m_oRot[0], 1, 0, 0);
+        glRotatef(object.m_oRot[1], 0, 1, 0);
+        glRotatef(object.m_oRot[2], 0, 0, 1);
+        const vcg::Point3f middle = object.m_oMesh.bbox.Center();
+        glTranslatef(-middle[0], -middle[1], -middle[2]);
+        const bool lit = c.primitive == GL_TRIANGLES;
+        if (!lit)
+            glDisable(GL_LIGHTING);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, object.m_fVertexes.get());
+        if (lit) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 0, object.m_fNormals.get());
+        }
+        glDrawArrays(c.primitive, 0, c.perFace * object.m_oMesh.fn);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glEnable(GL_LIGHTING);
+        glPopMatrix();
+        readBack();
+        ASSERT_GT(litPixels(), 0) << "mode " << c.mode;
+        size_t differing = 0;
+        for (size_t i = 0; i < runs.size(); ++i)
+            differing += runs[i] != m_oPixels[i];
+        EXPECT_EQ(differing, 0u) << "mode " << c.mode;
     }
 }
