@@ -329,7 +329,7 @@ void NObject::draw() {
         glEnableClientState(GL_VERTEX_ARRAY);
         glNormalPointer(GL_FLOAT, 0, m_fNormals.get());
         glVertexPointer(3, GL_FLOAT, 0, m_fVertexes.get());
-        m_bCulledBackFaces = m_bCullBackFaces && m_bClosedOutward && seenFromOutside(box);
+        m_bCulledBackFaces = m_bCullBackFaces && m_bClosedOutward && seenFromOutside(m_oMesh.bbox);
         if (m_bCulledBackFaces) {
             glCullFace(GL_BACK);
             glFrontFace(GL_CCW);
