@@ -200,7 +200,7 @@ void drawFacesWithEdges(const float* vertexes, const float* normals, GLsizei fac
     glEnableClientState(GL_VERTEX_ARRAY);
     glNormalPointer(GL_FLOAT, 0, normals);
     glVertexPointer(3, GL_FLOAT, 0, vertexes);
-    glDrawArrays(GL_TRIANGLES, 0, 3 * faces);
+    drawArrays(GL_TRIANGLES, 3 * faces);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -90,15 +90,16 @@ using DrawingShortcuts = SceneTest;
 TEST_F(DrawingShortcuts, EveryModeDrawsTheSamePictureWithAndWithout) {
     struct Pose {
         const char* what;
-        float zoom, turnA, turnB;
+        float turnA, turnB;
         bool outside; // the whole mesh beyond the near plane
     };
-    // Zooming by 560 brings the front of each shape's box past the near
-    // plane (at half the scale from the eye) and leaves its back behind it.
+    // The zoom stops short of the near plane; the last pose puts the middle
+    // of the box on the near plane directly, as a camera of another making
+    // might.
     const Pose poses[] = {
-        {"head-on", 0, 0, 0, true},
-        {"turned", 0, 30, 40, true},
-        {"near plane cutting in", 560, 20, 35, false},
+        {"head-on", 0, 0, true},
+        {"turned", 30, 40, true},
+        {"near plane cutting in", 20, 35, false},
     };
     const int modes[] = {Box, Points, Wire, Flat, Smooth};
     for (const Shape& shape : shapes()) {
@@ -106,8 +107,10 @@ TEST_F(DrawingShortcuts, EveryModeDrawsTheSamePictureWithAndWithout) {
         for (const Pose& pose : poses) {
             scene().m_oObject.m_oPos = vcg::Point3f(0, 0, 0);
             scene().m_oObject.m_oRot = vcg::Point3f(0, 0, 0);
-            scene().zoom(pose.zoom);
             scene().move(pose.turnA, pose.turnB);
+            if (!pose.outside)
+                scene().m_oObject.m_oPos[2] =
+                    scene().m_oCamera.m_oEye[2] - scene().m_oCamera.m_fNearDist;
             for (int mode : modes) {
                 ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
                 const std::string where =
@@ -143,7 +146,10 @@ TEST_F(DrawingShortcuts, EveryModeDrawsTheSamePictureWithAndWithout) {
                 }
                 EXPECT_EQ(other, 0) << where;
                 EXPECT_LE(ties, litPixels() / 1000) << where;
-                EXPECT_GT(litPixels(), 0) << where;
+                // Something to compare (a flat sheet on the near plane is
+                // clipped away whole).
+                if (pose.outside || shape.closedOutward)
+                    EXPECT_GT(litPixels(), 0) << where;
             }
         }
     }
