@@ -148,8 +148,9 @@ TEST_F(DrawingShortcuts, EveryModeDrawsTheSamePictureWithAndWithout) {
                 EXPECT_LE(ties, litPixels() / 1000) << where;
                 // Something to compare (a flat sheet on the near plane is
                 // clipped away whole).
-                if (pose.outside || shape.closedOutward)
+                if (pose.outside || shape.closedOutward) {
                     EXPECT_GT(litPixels(), 0) << where;
+                }
             }
         }
     }

@@ -45,7 +45,7 @@ TEST(MemoryFile, ReadsAndCopiesTheVeryBytes) {
 
         // Its type comes from the name it is given, not from its path.
         Nemra none;
-        EXPECT_EQ(loadMesh(none, memory.path().c_str(), "cube.ply"), NStatusNotMeshPath);
+        EXPECT_EQ(loadMesh(none, memory.path().c_str(), "cube.dae"), NStatusNotMeshPath);
 
         EXPECT_NE(memory.copyTo(dir.file("missing/0.stl").c_str()), NStatusOk);
         EXPECT_EQ(memory.copyTo(dir.path().c_str()), NStatusIsDirectory);
