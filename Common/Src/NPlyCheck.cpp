@@ -275,7 +275,7 @@ private:
             for (size_t k = 0; k < n / 2; ++k)
                 std::swap(b[k], b[n - 1 - k]);
         switch (t) {
-        case Type::Char: out = int8_t(b[0]); break;
+        case Type::Char: out = b[0] < 128 ? b[0] : int64_t(b[0]) - 256; break; // two's complement
         case Type::UChar: out = b[0]; break;
         case Type::Short: {
             int16_t v;
