@@ -42,6 +42,12 @@ private:
         if (!modal)
             return;
         if (m_oSteps.empty() || ++m_iTicks > 500) {
+            if (!m_oSteps.empty()) {
+                const auto* box = qobject_cast<QMessageBox*>(modal);
+                ADD_FAILURE() << "gave up with " << m_oSteps.size() << " steps left on a "
+                              << modal->metaObject()->className()
+                              << (box ? ": " + box->text().toStdString() : std::string());
+            }
             if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->reject();
             return;
