@@ -22,8 +22,10 @@ namespace {
 // The real delegate, with the script played once it has launched.
 class ScriptedDelegate : public plat::ApplicationDelegate {
 public:
-    ScriptedDelegate(plat::Application& application, const std::function<void(AppSession&)>& script)
-        : m_rApplication(application), m_rScript(script) {
+    ScriptedDelegate(plat::Application& application, const std::function<void(AppSession&)>& script,
+                     bool waitForLaunchFiles)
+        : m_rApplication(application), m_rScript(script),
+          m_bWaitForLaunchFiles(waitForLaunchFiles) {
         std::unique_ptr<plat::ApplicationDelegate> made = NemraAppDelegate::make(application);
         m_pDelegate = dynamic_cast<NemraAppDelegate*>(made.get());
         m_oDelegate = std::move(made);
@@ -41,10 +43,15 @@ private:
         if (controller && view) {
             QMainWindow& qtWindow = *m_pDelegate->window().surface().m_oWindow;
             AppSession session{*m_pDelegate, m_pDelegate->window(), qtWindow, *controller, *view};
-            if (QTest::qWaitForWindowExposed(surfaceWindow(*view)))
-                m_rScript(session);
-            else
+            // The files given at launch are handed over from the run loop,
+            // perhaps after the window is on the screen.
+            if (!QTest::qWaitForWindowExposed(surfaceWindow(*view)))
                 ADD_FAILURE() << "the view never showed";
+            else if (m_bWaitForLaunchFiles &&
+                     !waitFor([&] { return !controller->isLoading(); }, 120000))
+                ADD_FAILURE() << "the files given at launch never finished loading";
+            else
+                m_rScript(session);
         } else {
             ADD_FAILURE() << "no view controller or view after launch";
         }
@@ -57,6 +64,7 @@ private:
 
     plat::Application& m_rApplication;
     const std::function<void(AppSession&)>& m_rScript;
+    bool m_bWaitForLaunchFiles;
     std::unique_ptr<plat::ApplicationDelegate> m_oDelegate;
     NemraAppDelegate* m_pDelegate;
 };
@@ -68,7 +76,7 @@ AppTest::AppTest()
       m_oConfigHomeEnv("XDG_CONFIG_HOME", m_oConfigHome.path().c_str()) {}
 
 int AppTest::runApp(const std::function<void(AppSession&)>& script,
-                    const std::vector<std::string>& arguments) {
+                    const std::vector<std::string>& arguments, ScriptStart start) {
     std::vector<std::string> strings = {"nemra"};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -76,8 +84,10 @@ int AppTest::runApp(const std::function<void(AppSession&)>& script,
         argv.push_back(s.data());
     argv.push_back(nullptr);
     return plat::applicationMain(static_cast<int>(strings.size()), argv.data(),
-                                 [&script](plat::Application& application) {
-                                     return std::make_unique<ScriptedDelegate>(application, script);
+                                 [&script, start](plat::Application& application) {
+                                     return std::make_unique<ScriptedDelegate>(
+                                         application, script,
+                                         start == ScriptStart::LaunchFilesShown);
                                  });
 }
 

@@ -39,10 +39,16 @@ class AppTest : public ::testing::Test {
 protected:
     AppTest();
 
+    // When the script starts: once the files given at launch are shown
+    // (their loads over, handed over or failed), or as soon as the window is
+    // on the screen, while they may still load.
+    enum class ScriptStart { LaunchFilesShown, WindowShown };
+
     // Runs the application with the arguments, as main does; the script runs
     // once it has launched, then the application quits. Returns the exit code.
     int runApp(const std::function<void(AppSession&)>& script,
-               const std::vector<std::string>& arguments = {});
+               const std::vector<std::string>& arguments = {},
+               ScriptStart start = ScriptStart::LaunchFilesShown);
 
     // The cache folder under the test's own XDG_CACHE_HOME, and what is in it.
     std::string cacheFolder() const { return m_oCacheHome.file("NemraCache"); }

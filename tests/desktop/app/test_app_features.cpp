@@ -182,7 +182,7 @@ TEST_F(AppTest, ALaunchFileLoadsWhileTheWindowComesUp) {
             EXPECT_EQ(readFile(cacheFolder() + "/1.stl"), readFile(path));
             EXPECT_TRUE(messages(app).empty());
         },
-        {path});
+        {path}, ScriptStart::WindowShown);
 }
 
 // ---- Reload on Change ----
@@ -329,6 +329,9 @@ TEST_F(AppTest, APointCloudOpensInPointsAndTheStatusLineCountsItsPoints) {
     writeFile(off, "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n");
     runApp(
         [&](AppSession& app) {
+            // The launch file is handed over once the window is up, maybe
+            // after the script has started.
+            ASSERT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 cloud.ply"; }));
             EXPECT_EQ(app.window.statusText(), "3 points, 1 \u00d7 2 \u00d7 0");
             EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Points"});
             // A file with faces goes back to Flat.
