@@ -53,13 +53,16 @@ int importObj(Nemra& mesh, const char* path) {
     int status = NStatusOk;
     try {
         // The counting pass, which Open would run itself for a mask of 0
-        // ("decide from the file"); then only positions and faces are asked
-        // for: the mesh could take vertex normals and colours, but every
-        // normal is computed afresh after the read and no colour is shown.
+        // ("decide from the file"); then only positions, faces and the
+        // vertices' colours (`v x y z r g b`) are asked for: the mesh could
+        // take vertex normals too, but every normal is computed afresh after
+        // the read.
         if (!Importer::LoadMask(path, info))
             return NStatusCantOpen;
-        info.mask = vcg::tri::io::Mask::IOM_VERTCOORD | vcg::tri::io::Mask::IOM_FACEINDEX;
+        const int colours = info.mask & vcg::tri::io::Mask::IOM_VERTCOLOR;
+        info.mask = vcg::tri::io::Mask::IOM_VERTCOORD | vcg::tri::io::Mask::IOM_FACEINDEX | colours;
         status = statusOf(Importer::Open(mesh, path, info));
+        mesh.fileColours = colours != 0;
     } catch (const std::bad_alloc&) {
         status = NStatusOutOfMemory;
     } catch (const std::length_error&) {

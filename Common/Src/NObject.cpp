@@ -117,6 +117,34 @@ void fillFaceArrays(const Nemra& mesh, int mode, float* v, float* n, size_t perF
     runInParts(parts, fillPart);
 }
 
+void putColour(unsigned char* at, const vcg::Color4b& c) {
+    at[0] = c[0];
+    at[1] = c[1];
+    at[2] = c[2];
+    at[3] = c[3];
+}
+
+// The colours beside the arrays of Points, Flat and Smooth: each corner's
+// vertex colour, in the order fillFaceRange writes the corners; for a mesh
+// without faces, each live vertex's.
+void fillColours(const Nemra& mesh, bool cloud, unsigned char* out) {
+    if (cloud) {
+        for (const NVertex& vertex : mesh.vert)
+            if (!vertex.IsD()) {
+                putColour(out, vertex.cC());
+                out += 4;
+            }
+        return;
+    }
+    for (const NFace& f : mesh.face) {
+        if (f.IsD())
+            continue;
+        for (int j = 0; j < 3; ++j)
+            putColour(out + 4 * j, f.cV(j)->cC());
+        out += 12;
+    }
+}
+
 // The grey of the edges drawn over the faces: dark against the orange, and
 // still seen against the black background.
 constexpr float kEdgeGrey = 0.15f;
@@ -180,11 +208,28 @@ void drawArrays(GLenum primitive, GLsizei count) {
     }
 }
 
-void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count) {
+// With colours, each vertex's instead of the current colour, which is
+// undefined after such a draw: the caller sets it again.
+void enableColours(const unsigned char* colours) {
+    if (!colours)
+        return;
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+}
+
+void disableColours(const unsigned char* colours) {
+    if (colours)
+        glDisableClientState(GL_COLOR_ARRAY);
+}
+
+void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count,
+               const unsigned char* colours = nullptr) {
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, vertexes);
+    enableColours(colours);
     drawArrays(primitive, count);
+    disableColours(colours);
     glDisableClientState(GL_VERTEX_ARRAY);
     glEnable(GL_LIGHTING);
 }
@@ -192,20 +237,22 @@ void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count) {
 // The edges over the filled faces: the faces are pushed back in depth by
 // a little more than a line's slope, so that the lines on them always win the
 // depth test instead of fighting it.
-void drawFacesWithEdges(const float* vertexes, const float* normals, GLsizei faces,
-                        const float* edges) {
+void drawFacesWithEdges(const float* vertexes, const float* normals, const unsigned char* colours,
+                        GLsizei faces, const float* edges) {
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glNormalPointer(GL_FLOAT, 0, normals);
     glVertexPointer(3, GL_FLOAT, 0, vertexes);
+    enableColours(colours);
     drawArrays(GL_TRIANGLES, 3 * faces);
+    disableColours(colours);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
     glColor4f(kEdgeGrey, kEdgeGrey, kEdgeGrey, 1.0f);
     drawUnlit(GL_LINES, edges, 6 * faces);
     glColor4fv(colour);
@@ -238,11 +285,31 @@ int NObject::buildEdges() {
     return NStatusOk;
 }
 
+int NObject::setFileColours(bool on) {
+    m_bFileColours = on;
+    return buildColours();
+}
+
+int NObject::buildColours() {
+    m_ucColours.reset();
+    const bool shown = m_eRenderMode == Points || m_eRenderMode == Flat || m_eRenderMode == Smooth;
+    if (!showsFileColours() || !shown || !m_fVertexes)
+        return NStatusOk;
+    const bool cloud = m_eRenderMode == Points && m_oMesh.fn <= 0;
+    const size_t corners = cloud ? m_nPoints : 3 * size_t(m_oMesh.fn < 0 ? 0 : m_oMesh.fn);
+    m_ucColours.reset(new (std::nothrow) unsigned char[4 * corners]);
+    if (!m_ucColours)
+        return NStatusOutOfMemory;
+    fillColours(m_oMesh, cloud, m_ucColours.get());
+    return NStatusOk;
+}
+
 int NObject::setRenderMode(int mode) {
     m_eRenderMode = mode;
     m_fVertexes.reset();
     m_fNormals.reset();
     m_fEdgeVertexes.reset();
+    m_ucColours.reset();
     m_nPoints = 0;
     // A mesh of vertices and no faces shows its vertices as points.
     const bool cloud = m_oMesh.fn <= 0 && m_oMesh.vn > 0;
@@ -282,8 +349,11 @@ int NObject::setRenderMode(int mode) {
         return NStatusOk;
     }
 
+    // Colours that find no memory are left out as edges are: the mesh is
+    // drawn in m_oColor, and setFileColours says so.
     if (mode == Points && cloud) {
         m_nPoints = fillLiveVertices(m_oMesh, m_fVertexes.get());
+        buildColours();
         return NStatusOk;
     }
     if (mode == Points)
@@ -293,6 +363,7 @@ int NObject::setRenderMode(int mode) {
     // Edges that find no memory are left out; the faces are drawn all the
     // same, and setShowEdges says so.
     buildEdges();
+    buildColours();
     return NStatusOk;
 }
 
@@ -317,18 +388,22 @@ void NObject::draw() {
     m_bCulledBackFaces = false;
     switch (m_eRenderMode) {
     case Box: drawUnlit(GL_LINES, m_fVertexes.get(), 24); break;
-    case Points: drawUnlit(GL_POINTS, m_fVertexes.get(), GLsizei(m_nPoints)); break;
+    case Points:
+        drawUnlit(GL_POINTS, m_fVertexes.get(), GLsizei(m_nPoints), m_ucColours.get());
+        break;
     case Wire: drawUnlit(GL_LINES, m_fVertexes.get(), 6 * faces); break;
     case Flat:
     case Smooth:
         if (m_fEdgeVertexes) {
-            drawFacesWithEdges(m_fVertexes.get(), m_fNormals.get(), faces, m_fEdgeVertexes.get());
+            drawFacesWithEdges(m_fVertexes.get(), m_fNormals.get(), m_ucColours.get(), faces,
+                               m_fEdgeVertexes.get());
             break;
         }
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);
         glNormalPointer(GL_FLOAT, 0, m_fNormals.get());
         glVertexPointer(3, GL_FLOAT, 0, m_fVertexes.get());
+        enableColours(m_ucColours.get());
         m_bCulledBackFaces = m_bCullBackFaces && m_bClosedOutward && seenFromOutside(m_oMesh.bbox);
         if (m_bCulledBackFaces) {
             glCullFace(GL_BACK);
@@ -338,10 +413,13 @@ void NObject::draw() {
         drawArrays(GL_TRIANGLES, 3 * faces);
         if (m_bCulledBackFaces)
             glDisable(GL_CULL_FACE);
+        disableColours(m_ucColours.get());
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         break;
     default: break;
     }
+    // After a draw from a colour array the current colour is undefined.
+    glColor4f(m_oColor[0], m_oColor[1], m_oColor[2], 1.0f);
     glPopMatrix();
 }

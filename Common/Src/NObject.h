@@ -33,6 +33,14 @@ public:
     // edges are then not drawn, and stay asked for.
     int setShowEdges(bool on);
 
+    // Draws the file's vertex colours instead of m_oColor in Points, Flat
+    // and Smooth, for a mesh that has them (Nemra::fileColours); Box and
+    // Wire stay in m_oColor. Returns NStatusOk, or NStatusOutOfMemory when
+    // the colour array cannot be had; m_oColor is then drawn.
+    int setFileColours(bool on);
+    // Whether colours are asked for and the mesh has them.
+    bool showsFileColours() const { return m_bFileColours && m_oMesh.fileColours; }
+
     // Draws with the current OpenGL context; the model-view matrix must be the
     // current matrix. Placed at m_oPos, turned by m_oRot (degrees about x,
     // then y, then z, in the view's axes), then by m_oOrientation.
@@ -74,11 +82,17 @@ public:
     // The edges drawn over the faces, two corners each; only while shown
     // over Flat or Smooth.
     std::unique_ptr<float[]> m_fEdgeVertexes;
+    // The file's colours asked for; taken up when the arrays are next built.
+    bool m_bFileColours = false;
+    // The colour of each corner of m_fVertexes, four bytes each; only while
+    // shown, so a mesh without colours has none.
+    std::unique_ptr<unsigned char[]> m_ucColours;
     // False: back faces are always drawn (to compare pictures with it).
     bool m_bCullBackFaces = true;
 
 private:
     int buildEdges();
+    int buildColours();
 
     bool m_bClosedOutward = false;
     bool m_bCulledBackFaces = false;

@@ -70,6 +70,7 @@ bool swapMeshes(Nemra& a, Nemra& b) {
     std::swap(a.shot, b.shot);
     std::swap(a.C(), b.C());
     std::swap(a.imark, b.imark);
+    std::swap(a.fileColours, b.fileColours);
     return true;
 }
 

@@ -20,6 +20,7 @@ int importPly(Nemra& mesh, const char* path) {
     int rc = 0;
     try {
         rc = Importer::Open(mesh, path, mask, nullptr);
+        mesh.fileColours = (mask & vcg::tri::io::Mask::IOM_VERTCOLOR) != 0;
     } catch (const std::bad_alloc&) {
         return NStatusOutOfMemory;
     } catch (const std::length_error&) {

@@ -132,6 +132,11 @@ int NWindow::setShowEdges(bool on) {
     return m_oObject.setShowEdges(on);
 }
 
+int NWindow::setFileColours(bool on) {
+    setNeedsDisplay();
+    return m_oObject.setFileColours(on);
+}
+
 void NWindow::setLightBothSides(bool on) {
     m_bLightBothSides = on;
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
@@ -273,6 +278,8 @@ int NWindow::showLoadedMesh(int loaded) {
     // Vertices without faces are a point cloud: only Points shows them.
     const Nemra& mesh = m_oObject.m_oMesh;
     const bool cloud = mesh.fn == 0 && mesh.vn > 0;
+    // Stored before the arrays are built, which build the colours with them.
+    m_oObject.m_bFileColours = mesh.fileColours;
     const int built = m_oObject.setRenderMode(cloud ? int(Points) : m_eDefaultRenderMode);
 
     m_fScale = largestExtent(m_oObject.m_oMesh.bbox);

@@ -61,6 +61,12 @@ public:
     // The edges of the faces drawn over Flat and Smooth. Returns NStatusOk
     // or NStatusOutOfMemory (the edges are then not drawn).
     int setShowEdges(bool on);
+    // The file's own vertex colours drawn in Points, Flat and Smooth instead
+    // of orange; on for every shown mesh that has them, off for the others.
+    // Turned on for a mesh without colours it stays off. Returns NStatusOk
+    // or NStatusOutOfMemory (orange is then drawn).
+    int setFileColours(bool on);
+    bool showsFileColours() const { return m_oObject.showsFileColours(); }
     // Back faces lit as front faces are.
     void setLightBothSides(bool on);
     bool lightsBothSides() const { return m_bLightBothSides; }

@@ -21,4 +21,15 @@ class NVertex : public vcg::Vertex<NUsedTypes, vcg::vertex::Coord3f, vcg::vertex
 class NFace : public vcg::Face<NUsedTypes, vcg::face::VertexRef, vcg::face::FFAdj,
                                vcg::face::BitFlags, vcg::face::Normal3f> {};
 
-class Nemra : public vcg::tri::TriMesh<std::vector<NVertex>, std::vector<NFace>> {};
+class Nemra : public vcg::tri::TriMesh<std::vector<NVertex>, std::vector<NFace>> {
+public:
+    // Empties the mesh, colours included.
+    void Clear() {
+        TriMesh::Clear();
+        fileColours = false;
+    }
+
+    // The file gave every vertex a colour of its own (its C()); otherwise
+    // the colours are the importer's defaults and mean nothing.
+    bool fileColours = false;
+};

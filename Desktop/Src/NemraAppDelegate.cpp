@@ -226,8 +226,10 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
     }
     // A new mesh comes in Flat (a point cloud in Points), a reload in the
     // mode it had.
-    if (outcome.shown)
+    if (outcome.shown) {
         checkMode();
+        m_oViewCommands->meshShown();
+    }
     if (outcome.shown)
         showSceneSummary();
 

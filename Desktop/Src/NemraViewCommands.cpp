@@ -18,7 +18,7 @@ const PresetItem kPresetItems[] = {
 };
 
 const char* const kOtherItems[] = {"resetViewMenuItem", "orthographicMenuItem", "showEdgesMenuItem",
-                                   "lightBothSidesMenuItem"};
+                                   "lightBothSidesMenuItem", "fileColoursMenuItem"};
 
 } // namespace
 
@@ -37,6 +37,8 @@ NemraViewCommands::NemraViewCommands(plat::Window& window, SceneSource scene)
         item->setAction([this](plat::MenuItem& sender) { showEdges(sender); });
     if (plat::MenuItem* item = m_rWindow.menuItem("lightBothSidesMenuItem"))
         item->setAction([this](plat::MenuItem& sender) { lightBothSides(sender); });
+    if (plat::MenuItem* item = m_rWindow.menuItem("fileColoursMenuItem"))
+        item->setAction([this](plat::MenuItem& sender) { fileColours(sender); });
 }
 
 NemraViewCommands::~NemraViewCommands() {
@@ -82,4 +84,19 @@ void NemraViewCommands::lightBothSides(plat::MenuItem& sender) {
         return;
     scene->setLightBothSides(!scene->lightsBothSides());
     sender.setState(scene->lightsBothSides() ? 1 : 0);
+}
+
+void NemraViewCommands::fileColours(plat::MenuItem& sender) {
+    NWindow* scene = m_oScene();
+    if (!scene)
+        return;
+    // A mesh without colours keeps its orange, and the item stays off.
+    scene->setFileColours(!scene->showsFileColours());
+    sender.setState(scene->showsFileColours() ? 1 : 0);
+}
+
+void NemraViewCommands::meshShown() {
+    NWindow* scene = m_oScene();
+    if (plat::MenuItem* item = m_rWindow.menuItem("fileColoursMenuItem"))
+        item->setState(scene && scene->showsFileColours() ? 1 : 0);
 }

@@ -1,6 +1,6 @@
 // The commands of the View menu and the drawing options of the Render menu:
-// Reset View, the seven preset views, Orthographic, Show Edges and Light
-// Both Sides, each the action of its menu item, check marks kept. Each is one
+// Reset View, the seven preset views, Orthographic, File Colours, Show Edges
+// and Light Both Sides, each the action of its menu item, check marks kept. Each is one
 // call on the scene.
 #pragma once
 
@@ -27,6 +27,10 @@ public:
     void orthographic(plat::MenuItem& sender);
     void showEdges(plat::MenuItem& sender);
     void lightBothSides(plat::MenuItem& sender);
+    void fileColours(plat::MenuItem& sender);
+    // File Colours' check mark after a new mesh is shown: on where it has
+    // colours, which the scene then draws.
+    void meshShown();
 
 private:
     plat::Window& m_rWindow;
