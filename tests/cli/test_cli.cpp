@@ -225,6 +225,39 @@ TEST_F(Cli, RenderDrawsTheViewersPicture) {
     }
 }
 
+TEST_F(Cli, RenderDrawsAFilesVertexColours) {
+    // The unit cube with every vertex green, as OBJ's `v x y z r g b`.
+    std::string obj;
+    for (int i = 0; i < 8; ++i)
+        obj += "v " + std::to_string(i & 1) + " " + std::to_string((i >> 1) & 1) + " " +
+               std::to_string((i >> 2) & 1) + " 0 1 0\n";
+    obj += "f 1 3 4\nf 1 4 2\nf 5 6 8\nf 5 8 7\nf 1 2 6\nf 1 6 5\n"
+           "f 3 7 8\nf 3 8 4\nf 1 5 7\nf 1 7 3\nf 2 4 8\nf 2 8 6\n";
+    const std::string mesh = m_oDir.file("green.obj");
+    writeFile(mesh, obj);
+    for (const char* mode : {"Flat", "Points"}) {
+        SCOPED_TRACE(mode);
+        const std::string png = m_oDir.file(std::string(mode) + ".png");
+        const CliRun r = runCli({"render", mesh, png, "--mode", mode, "--size", "160x120"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        QImage image(QString::fromStdString(png));
+        ASSERT_FALSE(image.isNull());
+        int green = 0, other = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (p == QColor(0, 0, 0))
+                    continue;
+                if (p.green() > 0 && p.red() == 0 && p.blue() == 0)
+                    ++green;
+                else
+                    ++other;
+            }
+        EXPECT_GT(green, 0);
+        EXPECT_EQ(other, 0);
+    }
+}
+
 TEST_F(Cli, RenderTakesTheViewersViewsProjectionsAndEdges) {
     // A box 1 wide (x), 2 deep (y) and 3 high (z).
     std::vector<Triangle> box = cubeTriangles();

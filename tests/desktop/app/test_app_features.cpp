@@ -342,3 +342,53 @@ TEST_F(AppTest, APointCloudOpensInPointsAndTheStatusLineCountsItsPoints) {
         },
         {cloud});
 }
+
+TEST_F(AppTest, FileColoursIsCheckedForAColouredFileOnlyAndTurnsTheColoursOff) {
+    const std::string coloured = m_oFiles.file("coloured.ply");
+    writeFile(coloured, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                        "property float y\nproperty float z\nproperty uchar red\n"
+                        "property uchar green\nproperty uchar blue\nelement face 1\n"
+                        "property list uchar int vertex_indices\nend_header\n"
+                        "0 0 0 0 0 255\n1 0 0 0 0 255\n0 1 0 0 0 255\n3 0 1 2\n");
+    const std::string plain = m_oFiles.file("plain.off");
+    writeFile(plain, "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+    runApp(
+        [&](AppSession& app) {
+            QAction* item = menuAction(app.qtWindow, "View", "File Colours");
+            ASSERT_NE(item, nullptr);
+            const NWindow& scene = *app.controller.renderWindow();
+            EXPECT_TRUE(item->isChecked());
+            EXPECT_TRUE(scene.showsFileColours());
+            // The blue triangle, with no orange in it.
+            QImage image;
+            EXPECT_TRUE(waitForPicture(
+                app,
+                [](const QImage& i) {
+                    int blue = 0;
+                    for (int y = 0; y < i.height(); ++y)
+                        for (int x = 0; x < i.width(); ++x)
+                            blue += qBlue(i.pixel(x, y)) > 100 && qRed(i.pixel(x, y)) == 0;
+                    return blue > 100 && orangeArea(i).count == 0;
+                },
+                image));
+
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "File Colours"));
+            EXPECT_FALSE(item->isChecked());
+            EXPECT_FALSE(scene.showsFileColours());
+            EXPECT_TRUE(waitForPicture(
+                app, [](const QImage& i) { return orangeArea(i).count > 100; }, image));
+
+            // A file without colours: off, and asking for them leaves it off.
+            app.delegate.openPath(plain);
+            EXPECT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 plain.off"; }));
+            EXPECT_FALSE(item->isChecked());
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "File Colours"));
+            EXPECT_FALSE(item->isChecked());
+
+            // The coloured file again turns them on.
+            app.delegate.openPath(coloured);
+            EXPECT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 coloured.ply"; }));
+            EXPECT_TRUE(item->isChecked());
+        },
+        {coloured});
+}
