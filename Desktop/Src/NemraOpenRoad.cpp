@@ -138,12 +138,17 @@ void NemraOpenRoad::handOverNext() {
     // Only a mesh that loaded is handed over: after any failure the scene
     // shows what it showed.
     if (loader && outcome.status == NStatusOk) {
-        // A reload keeps the chosen mode, and the turn and zoom, which
-        // opening never changes; every other open shows the mesh in Flat.
+        // A reload keeps the chosen mode, File Colours turned off, and the
+        // turn and zoom, which opening never changes; every other open shows
+        // the mesh in Flat, in its colours where it has them.
         const int mode = m_pScene->renderMode();
+        const bool coloursOff =
+            m_pScene->m_oObject.m_oMesh.fileColours && !m_pScene->showsFileColours();
         outcome.status = m_pScene->openLoadedMesh(loader->mesh(), NStatusOk);
-        if (outcome.status == NStatusOk && outcome.kind == NemraOpenKind::Reload &&
-            mode != m_pScene->renderMode())
+        const bool reloaded = outcome.status == NStatusOk && outcome.kind == NemraOpenKind::Reload;
+        if (reloaded && coloursOff)
+            m_pScene->setFileColours(false);
+        if (reloaded && mode != m_pScene->renderMode())
             outcome.status = m_pScene->renderMeshMode(mode);
         outcome.shown = true;
         m_sShownPath = outcome.path;

@@ -392,3 +392,25 @@ TEST_F(AppTest, FileColoursIsCheckedForAColouredFileOnlyAndTurnsTheColoursOff) {
         },
         {coloured});
 }
+
+TEST_F(AppTest, AReloadKeepsFileColoursTurnedOff) {
+    const std::string path = m_oFiles.file("coloured.off");
+    const auto triangle = [](int height) {
+        return "COFF\n3 1 0\n0 0 0 0 0 255 255\n1 0 0 0 0 255 255\n0 " + std::to_string(height) +
+               " 0 0 0 255 255\n3 0 1 2\n";
+    };
+    writeFile(path, triangle(1));
+    runApp(
+        [&](AppSession& app) {
+            QAction* item = menuAction(app.qtWindow, "View", "File Colours");
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(item->isChecked());
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "File Colours"));
+            writeFile(path, triangle(3));
+            ASSERT_TRUE(waitFor([&] { return shownHeight(app) == 3.0f; }, 8000));
+            EXPECT_FALSE(item->isChecked());
+            EXPECT_FALSE(app.controller.renderWindow()->showsFileColours());
+            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_ucColours, nullptr);
+        },
+        {path});
+}
