@@ -138,6 +138,9 @@ TEST_F(FileColoursTest, AFileWithoutColoursStaysOrangeAndHoldsNoColourArray) {
          "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
          "end_header\n-1 -1 0\n1 -1 0\n1 1 0\n-1 1 0\n3 0 1 2\n3 0 2 3\n"},
         {"plain.obj", "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nf 1 2 3\nf 1 3 4\n"},
+        // Runs of spaces are no colours (the importer's count took every
+        // space for a word).
+        {"spaced.obj", "v  -1  -1  0 \nv 1 -1 0\nv 1 1 0\nv -1 1 0\nf 1 2 3\nf 1 3 4\n"},
         {"plain.off", "OFF\n4 2 0\n-1 -1 0\n1 -1 0\n1 1 0\n-1 1 0\n3 0 1 2\n3 0 2 3\n"},
     };
     for (const Case& c : cases) {

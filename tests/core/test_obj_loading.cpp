@@ -80,12 +80,17 @@ TEST_F(ObjLoadingTest, ValidFilesGiveTheirMesh) {
 }
 
 // Colours and normals written in the file do not reach the mesh.
-TEST_F(ObjLoadingTest, OnlyPositionsAndFacesAreTaken) {
+// The vertex colours are taken for File Colours; the file's normals are not:
+// every normal is computed afresh.
+TEST_F(ObjLoadingTest, PositionsFacesAndVertexColoursAreTakenNotNormals) {
     ASSERT_EQ(load("v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nv 9 9 9 1 1 1\n"
                    "vn 1 0 0\nvn 1 0 0\nvn 1 0 0\nvn 1 0 0\nf 1//1 2//2 3//3\n"),
               NStatusOk);
+    EXPECT_TRUE(mesh().fileColours);
+    const vcg::Color4b colours[3] = {vcg::Color4b(255, 0, 0, 255), vcg::Color4b(0, 255, 0, 255),
+                                     vcg::Color4b(0, 0, 255, 255)};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(mesh().vert[i].cC(), vcg::Color4b(255, 255, 255, 255));
+        EXPECT_EQ(mesh().vert[i].cC(), colours[i]);
         EXPECT_EQ(mesh().vert[i].cN(), vcg::Point3f(0, 0, 1));
     }
     EXPECT_EQ(mesh().vert[3].cN(), vcg::Point3f(0, 0, 0));
