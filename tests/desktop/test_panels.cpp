@@ -173,12 +173,18 @@ TEST_F(PanelTest, OpenChoosesOneExistingFileOfAnAllowedTypeInAnyCase) {
         << "listed " << names.size();
 }
 
+// Each name in a dialog of its own: in one dialog, a name typed earlier can
+// come back as the list's selection (Qt's file dialog prefers it to the
+// typed name), which is not what this test is about.
 TEST_F(PanelTest, OpenRefusesOtherTypesMissingFilesAndFolders) {
     QString refusal;
-    EXPECT_EQ(runOpen({type("notes.txt"), answer(QMessageBox::Ok, &refusal), type("missing.stl"),
-                       answer(QMessageBox::Ok), type("folder.stl"), cancel()}),
-              0);
+    EXPECT_EQ(runOpen({type("notes.txt"), answer(QMessageBox::Ok, &refusal), cancel()}), 0);
     EXPECT_TRUE(refusal.contains("notes.txt")) << refusal.toStdString();
+    EXPECT_TRUE(m_oPaths.empty());
+    EXPECT_EQ(runOpen({type("missing.stl"), answer(QMessageBox::Ok), cancel()}), 0);
+    EXPECT_TRUE(m_oPaths.empty());
+    // A folder's name opens the folder: no message, nothing chosen.
+    EXPECT_EQ(runOpen({type("folder.stl"), cancel()}), 0);
     EXPECT_TRUE(m_oPaths.empty());
 }
 
