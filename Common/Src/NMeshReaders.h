@@ -1,4 +1,4 @@
-// The STL, OBJ, PLY and OFF readers. Each checks the file before the library's importer
+// The STL, OBJ, PLY, OFF and 3MF readers. Each checks the file before the library's importer
 // sees it, so that no file can make the importer hang, crash or read outside
 // the file, and maps the importer's result to an NStatus. On any result but
 // NStatusOk the mesh is left empty.
@@ -10,3 +10,4 @@ int readStl(Nemra& mesh, const char* path);
 int readObj(Nemra& mesh, const char* path);
 int readPly(Nemra& mesh, const char* path);
 int readOff(Nemra& mesh, const char* path);
+int read3mf(Nemra& mesh, const char* path);

@@ -26,6 +26,8 @@ int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
         result = readPly(mesh, readPath);
     else if (pathEndsWith(name, "off"))
         result = readOff(mesh, readPath);
+    else if (pathEndsWith(name, "3mf"))
+        result = read3mf(mesh, readPath);
 
     // A file that could not be read leaves nothing half-read behind.
     if (result != NStatusOk)

@@ -392,7 +392,7 @@ bool NWindow::canOpenMeshType(const char* type) const {
             return false;
         upper[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(type[n])));
     }
-    for (const char* known : {"STL", "OBJ", "PLY", "OFF"})
+    for (const char* known : {"STL", "OBJ", "PLY", "OFF", "3MF"})
         if (std::strcmp(upper, known) == 0)
             return true;
     return false;

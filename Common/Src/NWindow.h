@@ -126,7 +126,7 @@ public:
     // drawn over the mesh with the line between them. A new mesh clears them.
     const std::vector<vcg::Point3f>& measurePoints() const { return m_oMeasure; }
 
-    // True for the types "stl", "obj", "ply" and "off" in any letter case.
+    // True for the types "stl", "obj", "ply", "off" and "3mf" in any letter case.
     bool canOpenMeshType(const char* type) const;
 
     // What the scene shows, for the shell: the live faces and vertices, the

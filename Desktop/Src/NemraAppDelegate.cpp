@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::vector<std::string> kMeshFileTypes = {"stl", "obj", "ply", "off"};
+const std::vector<std::string> kMeshFileTypes = {"stl", "obj", "ply", "off", "3mf"};
 // The types Save As offers, in the order of its filters; the first is the
 // one a bare name gets unless another is chosen.
 const std::vector<plat::SavePanel::TypeChoice> kSaveTypeChoices = {

@@ -25,7 +25,7 @@ std::string proposedSaveName(const std::string& shownPath) {
     std::string lower = meshTypeOfPath(name);
     for (char& c : lower)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (lower == "stl" || lower == "obj" || lower == "ply" || lower == "off")
+    if (lower == "stl" || lower == "obj" || lower == "ply" || lower == "off" || lower == "3mf")
         return name;
     const size_t dot = name.find_last_of('.');
     return (dot == std::string::npos ? name : name.substr(0, dot)) + ".stl";

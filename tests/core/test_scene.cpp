@@ -278,7 +278,7 @@ TEST_F(SceneTest, FailedArraysAreReportedAndDrawNothing) {
     EXPECT_EQ(litPixels(), 0);
 }
 
-TEST_F(SceneTest, CanOpenMeshTypeTakesStlObjPlyAndOffInAnyCase) {
+TEST_F(SceneTest, CanOpenMeshTypeTakesStlObjPlyOffAnd3mfInAnyCase) {
     struct Case {
         const char* type;
         bool expected;
@@ -288,7 +288,7 @@ TEST_F(SceneTest, CanOpenMeshTypeTakesStlObjPlyAndOffInAnyCase) {
         {"oBj", true},   {".stl", false}, {"stla", false}, {"ply", true},     {"PlY", true},
         {"off", true},   {"OFF", true},   {"dae", false},  {"", false},       {"st", false},
         {"STL ", false}, {"objx", false}, {"s\0l", false}, {"\xe9tl", false}, {nullptr, false},
-        {"3mf", false},  {"plys", false},
+        {"3mf", true},   {"3MF", true},   {"3mfx", false}, {"plys", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scene().canOpenMeshType(c.type), c.expected) << (c.type ? c.type : "(null)");

@@ -111,6 +111,7 @@ TEST(SaveAs, ProposesTheShownFilesNameWithTheTypeItWrites) {
     EXPECT_EQ(proposedSaveName("/a/MODEL.OBJ"), "MODEL.OBJ");
     EXPECT_EQ(proposedSaveName("/a/part.ply"), "part.ply");
     EXPECT_EQ(proposedSaveName("/a/part.off"), "part.off");
+    EXPECT_EQ(proposedSaveName("/a/part.3MF"), "part.3MF");
     EXPECT_EQ(proposedSaveName("/a/part.dae"), "part.stl"); // not written: STL instead
     EXPECT_EQ(proposedSaveName("/a.b/noext"), "noext.stl");
     EXPECT_EQ(proposedSaveName(""), "cube.stl"); // the built-in cube

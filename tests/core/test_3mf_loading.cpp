@@ -1,0 +1,286 @@
+// Loading 3MF packages through NObject::load: every mesh object of the
+// build, placed by the build items' and components' transforms; damaged
+// packages, and builds whose instances come to more than a mesh can hold,
+// give a non-zero result and an empty mesh. The packages are made here with
+// the 3MF library itself, or zipped by hand where the library would refuse
+// to write them.
+#include <gtest/gtest.h>
+
+#include <Model/COM/NMR_DLLInterfaces.h>
+#include <zip.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "N3mfHandle.h"
+#include "NLoadOutcome.h"
+#include "NObject.h"
+#include "NStatus.h"
+#include "TestFiles.h"
+
+namespace {
+
+using namespace NMR;
+
+MODELTRANSFORM translation(float x, float y, float z) {
+    return {{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}}};
+}
+
+// A package being made: mesh objects, components objects, build items.
+class Package {
+public:
+    Package() { EXPECT_EQ(lib3mf_createmodel(m_oModel.out()), LIB3MF_OK); }
+
+    // A unit right triangle in the z = 0 plane, or the unit tetrahedron.
+    PLib3MFBase* mesh(bool tetrahedron) {
+        m_oObjects.emplace_back();
+        PLib3MFBase* object = nullptr;
+        EXPECT_EQ(lib3mf_model_addmeshobject(m_oModel.get(), m_oObjects.back().out()), LIB3MF_OK);
+        object = m_oObjects.back().get();
+        std::vector<MODELMESHVERTEX> v = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}};
+        std::vector<MODELMESHTRIANGLE> t = {{{0, 2, 1}}, {{0, 1, 3}}, {{0, 3, 2}}, {{1, 2, 3}}};
+        if (!tetrahedron) {
+            v.resize(3);
+            t = {{{0, 1, 2}}};
+        }
+        EXPECT_EQ(lib3mf_meshobject_setgeometry(object, v.data(), DWORD(v.size()), t.data(),
+                                                DWORD(t.size())),
+                  LIB3MF_OK);
+        return object;
+    }
+
+    // An object made of the given object n times, each moved one further
+    // along x.
+    PLib3MFBase* components(PLib3MFBase* of, int n) {
+        m_oObjects.emplace_back();
+        EXPECT_EQ(lib3mf_model_addcomponentsobject(m_oModel.get(), m_oObjects.back().out()),
+                  LIB3MF_OK);
+        PLib3MFBase* object = m_oObjects.back().get();
+        for (int i = 0; i < n; ++i) {
+            MODELTRANSFORM t = translation(float(i), 0, 0);
+            N3mfHandle component;
+            EXPECT_EQ(lib3mf_componentsobject_addcomponent(object, of, &t, component.out()),
+                      LIB3MF_OK);
+        }
+        return object;
+    }
+
+    void build(PLib3MFBase* object, const MODELTRANSFORM* placement = nullptr) {
+        MODELTRANSFORM t = placement ? *placement : translation(0, 0, 0);
+        N3mfHandle item;
+        EXPECT_EQ(
+            lib3mf_model_addbuilditem(m_oModel.get(), object, placement ? &t : nullptr, item.out()),
+            LIB3MF_OK);
+    }
+
+    void write(const std::string& path) {
+        N3mfHandle writer;
+        ASSERT_EQ(lib3mf_model_querywriter(m_oModel.get(), "3mf", writer.out()), LIB3MF_OK);
+        ASSERT_EQ(lib3mf_writer_writetofileutf8(writer.get(), path.c_str()), LIB3MF_OK);
+    }
+
+private:
+    N3mfHandle m_oModel;
+    std::deque<N3mfHandle> m_oObjects; // handles stay where they are
+};
+
+// A package zipped here from its parts: (name, bytes), deflated.
+void zipParts(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& parts) {
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& part : parts) {
+        zip_source_t* source = zip_source_buffer(zip, part.second.data(), part.second.size(), 0);
+        ASSERT_NE(source, nullptr);
+        ASSERT_GE(zip_file_add(zip, part.first.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+const char kContentTypes[] =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="model" ContentType="application/vnd.ms-package.3dmanufacturing-3dmodel+xml"/>
+</Types>)";
+const char kRels[] =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Target="/3D/3dmodel.model" Id="rel0" Type="http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel"/>
+</Relationships>)";
+
+// A package of one model part with the given resources and build, written
+// with a namespace prefix so that names are matched as XML has them.
+void handPackage(const std::string& path, const std::string& resources, const std::string& build,
+                 const std::string& padding = "") {
+    const std::string model =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:model unit="millimeter" xmlns:m="http://schemas.microsoft.com/3dmanufacturing/core/2015/02">
+<m:resources>)" +
+        resources + "</m:resources><m:build>" + build + "</m:build>" + padding + "</m:model>";
+    zipParts(path, {{"[Content_Types].xml", kContentTypes},
+                    {"_rels/.rels", kRels},
+                    {"3D/3dmodel.model", model}});
+}
+
+const char kTriangleObject[] = R"(<m:object id="1" type="model"><m:mesh><m:vertices>
+<m:vertex x="0" y="0" z="0"/><m:vertex x="1" y="0" z="0"/><m:vertex x="0" y="1" z="0"/>
+</m:vertices><m:triangles><m:triangle v1="0" v2="1" v3="2"/></m:triangles></m:mesh></m:object>)";
+
+class ThreeMfLoadingTest : public ::testing::Test {
+protected:
+    int load(const std::string& path) {
+        const int before = openDescriptors();
+        const int status = object.load(path.c_str());
+        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
+        EXPECT_EQ(openDescriptors(), before);
+        return status;
+    }
+    const Nemra& mesh() const { return object.m_oMesh; }
+
+    TempDir dir;
+    NObject object;
+};
+
+TEST_F(ThreeMfLoadingTest, EveryObjectOfTheBuildIsPlacedByItsTransforms) {
+    Package p;
+    PLib3MFBase* tetra = p.mesh(true);
+    PLib3MFBase* triangle = p.mesh(false);
+    const MODELTRANSFORM up = translation(0, 0, 10);
+    p.build(tetra);
+    p.build(triangle, &up);
+    // Three triangles side by side, the whole row lifted by 20.
+    const MODELTRANSFORM higher = translation(0, 0, 20);
+    p.build(p.components(triangle, 3), &higher);
+    p.write(dir.file("m.3mf"));
+
+    ASSERT_EQ(load(dir.file("m.3mf")), NStatusOk);
+    EXPECT_EQ(mesh().fn, 4 + 1 + 3);
+    // The row's triangles share their corners where they meet: 4 + 3 + 7.
+    EXPECT_EQ(mesh().vn, 4 + 3 + 7);
+    EXPECT_EQ(mesh().bbox.min, vcg::Point3f(0, 0, 0));
+    EXPECT_EQ(mesh().bbox.max, vcg::Point3f(3, 1, 20));
+}
+
+TEST_F(ThreeMfLoadingTest, DamagedPackagesAndBuildsTooLargeAreRefused) {
+    writeFile(dir.file("text.3mf"), "solid x\nendsolid x\n");
+    EXPECT_EQ(load(dir.file("text.3mf")), NStatusDamaged);
+    writeFile(dir.file("zip.3mf"), std::string("PK\x03\x04", 4) + std::string(100, '\0'));
+    EXPECT_EQ(load(dir.file("zip.3mf")), NStatusDamaged);
+
+    // A package cut short.
+    Package whole;
+    whole.build(whole.mesh(true));
+    whole.write(dir.file("whole.3mf"));
+    const std::string bytes = readFile(dir.file("whole.3mf"));
+    writeFile(dir.file("cut.3mf"), bytes.substr(0, bytes.size() / 2));
+    EXPECT_EQ(load(dir.file("cut.3mf")), NStatusDamaged);
+
+    // Ten levels of ten instances each: 10^10 triangles from a small file,
+    // refused before the mesh is made.
+    Package bomb;
+    PLib3MFBase* level = bomb.mesh(false);
+    for (int i = 0; i < 10; ++i)
+        level = bomb.components(level, 10);
+    bomb.build(level);
+    bomb.write(dir.file("bomb.3mf"));
+    EXPECT_LT(readFile(dir.file("bomb.3mf")).size(), 100000u);
+    EXPECT_EQ(load(dir.file("bomb.3mf")), NStatusTooLarge);
+}
+
+TEST_F(ThreeMfLoadingTest, AWritten3mfReadsBackAsTheSameMesh) {
+    writeFile(dir.file("cube.stl"), binaryStl(cubeTriangles()));
+    ASSERT_EQ(load(dir.file("cube.stl")), NStatusOk);
+    ASSERT_EQ(object.save(dir.file("cube.3mf").c_str()), NStatusOk);
+    NObject again;
+    ASSERT_EQ(again.load(dir.file("cube.3mf").c_str()), NStatusOk);
+    EXPECT_EQ(again.m_oMesh.vn, 8);
+    EXPECT_EQ(again.m_oMesh.fn, 12);
+    EXPECT_EQ(again.m_oMesh.bbox.min, mesh().bbox.min);
+    EXPECT_EQ(again.m_oMesh.bbox.max, mesh().bbox.max);
+}
+
+// Ten levels of ten components over one triangle: 10^10 triangles from a
+// package of a few kilobytes.
+std::string componentBomb() {
+    std::string resources = kTriangleObject;
+    for (int level = 2; level <= 11; ++level) {
+        resources += "<m:object id=\"" + std::to_string(level) + "\" type=\"model\"><m:components>";
+        for (int i = 0; i < 10; ++i)
+            resources += "<m:component objectid=\"" + std::to_string(level - 1) + "\"/>";
+        resources += "</m:components></m:object>";
+    }
+    return resources;
+}
+
+std::string componentsObject(int id, const std::vector<int>& of) {
+    std::string text = "<m:object id=\"" + std::to_string(id) + "\" type=\"model\"><m:components>";
+    for (int target : of)
+        text += "<m:component objectid=\"" + std::to_string(target) + "\"/>";
+    return text + "</m:components></m:object>";
+}
+
+TEST_F(ThreeMfLoadingTest, HandZippedPackagesAreReadOrRefusedBeforeTheLibrarySeesThem) {
+    const std::string triangle = kTriangleObject;
+    std::string farCorner = triangle;
+    farCorner.replace(farCorner.find("x=\"1\""), 5, "x=\"1e39\"");
+    struct Case {
+        const char* name;
+        std::string resources;
+        std::string build;
+        int status;
+        int faces;
+    };
+    const Case cases[] = {
+        {"one triangle", triangle, R"(<m:item objectid="1"/>)", NStatusOk, 1},
+        {"an id with a leading zero", triangle, R"(<m:item objectid="01"/>)", NStatusOk, 1},
+        {"two items of one object", triangle + componentsObject(2, {1}),
+         R"(<m:item objectid="1"/><m:item objectid="2" transform="1 0 0 0 1 0 0 0 1 0 0 5"/>)",
+         NStatusOk, 2},
+        {"an item naming no object", triangle, R"(<m:item objectid="7"/>)", NStatusDamaged, 0},
+        {"an id that is no number", triangle, R"(<m:item objectid="x1"/>)", NStatusDamaged, 0},
+        {"a component naming no object", triangle + componentsObject(2, {9}),
+         R"(<m:item objectid="2"/>)", NStatusDamaged, 0},
+        {"a component of itself", triangle + componentsObject(2, {2}), R"(<m:item objectid="2"/>)",
+         NStatusDamaged, 0},
+        {"two objects of each other",
+         triangle + componentsObject(2, {3}) + componentsObject(3, {2}),
+         R"(<m:item objectid="2"/>)", NStatusDamaged, 0},
+        {"two objects of one id", triangle + triangle, R"(<m:item objectid="1"/>)", NStatusDamaged,
+         0},
+        {"a coordinate past float", farCorner, R"(<m:item objectid="1"/>)", NStatusDamaged, 0},
+        {"a model cut short", triangle, R"(<m:item objectid="1"/></m:build><m:bu)", NStatusDamaged,
+         0},
+        {"ten levels of ten components", componentBomb(), R"(<m:item objectid="11"/>)",
+         NStatusTooLarge, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handPackage(dir.file("hand.3mf"), c.resources, c.build);
+        EXPECT_EQ(load(dir.file("hand.3mf")), c.status);
+        EXPECT_EQ(mesh().fn, c.faces);
+    }
+}
+
+TEST_F(ThreeMfLoadingTest, ZipBombsAndDamagedStreamsAreRefused) {
+    // 20 MB of white space inside the model deflate to a few kilobytes.
+    handPackage(dir.file("bomb.3mf"), kTriangleObject, R"(<m:item objectid="1"/>)",
+                std::string(20 << 20, ' '));
+    EXPECT_LT(readFile(dir.file("bomb.3mf")).size(), 100000u);
+    EXPECT_EQ(load(dir.file("bomb.3mf")), NStatusTooLarge);
+
+    // One byte of the model's deflated stream changed: the stream or its
+    // checksum no longer agrees.
+    handPackage(dir.file("good.3mf"), kTriangleObject, R"(<m:item objectid="1"/>)");
+    ASSERT_EQ(load(dir.file("good.3mf")), NStatusOk);
+    std::string bytes = readFile(dir.file("good.3mf"));
+    const size_t model = bytes.find("3D/3dmodel.model");
+    ASSERT_NE(model, std::string::npos);
+    bytes[model + 16 + 40] = char(bytes[model + 16 + 40] ^ 0x55);
+    writeFile(dir.file("flipped.3mf"), bytes);
+    EXPECT_EQ(load(dir.file("flipped.3mf")), NStatusDamaged);
+}
+
+} // namespace
