@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "NStatus.h"
@@ -159,20 +160,39 @@ struct ParserFree {
 };
 using ParserHandle = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
 
-bool endsWithModel(const char* name) {
-    const size_t n = std::strlen(name);
-    static const char kEnding[] = ".model";
-    const size_t k = sizeof kEnding - 1;
-    if (n < k)
-        return false;
-    for (size_t i = 0; i < k; ++i) {
-        char c = name[n - k + i];
+std::string lowerCase(const char* text) {
+    std::string out(text);
+    for (char& c : out)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-        if (c != kEnding[i])
-            return false;
+    return out;
+}
+
+bool endsWith(const std::string& text, const char* ending) {
+    const size_t k = std::strlen(ending);
+    return text.size() >= k && text.compare(text.size() - k, k, ending) == 0;
+}
+
+// The relationships of a package: the library reads the model parts they
+// name. Every model part this check reads ends in ".model"; a relationship
+// naming a model part of another name could lead the library to one the
+// check has not seen.
+struct Relationships {
+    bool strayModel = false;
+
+    void start(const char* name, const char** atts) {
+        if (std::strcmp(localName(name), "Relationship") != 0)
+            return;
+        const char* type = attribute(atts, "Type");
+        const char* target = attribute(atts, "Target");
+        if (type && lowerCase(type).find("3dmodel") != std::string::npos &&
+            (!target || !endsWith(lowerCase(target), ".model")))
+            strayModel = true;
     }
-    return true;
+};
+
+void XMLCALL onRelationship(void* data, const char* name, const char** atts) {
+    static_cast<Relationships*>(data)->start(name, atts);
 }
 
 void XMLCALL onStart(void* data, const char* name, const char** atts) {
@@ -219,19 +239,27 @@ int check3mfPackage(const char* path, uint64_t size, const N3mfLimits& limits) {
         zip_stat_t st;
         if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             return NStatusDamaged;
-        const bool isModel = endsWithModel(st.name);
+        const std::string lowerName = lowerCase(st.name);
+        const bool isModel = endsWith(lowerName, ".model");
+        const bool isRelationships = endsWith(lowerName, ".rels");
         std::unique_ptr<zip_file_t, ZipFileCloser> file(
             zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
         if (!file)
             return NStatusDamaged;
         ModelGraph graph;
+        Relationships relationships;
         ParserHandle parser;
-        if (isModel) {
+        if (isModel || isRelationships) {
             parser.reset(XML_ParserCreateNS(nullptr, kNameSeparator));
             if (!parser)
                 return NStatusOutOfMemory;
-            XML_SetUserData(parser.get(), &graph);
-            XML_SetElementHandler(parser.get(), onStart, onEnd);
+            if (isModel) {
+                XML_SetUserData(parser.get(), &graph);
+                XML_SetElementHandler(parser.get(), onStart, onEnd);
+            } else {
+                XML_SetUserData(parser.get(), &relationships);
+                XML_SetStartElementHandler(parser.get(), onRelationship);
+            }
         }
         uint64_t entryBytes = 0;
         for (;;) {
@@ -251,6 +279,8 @@ int check3mfPackage(const char* path, uint64_t size, const N3mfLimits& limits) {
                 break;
         }
         if (entryBytes != st.size)
+            return NStatusDamaged;
+        if (relationships.strayModel)
             return NStatusDamaged;
         if (isModel) {
             sawModel = true;

@@ -24,6 +24,7 @@ struct N3mfLimits {
 // NStatusOk when the package at path (of the given size) is a zip whose
 // model parts are well formed and whose build stays inside the limits;
 // NStatusDamaged for a damaged zip, a model that is not well-formed XML, a
-// component or item naming no object, a cycle of components; NStatusTooLarge
-// past a limit.
+// component or item naming no object, a cycle of components, a
+// relationship to a model part whose name does not end in ".model";
+// NStatusTooLarge past a limit.
 int check3mfPackage(const char* path, uint64_t size, const N3mfLimits& limits = N3mfLimits());

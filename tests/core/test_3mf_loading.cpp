@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "N3mfCheck.h"
 #include "N3mfHandle.h"
 #include "NLoadOutcome.h"
 #include "NObject.h"
@@ -232,44 +233,77 @@ TEST_F(ThreeMfLoadingTest, HandZippedPackagesAreReadOrRefusedBeforeTheLibrarySee
         std::string build;
         int status;
         int faces;
+        int checked; // what the check says before the library reads it
     };
     const Case cases[] = {
-        {"one triangle", triangle, R"(<m:item objectid="1"/>)", NStatusOk, 1},
-        {"an id with a leading zero", triangle, R"(<m:item objectid="01"/>)", NStatusOk, 1},
+        {"one triangle", triangle, R"(<m:item objectid="1"/>)", NStatusOk, 1, NStatusOk},
+        {"an id with a leading zero", triangle, R"(<m:item objectid="01"/>)", NStatusOk, 1,
+         NStatusOk},
         {"two items of one object", triangle + componentsObject(2, {1}),
          R"(<m:item objectid="1"/><m:item objectid="2" transform="1 0 0 0 1 0 0 0 1 0 0 5"/>)",
-         NStatusOk, 2},
-        {"an item naming no object", triangle, R"(<m:item objectid="7"/>)", NStatusDamaged, 0},
-        {"an id that is no number", triangle, R"(<m:item objectid="x1"/>)", NStatusDamaged, 0},
+         NStatusOk, 2, NStatusOk},
+        {"an item naming no object", triangle, R"(<m:item objectid="7"/>)", NStatusDamaged, 0,
+         NStatusDamaged},
+        {"an id that is no number", triangle, R"(<m:item objectid="x1"/>)", NStatusDamaged, 0,
+         NStatusDamaged},
         {"a component naming no object", triangle + componentsObject(2, {9}),
-         R"(<m:item objectid="2"/>)", NStatusDamaged, 0},
+         R"(<m:item objectid="2"/>)", NStatusDamaged, 0, NStatusDamaged},
         {"a component of itself", triangle + componentsObject(2, {2}), R"(<m:item objectid="2"/>)",
-         NStatusDamaged, 0},
+         NStatusDamaged, 0, NStatusDamaged},
         {"two objects of each other",
          triangle + componentsObject(2, {3}) + componentsObject(3, {2}),
-         R"(<m:item objectid="2"/>)", NStatusDamaged, 0},
+         R"(<m:item objectid="2"/>)", NStatusDamaged, 0, NStatusDamaged},
         {"two objects of one id", triangle + triangle, R"(<m:item objectid="1"/>)", NStatusDamaged,
-         0},
-        {"a coordinate past float", farCorner, R"(<m:item objectid="1"/>)", NStatusDamaged, 0},
+         0, NStatusDamaged},
+        {"a coordinate past float", farCorner, R"(<m:item objectid="1"/>)", NStatusDamaged, 0,
+         NStatusOk},
         {"a model cut short", triangle, R"(<m:item objectid="1"/></m:build><m:bu)", NStatusDamaged,
-         0},
+         0, NStatusDamaged},
         {"ten levels of ten components", componentBomb(), R"(<m:item objectid="11"/>)",
-         NStatusTooLarge, 0},
+         NStatusTooLarge, 0, NStatusTooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         handPackage(dir.file("hand.3mf"), c.resources, c.build);
         EXPECT_EQ(load(dir.file("hand.3mf")), c.status);
         EXPECT_EQ(mesh().fn, c.faces);
+        EXPECT_EQ(
+            check3mfPackage(dir.file("hand.3mf").c_str(), readFile(dir.file("hand.3mf")).size()),
+            c.checked);
     }
 }
 
-TEST_F(ThreeMfLoadingTest, ZipBombsAndDamagedStreamsAreRefused) {
+TEST_F(ThreeMfLoadingTest, ZipBombsDamagedStreamsAndUncheckedModelPartsAreRefused) {
     // 20 MB of white space inside the model deflate to a few kilobytes.
     handPackage(dir.file("bomb.3mf"), kTriangleObject, R"(<m:item objectid="1"/>)",
                 std::string(20 << 20, ' '));
-    EXPECT_LT(readFile(dir.file("bomb.3mf")).size(), 100000u);
+    const std::string bomb = readFile(dir.file("bomb.3mf"));
+    EXPECT_LT(bomb.size(), 100000u);
+    EXPECT_EQ(check3mfPackage(dir.file("bomb.3mf").c_str(), bomb.size()), NStatusTooLarge);
     EXPECT_EQ(load(dir.file("bomb.3mf")), NStatusTooLarge);
+    // Inside the ratio, past the absolute bound.
+    N3mfLimits small;
+    small.maxInflatedBytes = 1 << 20;
+    EXPECT_EQ(check3mfPackage(dir.file("bomb.3mf").c_str(), bomb.size() * 1000, small),
+              NStatusTooLarge);
+
+    // The package's relationship leads to a model part of another name,
+    // holding the component bomb, beside a harmless one.
+    std::string rels = kRels;
+    rels.replace(rels.find("/3D/3dmodel.model"), 17, "/3D/model.xml");
+    const std::string header =
+        R"(<?xml version="1.0" encoding="UTF-8"?><m:model unit="millimeter" )"
+        R"(xmlns:m="http://schemas.microsoft.com/3dmanufacturing/core/2015/02"><m:resources>)";
+    zipParts(dir.file("stray.3mf"),
+             {{"[Content_Types].xml", kContentTypes},
+              {"_rels/.rels", rels},
+              {"3D/model.xml",
+               header + componentBomb() +
+                   R"(</m:resources><m:build><m:item objectid="11"/></m:build></m:model>)"},
+              {"3D/3dmodel.model",
+               header + kTriangleObject +
+                   R"(</m:resources><m:build><m:item objectid="1"/></m:build></m:model>)"}});
+    EXPECT_EQ(load(dir.file("stray.3mf")), NStatusDamaged);
 
     // One byte of the model's deflated stream changed: the stream or its
     // checksum no longer agrees.
