@@ -104,6 +104,10 @@ public:
     int verdict(const N3mfLimits& limits) {
         if (m_bDamaged)
             return NStatusDamaged;
+        uint64_t written = 0;
+        for (const auto& entry : m_oObjects)
+            written = sum(written, entry.second.triangles);
+        const uint64_t maxTriangles = sum(written, limits.maxAddedTriangles);
         uint64_t triangles = 0, instances = 0;
         for (uint32_t id : m_oItems) {
             Object* object = expand(id, 0);
@@ -111,7 +115,7 @@ public:
                 return NStatusDamaged;
             triangles = sum(triangles, object->expandedTriangles);
             instances = sum(instances, object->expandedInstances);
-            if (triangles > limits.maxTriangles || instances > limits.maxInstances)
+            if (triangles > maxTriangles || instances > limits.maxInstances)
                 return NStatusTooLarge;
         }
         return NStatusOk;

@@ -17,8 +17,10 @@ struct N3mfLimits {
     uint64_t maxInflatedBytes = uint64_t(4) << 30;
     // Mesh objects placed by the build, components expanded.
     uint64_t maxInstances = 100000;
-    // Triangles of the build, instances counted.
-    uint64_t maxTriangles = 50000000;
+    // Triangles of the build, instances counted, beyond those the model
+    // part spells out: a file may hold many triangles, but not make many
+    // from few.
+    uint64_t maxAddedTriangles = 10000000;
 };
 
 // NStatusOk when the package at path (of the given size) is a zip whose

@@ -317,4 +317,33 @@ TEST_F(ThreeMfLoadingTest, ZipBombsDamagedStreamsAndUncheckedModelPartsAreRefuse
     EXPECT_EQ(load(dir.file("flipped.3mf")), NStatusDamaged);
 }
 
+TEST_F(ThreeMfLoadingTest, TheCheckCountsInstancesAndTrianglesAsTheBuildExpandsThem) {
+    // One triangle spelled out, placed ten times by a components object and
+    // once more by an item of its own: 11 instances, 11 triangles, 10 of
+    // them beyond the one written.
+    handPackage(dir.file("ten.3mf"), kTriangleObject + componentsObject(2, std::vector<int>(10, 1)),
+                R"(<m:item objectid="2"/><m:item objectid="1"/>)");
+    const std::string path = dir.file("ten.3mf");
+    const uint64_t size = readFile(path).size();
+    struct Case {
+        uint64_t maxInstances;
+        uint64_t maxAddedTriangles;
+        int status;
+    };
+    const Case cases[] = {
+        {11, 10, NStatusOk},
+        {10, 10, NStatusTooLarge},
+        {11, 9, NStatusTooLarge},
+    };
+    for (const Case& c : cases) {
+        N3mfLimits limits;
+        limits.maxInstances = c.maxInstances;
+        limits.maxAddedTriangles = c.maxAddedTriangles;
+        EXPECT_EQ(check3mfPackage(path.c_str(), size, limits), c.status)
+            << c.maxInstances << " " << c.maxAddedTriangles;
+    }
+    ASSERT_EQ(load(path), NStatusOk);
+    EXPECT_EQ(mesh().fn, 11);
+}
+
 } // namespace
