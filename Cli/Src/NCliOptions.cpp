@@ -31,10 +31,11 @@ const char* const kCliUsage =
     "  --help\n"
     "        this text\n"
     "\n"
-    "IN is an STL (binary or ASCII), OBJ, PLY (ASCII or binary) or OFF file. Exit\n"
-    "status: 0 success, 1 the mesh could not be read or the output not written, 2 a\n"
-    "wrong command line, 3 nothing to save (convert of a mesh without faces to STL\n"
-    "or 3MF, or of one without vertices to another type; OUT is left as it was).\n";
+    "IN is an STL (binary or ASCII), OBJ, PLY (ASCII or binary), OFF or 3MF file.\n"
+    "Exit status: 0 success, 1 the mesh could not be read or the output not\n"
+    "written, 2 a wrong command line, 3 nothing to save (convert of a mesh without\n"
+    "faces to STL or 3MF, or of one without vertices to another type; OUT is left\n"
+    "as it was).\n";
 
 namespace {
 
