@@ -1,5 +1,5 @@
 // One libFuzzer target per mesh format (NEMRA_FUZZ_ENDING is "stl", "obj",
-// "ply" or "off"): the input becomes a file with that ending, NObject::load reads it,
+// "ply", "off" or "3mf"): the input becomes a file with that ending, NObject::load reads it,
 // and the process aborts when the load left a mesh it must not leave, or
 // kept a file open. Hangs and memory blow-ups are caught by libFuzzer's own
 // -timeout and -rss_limit_mb.

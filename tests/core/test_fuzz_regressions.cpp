@@ -126,3 +126,11 @@ TEST(FuzzRegressions, OffSeedsLoadSoundly) {
 TEST(FuzzRegressions, OffFindingsLoadSoundly) {
     loadAll("regressions", "off");
 }
+
+TEST(FuzzRegressions, ThreeMfSeedsLoadSoundly) {
+    EXPECT_GT(loadAll("corpus", "3mf"), 0u);
+}
+
+TEST(FuzzRegressions, ThreeMfFindingsLoadSoundly) {
+    loadAll("regressions", "3mf");
+}

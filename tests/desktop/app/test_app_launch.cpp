@@ -213,6 +213,7 @@ TEST_F(AppTest, TheControllerRefusesTypesThatWouldLeaveTheCacheFolder) {
         EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
         EXPECT_TRUE(app.controller.canOpenMeshType("Stl"));
         EXPECT_TRUE(app.controller.canOpenMeshType("ply"));
+        EXPECT_TRUE(app.controller.canOpenMeshType("3MF"));
         EXPECT_FALSE(app.controller.canOpenMeshType("dae"));
     });
 }
