@@ -14,6 +14,10 @@
 
 namespace {
 
+// Components within components, at most this many levels: the reader
+// walks them recursively, as does the library.
+constexpr int kMaxNesting = 32;
+
 // Namespace and local name are joined by this in the parser's names.
 constexpr char kNameSeparator = '\x01';
 
@@ -60,6 +64,7 @@ struct Object {
     int state = 0;
     uint64_t expandedTriangles = 0;
     uint64_t expandedInstances = 0;
+    int nesting = 0; // levels of components below
 };
 
 // The objects, components and build items of one model part.
@@ -111,7 +116,7 @@ public:
         uint64_t triangles = 0, instances = 0;
         for (uint32_t id : m_oItems) {
             Object* object = expand(id, 0);
-            if (!object)
+            if (!object || object->nesting > kMaxNesting)
                 return NStatusDamaged;
             triangles = sum(triangles, object->expandedTriangles);
             instances = sum(instances, object->expandedInstances);
@@ -122,11 +127,11 @@ public:
     }
 
 private:
-    // The object with its expanded counts, or null for an unknown id or a
-    // cycle. Depth is bounded by the number of objects, each visited once.
-    Object* expand(uint32_t id, size_t depth) {
+    // The object with its expanded counts, or null for an unknown id, a
+    // cycle or components nested too deep.
+    Object* expand(uint32_t id, int depth) {
         auto found = m_oObjects.find(id);
-        if (found == m_oObjects.end() || depth > m_oObjects.size())
+        if (found == m_oObjects.end() || depth > kMaxNesting)
             return nullptr;
         Object& o = found->second;
         if (o.state == 2)
@@ -142,7 +147,11 @@ private:
                 return nullptr;
             o.expandedTriangles = sum(o.expandedTriangles, part->expandedTriangles);
             o.expandedInstances = sum(o.expandedInstances, part->expandedInstances);
+            if (part->nesting + 1 > o.nesting)
+                o.nesting = part->nesting + 1;
         }
+        if (o.nesting > kMaxNesting)
+            return nullptr;
         o.state = 2;
         return &o;
     }

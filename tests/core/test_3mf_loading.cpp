@@ -223,6 +223,14 @@ std::string componentsObject(int id, const std::vector<int>& of) {
     return text + "</m:components></m:object>";
 }
 
+// The triangle under the given levels of one component each.
+std::string componentChain(int levels) {
+    std::string resources = kTriangleObject;
+    for (int level = 2; level <= levels + 1; ++level)
+        resources += componentsObject(level, {level - 1});
+    return resources;
+}
+
 TEST_F(ThreeMfLoadingTest, HandZippedPackagesAreReadOrRefusedBeforeTheLibrarySeesThem) {
     const std::string triangle = kTriangleObject;
     std::string farCorner = triangle;
@@ -259,6 +267,13 @@ TEST_F(ThreeMfLoadingTest, HandZippedPackagesAreReadOrRefusedBeforeTheLibrarySee
          NStatusOk},
         {"a model cut short", triangle, R"(<m:item objectid="1"/></m:build><m:bu)", NStatusDamaged,
          0, NStatusDamaged},
+        {"32 levels of components", componentChain(32), R"(<m:item objectid="33"/>)", NStatusOk, 1,
+         NStatusOk},
+        {"33 levels of components", componentChain(33), R"(<m:item objectid="34"/>)",
+         NStatusDamaged, 0, NStatusDamaged},
+        // Deeper than any stack: refused, not walked.
+        {"100,000 levels of components", componentChain(100000), R"(<m:item objectid="100001"/>)",
+         NStatusDamaged, 0, NStatusDamaged},
         {"ten levels of ten components", componentBomb(), R"(<m:item objectid="11"/>)",
          NStatusTooLarge, 0, NStatusTooLarge},
     };
