@@ -75,9 +75,14 @@ std::vector<Step> loadSteps() {
          }},
         {"bounding_box",
          [](NObject& o, const std::string&) { vcg::tri::UpdateBounding<Nemra>::Box(o.m_oMesh); }},
+        // The STL importer has merged equal corners: only faces with two
+        // equal corners are left to remove.
         {"remove_duplicate_vertex",
-         [](NObject& o, const std::string&) {
-             vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(o.m_oMesh, true);
+         [](NObject& o, const std::string& path) {
+             if (pathEndsWith(path.c_str(), "stl"))
+                 vcg::tri::Clean<Nemra>::RemoveDegenerateFace(o.m_oMesh);
+             else
+                 vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(o.m_oMesh, true);
          }},
         {"normals", [](NObject& o, const std::string&) { computeNormals(o.m_oMesh); }},
         {"closed_outward_check",

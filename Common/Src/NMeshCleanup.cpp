@@ -75,13 +75,22 @@ void computeNormals(Nemra& mesh) {
     });
 }
 
-void cleanUpMesh(Nemra& mesh) {
+void cleanUpMesh(Nemra& mesh, NVertexMerge merge) {
     // A vertex that no face uses gets no normal from the steps below; start
     // every vertex from the zero vector so none is left undefined.
     for (NVertex& v : mesh.vert)
         v.N() = vcg::Point3f(0, 0, 0);
 
     vcg::tri::UpdateBounding<Nemra>::Box(mesh);
-    vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(mesh, true);
+    if (merge == NVertexMerge::Needed) {
+        vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(mesh, true);
+    } else if (mesh.vn > 0) {
+        // What the merge does once it has found nothing to merge.
+        vcg::tri::Clean<Nemra>::RemoveDegenerateFace(mesh);
+        if (mesh.en > 0) {
+            vcg::tri::Clean<Nemra>::RemoveDegenerateEdge(mesh);
+            vcg::tri::Clean<Nemra>::RemoveDuplicateEdge(mesh);
+        }
+    }
     computeNormals(mesh);
 }

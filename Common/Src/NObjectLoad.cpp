@@ -18,9 +18,12 @@ int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
     mesh.Clear();
 
     int result = NStatusNotMeshPath;
-    if (pathEndsWith(name, "stl"))
+    NVertexMerge merge = NVertexMerge::Needed;
+    if (pathEndsWith(name, "stl")) {
         result = readStl(mesh, readPath);
-    else if (pathEndsWith(name, "obj"))
+        // The STL importer gathers equal corners into one vertex as it reads.
+        merge = NVertexMerge::Done;
+    } else if (pathEndsWith(name, "obj"))
         result = readObj(mesh, readPath);
     else if (pathEndsWith(name, "ply"))
         result = readPly(mesh, readPath);
@@ -36,7 +39,7 @@ int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
     // The clean-up's merge needs memory of its own; without it the load
     // fails like a read that ran out.
     try {
-        cleanUpMesh(mesh);
+        cleanUpMesh(mesh, merge);
     } catch (const std::bad_alloc&) {
         mesh.Clear();
         result = NStatusOutOfMemory;

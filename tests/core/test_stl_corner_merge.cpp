@@ -1,10 +1,12 @@
 // The STL importer is patched to gather corners with equal positions into one
 // vertex while it reads, instead of making three vertices a facet for the
-// clean-up to merge. After the clean-up the mesh must be the one the library
-// leaves from three vertices a facet: the same live vertices in the same
-// order, with the same positions (the sign of a zero included) and normals,
-// the same live faces with the same corners and normals, the same box. The
-// three-vertices-a-facet import is kept here as the reference.
+// clean-up to merge, and the clean-up of an STL file then skips its own merge
+// (it would find nothing to merge). After the clean-up the mesh must be the
+// one the library leaves from three vertices a facet with its merge: the same
+// live vertices in the same order, with the same positions (the sign of a
+// zero included) and normals, the same live faces with the same corners and
+// normals, the same box. The three-vertices-a-facet import with the whole
+// clean-up is kept here as the reference.
 #include <gtest/gtest.h>
 
 #include <cmath>
