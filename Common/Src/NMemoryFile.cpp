@@ -15,9 +15,33 @@ NMemoryFile::~NMemoryFile() {
     release();
 }
 
+namespace {
+
+// An in-memory file that can be opened by name (without /proc nothing
+// could), or -1.
+int createMemoryFile() {
+    const int fd = memfd_create("nemra-mesh", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (stat(("/proc/self/fd/" + std::to_string(fd)).c_str(), &st) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+void NMemoryFile::adopt(int fd, size_t size) {
+    m_iFd = fd;
+    m_uSize = size;
+    m_sPath = "/proc/self/fd/" + std::to_string(fd);
+}
+
 bool NMemoryFile::hold(const unsigned char* data, size_t size) {
     release();
-    const int fd = memfd_create("nemra-mesh", MFD_CLOEXEC);
+    const int fd = createMemoryFile();
     if (fd < 0)
         return false;
     size_t done = 0;
@@ -31,16 +55,50 @@ bool NMemoryFile::hold(const unsigned char* data, size_t size) {
         }
         done += size_t(n);
     }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    // Without /proc nothing could open it by name.
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || uint64_t(st.st_size) != size) {
-        close(fd);
+    adopt(fd, size);
+    return true;
+}
+
+bool NMemoryFile::holdFile(const char* path, int& status) {
+    release();
+    const int fd = createMemoryFile();
+    if (fd < 0)
         return false;
+    // O_NONBLOCK: opening a pipe must not wait for a writer.
+    const int in = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st;
+    status = NStatusOk;
+    if (in < 0 || fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+        status = NStatusCantOpen;
+    // The size is no bound: the file may grow or shrink while it is read.
+    size_t size = 0;
+    while (status == NStatusOk) {
+        const ssize_t n = sendfile(fd, in, nullptr, size_t(1) << 30);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            break;
+        if (n < 0 && size == 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            // A file the kernel cannot copy so: read some other way.
+            close(in);
+            close(fd);
+            return false;
+        }
+        if (n < 0)
+            status = errno == ENOMEM || errno == ENOSPC || errno == EFBIG ? NStatusOutOfMemory
+                                                                          : NStatusCantOpen;
+        else
+            size += size_t(n);
     }
-    m_iFd = fd;
-    m_uSize = size;
-    m_sPath = path;
+    if (in >= 0)
+        close(in);
+    if (status == NStatusOk && size == 0)
+        status = NStatusEmptyFile;
+    if (status != NStatusOk && status != NStatusEmptyFile) {
+        close(fd);
+        return true;
+    }
+    adopt(fd, size);
     return true;
 }
 

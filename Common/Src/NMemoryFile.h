@@ -16,6 +16,14 @@ public:
     // Holds a copy of the bytes. False when the system offers no such file
     // or no room for it: nothing is held then.
     bool hold(const unsigned char* data, size_t size);
+    // Holds the bytes of the file at path, copied inside the kernel, with no
+    // buffer of them in the process. False when the system offers no such
+    // file: nothing is held, and status is left alone. Else true, with
+    // status NStatusOk, NStatusEmptyFile (an empty file, held empty),
+    // NStatusCantOpen (not a regular file, or unreadable) or
+    // NStatusOutOfMemory (no room for the bytes); nothing is held unless
+    // NStatusOk or NStatusEmptyFile.
+    bool holdFile(const char* path, int& status);
     // Only while held: a path that opens the bytes for reading.
     const std::string& path() const { return m_sPath; }
     // Writes the bytes to a file at path, replacing any file there in one
@@ -25,6 +33,8 @@ public:
     void release();
 
 private:
+    void adopt(int fd, size_t size);
+
     int m_iFd = -1;
     size_t m_uSize = 0;
     std::string m_sPath;

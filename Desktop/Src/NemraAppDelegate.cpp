@@ -157,7 +157,7 @@ bool NemraAppDelegate::startOpenPath(const std::string& path, NemraOpenKind kind
         const bool prefetched = kind == NemraOpenKind::Launch && m_oPrefetch &&
                                 m_oPrefetch->take(path, request.bytes, request.readStatus);
         if (!prefetched)
-            request.readStatus = plat::readWholeFile(path, request.bytes);
+            request.readStatus = readFileBytes(path, request.bytes);
     }
     m_oPrefetch.reset();
     NemraOpenRoad& road = m_oViewController->openRoad();

@@ -133,7 +133,7 @@ int NemraCGLViewController::openMeshType(const std::string& type, const plat::By
     request.kind = NemraOpenKind::Open;
     request.type = type;
     if (data)
-        request.bytes = *data;
+        request.bytes.buffer = *data;
     else
         request.readStatus = NStatusCantOpen;
     m_oOpenRoad.start(std::move(request));

@@ -3,8 +3,6 @@
 #include <system_error>
 #include <utility>
 
-#include "PlatformFiles.h"
-
 namespace {
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -21,7 +19,7 @@ NemraFilePrefetch::NemraFilePrefetch(std::string path) : m_sPath(std::move(path)
             // Stated before the read: a change during the read shows as a
             // difference afterwards.
             m_bStated = stat(m_sPath.c_str(), &m_oBefore) == 0;
-            m_iStatus = plat::readWholeFile(m_sPath, m_oBytes);
+            m_iStatus = readFileBytes(m_sPath, m_oBytes);
         });
     } catch (const std::system_error&) {
         // No thread to be had: nothing is read ahead, and the caller reads
@@ -35,18 +33,18 @@ NemraFilePrefetch::~NemraFilePrefetch() {
         m_oWorker.join();
 }
 
-bool NemraFilePrefetch::take(const std::string& path, plat::Bytes& bytes, int& status) {
+bool NemraFilePrefetch::take(const std::string& path, NemraFileBytes& bytes, int& status) {
     if (m_bTaken || path != m_sPath)
         return false;
     m_bTaken = true;
     m_oWorker.join();
     struct stat now {};
     if (!m_bStated || stat(m_sPath.c_str(), &now) != 0 || !sameFile(m_oBefore, now)) {
-        plat::Bytes().swap(m_oBytes);
+        m_oBytes = NemraFileBytes();
         return false;
     }
-    bytes.swap(m_oBytes);
-    plat::Bytes().swap(m_oBytes);
+    bytes = std::move(m_oBytes);
+    m_oBytes = NemraFileBytes();
     status = m_iStatus;
     return true;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "PlatformTypes.h"
+#include "NemraMeshLoader.h"
 
 class NemraFilePrefetch {
 public:
@@ -20,16 +20,16 @@ public:
     NemraFilePrefetch(const NemraFilePrefetch&) = delete;
     NemraFilePrefetch& operator=(const NemraFilePrefetch&) = delete;
 
-    // Hands over what plat::readWholeFile gave for this path: true, with the
+    // Hands over what readFileBytes gave for this path: true, with the
     // bytes and its status, once the read has ended. False, handing over
     // nothing, for another path or when the file has changed since it was
     // read (its size, time or identity), so that the caller reads it anew.
     // Only the first call can succeed.
-    bool take(const std::string& path, plat::Bytes& bytes, int& status);
+    bool take(const std::string& path, NemraFileBytes& bytes, int& status);
 
 private:
     std::string m_sPath;
-    plat::Bytes m_oBytes;
+    NemraFileBytes m_oBytes;
     int m_iStatus = 0;
     struct stat m_oBefore {};
     bool m_bStated = false;

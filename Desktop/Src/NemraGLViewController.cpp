@@ -36,7 +36,7 @@ void NemraGLViewController::prepareBuiltInModel() {
     NemraOpenRequest request;
     request.kind = NemraOpenKind::BuiltIn;
     request.type = "stl";
-    if (!plat::resourceBytes("cube", "stl", request.bytes))
+    if (!plat::resourceBytes("cube", "stl", request.bytes.buffer))
         request.readStatus = NStatusCantOpen;
     openRoad().start(std::move(request));
 }

@@ -9,7 +9,18 @@
 #include "NStatus.h"
 #include "PlatformFiles.h"
 
-NemraMeshLoader::NemraMeshLoader(const std::string& path, plat::Bytes bytes)
+int readFileBytes(const std::string& path, NemraFileBytes& bytes) {
+    bytes = NemraFileBytes();
+    auto memory = std::make_unique<NMemoryFile>();
+    int status = NStatusOk;
+    if (!memory->holdFile(path.c_str(), status))
+        return plat::readWholeFile(path, bytes.buffer);
+    if (status == NStatusOk || status == NStatusEmptyFile)
+        bytes.memory = std::move(memory);
+    return status;
+}
+
+NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
     : m_oWork(std::make_shared<Work>()) {
     m_oWork->path = path;
     m_oWork->bytes = std::move(bytes);
@@ -28,9 +39,16 @@ NemraMeshLoader::NemraMeshLoader(const std::string& path, plat::Bytes bytes)
 void NemraMeshLoader::copyAndLoad(Work& work) {
     // The import reads the bytes from memory while the copy is written
     // beside it: neither waits for the other.
-    NMemoryFile memory;
-    if (memory.hold(work.bytes.data(), work.bytes.size())) {
-        plat::Bytes().swap(work.bytes);
+    std::unique_ptr<NMemoryFile> held = std::move(work.bytes.memory);
+    if (!held) {
+        held = std::make_unique<NMemoryFile>();
+        if (held->hold(work.bytes.buffer.data(), work.bytes.buffer.size()))
+            plat::Bytes().swap(work.bytes.buffer);
+        else
+            held.reset();
+    }
+    if (held) {
+        const NMemoryFile& memory = *held;
         int written = NStatusOk;
         std::thread writer;
         try {
@@ -45,8 +63,8 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         work.writeStatus = written;
     } else {
         // No file in memory to be had: the copy is written first, then read.
-        work.writeStatus = plat::replaceWholeFile(work.path, work.bytes);
-        plat::Bytes().swap(work.bytes);
+        work.writeStatus = plat::replaceWholeFile(work.path, work.bytes.buffer);
+        plat::Bytes().swap(work.bytes.buffer);
         if (work.writeStatus == NStatusOk)
             work.status = loadMesh(work.mesh, work.path.c_str());
     }

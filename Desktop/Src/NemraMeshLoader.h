@@ -10,15 +10,29 @@
 #include <string>
 #include <thread>
 
+#include "NMemoryFile.h"
 #include "Nemra.h"
 #include "PlatformTypes.h"
+
+// A file's bytes as read for an open: in an in-memory file where the system
+// offers one (copied inside the kernel: no buffer of them in the process),
+// else in a buffer.
+struct NemraFileBytes {
+    NemraFileBytes(plat::Bytes bytes = {}) : buffer(std::move(bytes)) {}
+    plat::Bytes buffer;
+    // When set, the bytes, and buffer is empty.
+    std::unique_ptr<NMemoryFile> memory;
+};
+
+// Reads the file at path whole into bytes; the status is plat::readWholeFile's.
+int readFileBytes(const std::string& path, NemraFileBytes& bytes);
 
 class NemraMeshLoader {
 public:
     // Starts writing the bytes to the path at once (replacing any file there
     // in one step) and loading the same bytes, read from memory meanwhile;
     // nothing is loaded when the file cannot be written.
-    NemraMeshLoader(const std::string& path, plat::Bytes bytes);
+    NemraMeshLoader(const std::string& path, NemraFileBytes bytes);
     // Waits for the worker, unless the load was abandoned.
     ~NemraMeshLoader();
     NemraMeshLoader(const NemraMeshLoader&) = delete;
@@ -44,7 +58,7 @@ private:
     // loader when abandoned.
     struct Work {
         std::string path;
-        plat::Bytes bytes; // to be written first, then let go
+        NemraFileBytes bytes; // to be written, then let go
         Nemra mesh;
         int writeStatus = 0;
         int status = 0;

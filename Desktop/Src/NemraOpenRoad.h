@@ -33,7 +33,7 @@ struct NemraOpenRequest {
     std::string path;
     // The type of the copy: the text after the file's last dot.
     std::string type;
-    plat::Bytes bytes;
+    NemraFileBytes bytes;
     // NStatusOk when the bytes are the file's, else why it could not be read.
     int readStatus = 0;
 };

@@ -4,6 +4,8 @@
 // nothing may stay open once the bytes are let go.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "NMemoryFile.h"
@@ -62,4 +64,48 @@ TEST(MemoryFile, AnEmptyFileIsHeldAndCopiedEmpty) {
     EXPECT_EQ(readFile(target), "");
     Nemra mesh;
     EXPECT_EQ(loadMesh(mesh, memory.path().c_str(), target.c_str()), NStatusEmptyFile);
+}
+
+// A file read straight into memory: its very bytes, or why not, as a read into
+// a buffer would say; nothing held and nothing left open when it fails, and
+// a pipe read without waiting for a writer.
+TEST(MemoryFile, HoldsAFileReadInsideTheKernel) {
+    TempDir dir;
+    std::string content = binaryStl(cubeTriangles());
+    content[40] = '\0';
+    writeFile(dir.file("cube.stl"), content);
+    writeFile(dir.file("empty.stl"), "");
+    ASSERT_EQ(mkfifo(dir.file("pipe.stl").c_str(), 0600), 0);
+    const int descriptors = openDescriptors();
+    struct Case {
+        const char* what;
+        std::string path;
+        int status;
+        bool held;
+    };
+    const Case cases[] = {
+        {"a file", dir.file("cube.stl"), NStatusOk, true},
+        {"an empty file", dir.file("empty.stl"), NStatusEmptyFile, true},
+        {"a missing file", dir.file("missing.stl"), NStatusCantOpen, false},
+        {"a folder", dir.path(), NStatusCantOpen, false},
+        {"a pipe", dir.file("pipe.stl"), NStatusCantOpen, false},
+    };
+    for (const Case& c : cases) {
+        {
+            NMemoryFile memory;
+            int status = -1;
+            ASSERT_TRUE(memory.holdFile(c.path.c_str(), status)) << c.what;
+            EXPECT_EQ(status, c.status) << c.what;
+            if (c.held) {
+                const std::string want = c.status == NStatusOk ? content : std::string();
+                EXPECT_EQ(readFile(memory.path()), want) << c.what;
+                const std::string copy = dir.file("copy.stl");
+                EXPECT_EQ(memory.copyTo(copy.c_str()), NStatusOk) << c.what;
+                EXPECT_EQ(readFile(copy), want) << c.what;
+            } else {
+                EXPECT_TRUE(memory.path().empty()) << c.what;
+            }
+        }
+        EXPECT_EQ(openDescriptors(), descriptors) << c.what;
+    }
 }

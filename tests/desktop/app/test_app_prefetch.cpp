@@ -52,16 +52,20 @@ TEST(FilePrefetch, HandsOverTheBytesOnlyOfTheFileAsItStillIs) {
         // Past the read, and past the file clock's step for the changes.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const std::string taken = c.after(file, dir);
-        plat::Bytes bytes;
+        NemraFileBytes bytes;
         int status = -1;
         ASSERT_EQ(prefetch.take(taken, bytes, status), c.handedOver) << c.what;
         if (c.handedOver) {
             EXPECT_EQ(status, NStatusOk) << c.what;
-            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "solid first\n") << c.what;
+            // Read inside the kernel into an in-memory file, as on this
+            // system there is one.
+            ASSERT_TRUE(bytes.memory) << c.what;
+            EXPECT_TRUE(bytes.buffer.empty()) << c.what;
+            EXPECT_EQ(readFile(bytes.memory->path()), "solid first\n") << c.what;
             // Once only.
             EXPECT_FALSE(prefetch.take(taken, bytes, status)) << c.what;
         } else {
-            EXPECT_TRUE(bytes.empty()) << c.what;
+            EXPECT_TRUE(bytes.buffer.empty() && !bytes.memory) << c.what;
         }
     }
 }

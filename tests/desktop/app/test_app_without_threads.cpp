@@ -47,7 +47,7 @@ TEST(WorkersWithoutThreads, TheLoaderLoadsHereAndTheReadAheadLeavesTheReadToTheC
                 copied.status() != NStatusOk || copied.mesh().fn != 12)
                 _exit(14);
             NemraFilePrefetch ahead(file);
-            plat::Bytes bytes;
+            NemraFileBytes bytes;
             int status = -1;
             if (ahead.take(file, bytes, status))
                 _exit(15);
