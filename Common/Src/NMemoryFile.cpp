@@ -78,15 +78,18 @@ bool NMemoryFile::holdFile(const char* path, int& status) {
             continue;
         if (n == 0)
             break;
-        if (n < 0 && size == 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            // A file the kernel cannot copy so: read some other way.
+        const bool noRoom = errno == ENOMEM || errno == ENOSPC || errno == EFBIG;
+        const bool notSo = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+        if (n < 0 && (noRoom || (notSo && size == 0))) {
+            // No room in memory for the bytes (or a limit on the size of
+            // files), or a file the kernel cannot copy so: nothing is held,
+            // and the caller reads the file some other way.
             close(in);
             close(fd);
             return false;
         }
         if (n < 0)
-            status = errno == ENOMEM || errno == ENOSPC || errno == EFBIG ? NStatusOutOfMemory
-                                                                          : NStatusCantOpen;
+            status = NStatusCantOpen;
         else
             size += size_t(n);
     }

@@ -18,11 +18,10 @@ public:
     bool hold(const unsigned char* data, size_t size);
     // Holds the bytes of the file at path, copied inside the kernel, with no
     // buffer of them in the process. False when the system offers no such
-    // file: nothing is held, and status is left alone. Else true, with
-    // status NStatusOk, NStatusEmptyFile (an empty file, held empty),
-    // NStatusCantOpen (not a regular file, or unreadable) or
-    // NStatusOutOfMemory (no room for the bytes); nothing is held unless
-    // NStatusOk or NStatusEmptyFile.
+    // file or no room in it: nothing is held, and status is left alone. Else
+    // true, with status NStatusOk, NStatusEmptyFile (an empty file, held
+    // empty) or NStatusCantOpen (not a regular file, or unreadable; nothing
+    // held).
     bool holdFile(const char* path, int& status);
     // Only while held: a path that opens the bytes for reading.
     const std::string& path() const { return m_sPath; }
