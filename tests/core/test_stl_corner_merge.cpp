@@ -1,5 +1,6 @@
 // The STL importer is patched to gather corners with equal positions into one
-// vertex while it reads, instead of making three vertices a facet for the
+// vertex while it reads (a binary file's faces made on a thread of their own
+// meanwhile), instead of making three vertices a facet for the
 // clean-up to merge, and the clean-up of an STL file then skips its own merge
 // (it would find nothing to merge). After the clean-up the mesh must be the
 // one the library leaves from three vertices a facet with its merge: the same
