@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "NParallel.h"
@@ -17,18 +18,23 @@ constexpr uint32_t kPiecesSummedSideBySide = 4096;
 
 // The directed edges of the live faces, grouped by the vertex they leave:
 // the edges leaving vertex v end at to[first[v]] .. to[first[v + 1] - 1].
+// The tables here are made without initialising them, and filled in parts
+// side by side where they can be: the first touch of their memory costs
+// more than filling them.
 struct Edges {
-    std::vector<uint32_t> first;
-    std::vector<uint32_t> to;
+    std::unique_ptr<uint32_t[]> first;
+    std::unique_ptr<uint32_t[]> to;
 };
 
 Edges directedEdges(const Nemra& mesh, size_t parts) {
     const size_t faces = mesh.face.size(), verts = mesh.vert.size();
     const NVertex* base = mesh.vert.data();
     auto index = [base](const NFace& f, int j) { return uint32_t(f.cV(j) - base); };
-    std::vector<std::atomic<uint32_t>> next(verts);
-    for (auto& n : next)
-        n.store(0, std::memory_order_relaxed);
+    std::unique_ptr<std::atomic<uint32_t>[]> next(new std::atomic<uint32_t>[verts]);
+    runInParts(parts, [&](size_t p) {
+        for (size_t v = verts * p / parts, end = verts * (p + 1) / parts; v < end; ++v)
+            next[v].store(0, std::memory_order_relaxed);
+    });
     runInParts(parts, [&](size_t p) {
         for (size_t i = faces * p / parts, end = faces * (p + 1) / parts; i < end; ++i)
             if (!mesh.face[i].IsD())
@@ -36,7 +42,7 @@ Edges directedEdges(const Nemra& mesh, size_t parts) {
                     next[index(mesh.face[i], j)].fetch_add(1, std::memory_order_relaxed);
     });
     Edges edges;
-    edges.first.resize(verts + 1);
+    edges.first.reset(new uint32_t[verts + 1]);
     uint32_t total = 0;
     for (size_t v = 0; v < verts; ++v) {
         edges.first[v] = total;
@@ -44,7 +50,7 @@ Edges directedEdges(const Nemra& mesh, size_t parts) {
         next[v].store(edges.first[v], std::memory_order_relaxed);
     }
     edges.first[verts] = total;
-    edges.to.resize(total);
+    edges.to.reset(new uint32_t[total]);
     runInParts(parts, [&](size_t p) {
         for (size_t i = faces * p / parts, end = faces * (p + 1) / parts; i < end; ++i) {
             const NFace& f = mesh.face[i];
@@ -83,7 +89,7 @@ bool closedAndCoherent(const Edges& edges, size_t verts, size_t parts) {
     return ok.load();
 }
 
-uint32_t findRoot(std::vector<std::atomic<uint32_t>>& parent, uint32_t x) {
+uint32_t findRoot(std::atomic<uint32_t>* parent, uint32_t x) {
     for (;;) {
         uint32_t up = parent[x].load(std::memory_order_relaxed);
         if (up == x)
@@ -99,7 +105,7 @@ uint32_t findRoot(std::vector<std::atomic<uint32_t>>& parent, uint32_t x) {
 // Joins the pieces of two vertices: the root with the larger index goes
 // under the other, so every root ends as the smallest index of its piece
 // whatever the threads did.
-void join(std::vector<std::atomic<uint32_t>>& parent, uint32_t a, uint32_t b) {
+void join(std::atomic<uint32_t>* parent, uint32_t a, uint32_t b) {
     for (;;) {
         a = findRoot(parent, a);
         b = findRoot(parent, b);
@@ -118,7 +124,7 @@ void join(std::vector<std::atomic<uint32_t>>& parent, uint32_t a, uint32_t b) {
 std::vector<uint32_t> piecesOf(const Nemra& mesh, const Edges& edges, size_t parts) {
     const size_t faces = mesh.face.size(), verts = mesh.vert.size();
     const NVertex* base = mesh.vert.data();
-    std::vector<std::atomic<uint32_t>> parent(verts);
+    std::unique_ptr<std::atomic<uint32_t>[]> parent(new std::atomic<uint32_t>[verts]);
     runInParts(parts, [&](size_t p) {
         for (size_t v = verts * p / parts, end = verts * (p + 1) / parts; v < end; ++v)
             parent[v].store(uint32_t(v), std::memory_order_relaxed);
@@ -129,8 +135,8 @@ std::vector<uint32_t> piecesOf(const Nemra& mesh, const Edges& edges, size_t par
             if (f.IsD())
                 continue;
             const uint32_t a = uint32_t(f.cV(0) - base);
-            join(parent, a, uint32_t(f.cV(1) - base));
-            join(parent, a, uint32_t(f.cV(2) - base));
+            join(parent.get(), a, uint32_t(f.cV(1) - base));
+            join(parent.get(), a, uint32_t(f.cV(2) - base));
         }
     });
     std::vector<uint32_t> piece(verts, kNone);
@@ -139,7 +145,7 @@ std::vector<uint32_t> piecesOf(const Nemra& mesh, const Edges& edges, size_t par
         if (edges.first[v] == edges.first[v + 1])
             continue;
         // A root comes before every other vertex of its piece.
-        const uint32_t root = findRoot(parent, uint32_t(v));
+        const uint32_t root = findRoot(parent.get(), uint32_t(v));
         piece[v] = root == v ? pieces++ : piece[root];
     }
     return piece;
