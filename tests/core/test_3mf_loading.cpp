@@ -2,19 +2,21 @@
 // build, placed by the build items' and components' transforms; damaged
 // packages, and builds whose instances come to more than a mesh can hold,
 // give a non-zero result and an empty mesh. The packages are made here with
-// the 3MF library itself, or zipped by hand where the library would refuse
-// to write them.
+// the 3MF library itself (what the reader must read is what the library
+// writes), or zipped by hand where the library would refuse to write them
+// or writes them only one way.
 #include <gtest/gtest.h>
 
 #include <Model/COM/NMR_DLLInterfaces.h>
 #include <zip.h>
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "N3mfCheck.h"
 #include "N3mfHandle.h"
+#include "N3mfModel.h"
 #include "NLoadOutcome.h"
 #include "NObject.h"
 #include "NStatus.h"
@@ -49,6 +51,28 @@ public:
                                                 DWORD(t.size())),
                   LIB3MF_OK);
         return object;
+    }
+
+    // A grid of n by n squares in the z = 0 plane, the corner of vertex
+    // (i, j) at (i / 8, j / 8).
+    PLib3MFBase* grid(int n) {
+        m_oObjects.emplace_back();
+        EXPECT_EQ(lib3mf_model_addmeshobject(m_oModel.get(), m_oObjects.back().out()), LIB3MF_OK);
+        std::vector<MODELMESHVERTEX> v;
+        std::vector<MODELMESHTRIANGLE> t;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i)
+                v.push_back({{float(i) / 8, float(j) / 8, 0}});
+        const auto at = [n](int i, int j) { return DWORD(j * (n + 1) + i); };
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                t.push_back({{at(i, j), at(i + 1, j), at(i + 1, j + 1)}});
+                t.push_back({{at(i, j), at(i + 1, j + 1), at(i, j + 1)}});
+            }
+        EXPECT_EQ(lib3mf_meshobject_setgeometry(m_oObjects.back().get(), v.data(), DWORD(v.size()),
+                                                t.data(), DWORD(t.size())),
+                  LIB3MF_OK);
+        return m_oObjects.back().get();
     }
 
     // An object made of the given object n times, each moved one further
@@ -130,6 +154,12 @@ const char kTriangleObject[] = R"(<m:object id="1" type="model"><m:mesh><m:verti
 <m:vertex x="0" y="0" z="0"/><m:vertex x="1" y="0" z="0"/><m:vertex x="0" y="1" z="0"/>
 </m:vertices><m:triangles><m:triangle v1="0" v2="1" v3="2"/></m:triangles></m:mesh></m:object>)";
 
+int readPackage(const std::string& path, uint64_t size, const N3mfLimits& limits = N3mfLimits()) {
+    N3mfModel model;
+    N3mfTotals totals;
+    return read3mfPackage(path.c_str(), size, model, totals, limits);
+}
+
 class ThreeMfLoadingTest : public ::testing::Test {
 protected:
     int load(const std::string& path) {
@@ -203,6 +233,186 @@ TEST_F(ThreeMfLoadingTest, AWritten3mfReadsBackAsTheSameMesh) {
     EXPECT_EQ(again.m_oMesh.bbox.max, mesh().bbox.max);
 }
 
+TEST_F(ThreeMfLoadingTest, ALargeModelPartReadsWhole) {
+    // A model part of some megabytes, inflated side by side with its
+    // parsing, and placed turned a quarter about z.
+    Package p;
+    const MODELTRANSFORM quarter = {{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 3}}};
+    p.build(p.grid(240), &quarter);
+    p.write(dir.file("grid.3mf"));
+    ASSERT_EQ(load(dir.file("grid.3mf")), NStatusOk);
+    EXPECT_EQ(mesh().fn, 2 * 240 * 240);
+    EXPECT_EQ(mesh().vn, 241 * 241);
+    EXPECT_EQ(mesh().bbox.min, vcg::Point3f(-30, 0, 3));
+    EXPECT_EQ(mesh().bbox.max, vcg::Point3f(0, 30, 3));
+}
+
+// A package of the given model part, as its only one.
+void modelPackage(const std::string& path, const std::string& model) {
+    zipParts(path, {{"[Content_Types].xml", kContentTypes},
+                    {"_rels/.rels", kRels},
+                    {"3D/3dmodel.model", model}});
+}
+
+const char kCore[] = "http://schemas.microsoft.com/3dmanufacturing/core/2015/02";
+
+// The unit triangle as a model part in the default namespace, with the
+// given texts for its corners' attributes and its triangle's.
+std::string plainModel(const std::string& a, const std::string& b, const std::string& c,
+                       const std::string& triangle = R"(v1="0" v2="1" v3="2")",
+                       const std::string& item = R"(objectid="1")") {
+    return std::string("<model unit=\"millimeter\" xmlns=\"") + kCore +
+           R"("><resources><object id="1" type="model"><mesh><vertices><vertex )" + a +
+           "/><vertex " + b + "/><vertex " + c + "/></vertices><triangles><triangle " + triangle +
+           "/></triangles></mesh></object></resources><build><item " + item + "/></build></model>";
+}
+
+TEST_F(ThreeMfLoadingTest, ModelPartsAreReadAsXmlAndNumbersAs3mfSpellsThem) {
+    const std::string o = R"(x="0" y="0" z="0")", x = R"(x="1" y="0" z="0")",
+                      y = R"(x="0" y="1" z="0")";
+    std::string prefixed = plainModel(o, x, y);
+    for (const char* name : {"model", "resources", "object", "mesh", "vertices", "vertex",
+                             "triangles", "triangle", "build", "item"}) {
+        for (const std::string tag : {std::string("<") + name, std::string("</") + name}) {
+            for (size_t at = prefixed.find(tag + ' '); at != std::string::npos;
+                 at = prefixed.find(tag + ' ', at + 1))
+                prefixed.insert(at + tag.size() - std::strlen(name), "q:");
+            for (size_t at = prefixed.find(tag + '>'); at != std::string::npos;
+                 at = prefixed.find(tag + '>', at + 1))
+                prefixed.insert(at + tag.size() - std::strlen(name), "q:");
+        }
+    }
+    prefixed.replace(prefixed.find("xmlns="), 6, "xmlns:q=");
+    std::string commented = plainModel(o, x, y);
+    commented.insert(commented.find("<vertex"), "<!-- <vertex x=\"9\" y=\"9\" z=\"9\"/> -->\n\t");
+    commented.insert(commented.find("<triangles>"), "<?pi <triangle?>");
+    commented.insert(commented.find("</triangles>"), "<![CDATA[<triangle v1=\"0\"/>]]>");
+
+    struct Case {
+        const char* name;
+        std::string model;
+        int status;
+        float maxX; // of the box, when read
+    };
+    const Case cases[] = {
+        {"the default namespace", plainModel(o, x, y), NStatusOk, 1},
+        {"a prefix of its own", prefixed, NStatusOk, 1},
+        {"attributes in any order",
+         plainModel(R"(z="0" y="0" x="0")", R"(y="0" z="0" x="2")", R"(z="0" x="0" y="1")",
+                    R"(v3="2" v1="0" v2="1")"),
+         NStatusOk, 2},
+        {"numbers with exponents, signs and spaces",
+         plainModel(R"(x="-0" y=" 0 " z="0.")", R"(x=" +25E-1" y="0e0" z="-.0")",
+                    R"(x=".5" y="1e-3" z="&#9;1.&#10;")", R"(v1=" 0" v2="+1 " v3="002")"),
+         NStatusOk, 2.5f},
+        {"a number too small for a float is zero", plainModel(o, x, R"(x="1e-400" y="1" z="0")"),
+         NStatusOk, 1},
+        {"comments, instructions and CDATA", commented, NStatusOk, 1},
+        {"elements and attributes of other namespaces passed over",
+         [&] {
+             std::string m = plainModel(o, x, R"(x="0" y="1" z="0" e:x="9")");
+             m.insert(
+                 m.find("<vertex"),
+                 R"(<e:vertex x="9" y="9" z="9"/><e:more><vertex x="9" y="9" z="9"/></e:more>)");
+             m.insert(m.find(" unit="), R"( xmlns:e="urn:e")");
+             return m;
+         }(),
+         NStatusOk, 1},
+        {"an item placed by a transform",
+         plainModel(o, x, y, R"(v1="0" v2="1" v3="2")",
+                    R"(transform="2 0 0 0 1 0 0 0 1 1e1 0 0" objectid="1")"),
+         NStatusOk, 12},
+        {"no namespace",
+         [&] {
+             std::string m = plainModel(o, x, y);
+             m.erase(m.find(" xmlns="), std::strlen(" xmlns=\"\"") + std::strlen(kCore));
+             return m;
+         }(),
+         NStatusDamaged, 0},
+        {"not XML", "<model", NStatusDamaged, 0},
+        {"infinity", plainModel(o, x, R"(x="inf" y="1" z="0")"), NStatusDamaged, 0},
+        {"not a number", plainModel(o, x, R"(x="nan" y="1" z="0")"), NStatusDamaged, 0},
+        {"hexadecimal", plainModel(o, x, R"(x="0x1" y="1" z="0")"), NStatusDamaged, 0},
+        {"a decimal comma", plainModel(o, x, R"(x="0,5" y="1" z="0")"), NStatusDamaged, 0},
+        {"an exponent without digits", plainModel(o, x, R"(x="1e" y="1" z="0")"), NStatusDamaged,
+         0},
+        {"two signs", plainModel(o, x, R"(x="+-1" y="1" z="0")"), NStatusDamaged, 0},
+        {"an empty number", plainModel(o, x, R"(x="" y="1" z="0")"), NStatusDamaged, 0},
+        {"a coordinate missing", plainModel(o, x, R"(x="0" y="1")"), NStatusDamaged, 0},
+        {"a corner past the vertices", plainModel(o, x, y, R"(v1="0" v2="1" v3="3")"),
+         NStatusDamaged, 0},
+        {"a negative corner", plainModel(o, x, y, R"(v1="0" v2="1" v3="-1")"), NStatusDamaged, 0},
+        {"a corner past 32 bits", plainModel(o, x, y, R"(v1="0" v2="1" v3="4294967298")"),
+         NStatusDamaged, 0},
+        {"a corner missing", plainModel(o, x, y, R"(v1="0" v2="1")"), NStatusDamaged, 0},
+        {"a transform of eleven numbers",
+         plainModel(o, x, y, R"(v1="0" v2="1" v3="2")",
+                    R"(objectid="1" transform="1 0 0 0 1 0 0 0 1 0 0")"),
+         NStatusDamaged, 0},
+        {"a transform past double",
+         plainModel(o, x, y, R"(v1="0" v2="1" v3="2")",
+                    R"(objectid="1" transform="1 0 0 0 1 0 0 0 1 0 0 1e400")"),
+         NStatusDamaged, 0},
+        {"an object of another model part",
+         [&] {
+             std::string m = plainModel(o, x, y, R"(v1="0" v2="1" v3="2")",
+                                        R"(objectid="1" p:path="/3D/other.model")");
+             m.insert(
+                 m.find(" unit="),
+                 R"( xmlns:p="http://schemas.microsoft.com/3dmanufacturing/production/2015/06")");
+             return m;
+         }(),
+         NStatusDamaged, 0},
+        {"an object of a mesh and components",
+         [&] {
+             std::string m = plainModel(o, x, y);
+             m.insert(m.find("</object>"), R"(<components><component objectid="1"/></components>)");
+             return m;
+         }(),
+         NStatusDamaged, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modelPackage(dir.file("m.3mf"), c.model);
+        ASSERT_EQ(load(dir.file("m.3mf")), c.status);
+        if (c.status == NStatusOk) {
+            EXPECT_EQ(mesh().fn, 1);
+            EXPECT_EQ(mesh().vn, 3);
+            EXPECT_EQ(mesh().bbox.max.X(), c.maxX);
+        }
+    }
+}
+
+TEST_F(ThreeMfLoadingTest, TheModelPartIsTheOneThePackagesRelationshipNames) {
+    const std::string model =
+        plainModel(R"(x="0" y="0" z="0")", R"(x="1" y="0" z="0")", R"(x="0" y="1" z="0")");
+    std::string elsewhere = kRels;
+    elsewhere.replace(elsewhere.find("/3D/3dmodel.model"), 17, "/3D/Other.model");
+    zipParts(dir.file("other.3mf"), {{"[Content_Types].xml", kContentTypes},
+                                     {"_rels/.rels", elsewhere},
+                                     {"3D/3dmodel.model", "<model/>"},
+                                     {"3D/other.model", model}});
+    EXPECT_EQ(load(dir.file("other.3mf")), NStatusDamaged) << "every model part is read";
+    zipParts(dir.file("other.3mf"), {{"[Content_Types].xml", kContentTypes},
+                                     {"3D/3dmodel.model", "<model/>"},
+                                     {"3D/other.model", model},
+                                     {"_rels/.rels", elsewhere}});
+    EXPECT_EQ(load(dir.file("other.3mf")), NStatusDamaged);
+    zipParts(dir.file("other.3mf"), {{"[Content_Types].xml", kContentTypes},
+                                     {"3D/other.model", model},
+                                     {"_rels/.rels", elsewhere}});
+    EXPECT_EQ(load(dir.file("other.3mf")), NStatusOk) << "the relationships last in the zip";
+    EXPECT_EQ(mesh().fn, 1);
+
+    zipParts(dir.file("norels.3mf"),
+             {{"[Content_Types].xml", kContentTypes}, {"3D/3dmodel.model", model}});
+    EXPECT_EQ(load(dir.file("norels.3mf")), NStatusDamaged);
+    zipParts(dir.file("missing.3mf"), {{"[Content_Types].xml", kContentTypes},
+                                       {"_rels/.rels", elsewhere},
+                                       {"3D/3dmodel.model", model}});
+    EXPECT_EQ(load(dir.file("missing.3mf")), NStatusDamaged);
+}
+
 // Ten levels of ten components over one triangle: 10^10 triangles from a
 // package of a few kilobytes.
 std::string componentBomb() {
@@ -231,7 +441,7 @@ std::string componentChain(int levels) {
     return resources;
 }
 
-TEST_F(ThreeMfLoadingTest, HandZippedPackagesAreReadOrRefusedBeforeTheLibrarySeesThem) {
+TEST_F(ThreeMfLoadingTest, HandZippedPackagesAreReadOrRefused) {
     const std::string triangle = kTriangleObject;
     std::string farCorner = triangle;
     farCorner.replace(farCorner.find("x=\"1\""), 5, "x=\"1e39\"");
@@ -241,50 +451,41 @@ TEST_F(ThreeMfLoadingTest, HandZippedPackagesAreReadOrRefusedBeforeTheLibrarySee
         std::string build;
         int status;
         int faces;
-        int checked; // what the check says before the library reads it
     };
     const Case cases[] = {
-        {"one triangle", triangle, R"(<m:item objectid="1"/>)", NStatusOk, 1, NStatusOk},
-        {"an id with a leading zero", triangle, R"(<m:item objectid="01"/>)", NStatusOk, 1,
-         NStatusOk},
+        {"one triangle", triangle, R"(<m:item objectid="1"/>)", NStatusOk, 1},
+        {"an id with a leading zero", triangle, R"(<m:item objectid="01"/>)", NStatusOk, 1},
         {"two items of one object", triangle + componentsObject(2, {1}),
          R"(<m:item objectid="1"/><m:item objectid="2" transform="1 0 0 0 1 0 0 0 1 0 0 5"/>)",
-         NStatusOk, 2, NStatusOk},
-        {"an item naming no object", triangle, R"(<m:item objectid="7"/>)", NStatusDamaged, 0,
-         NStatusDamaged},
-        {"an id that is no number", triangle, R"(<m:item objectid="x1"/>)", NStatusDamaged, 0,
-         NStatusDamaged},
+         NStatusOk, 2},
+        {"an item naming no object", triangle, R"(<m:item objectid="7"/>)", NStatusDamaged, 0},
+        {"an id that is no number", triangle, R"(<m:item objectid="x1"/>)", NStatusDamaged, 0},
         {"a component naming no object", triangle + componentsObject(2, {9}),
-         R"(<m:item objectid="2"/>)", NStatusDamaged, 0, NStatusDamaged},
+         R"(<m:item objectid="2"/>)", NStatusDamaged, 0},
         {"a component of itself", triangle + componentsObject(2, {2}), R"(<m:item objectid="2"/>)",
-         NStatusDamaged, 0, NStatusDamaged},
+         NStatusDamaged, 0},
         {"two objects of each other",
          triangle + componentsObject(2, {3}) + componentsObject(3, {2}),
-         R"(<m:item objectid="2"/>)", NStatusDamaged, 0, NStatusDamaged},
+         R"(<m:item objectid="2"/>)", NStatusDamaged, 0},
         {"two objects of one id", triangle + triangle, R"(<m:item objectid="1"/>)", NStatusDamaged,
-         0, NStatusDamaged},
-        {"a coordinate past float", farCorner, R"(<m:item objectid="1"/>)", NStatusDamaged, 0,
-         NStatusOk},
+         0},
+        {"a coordinate past float", farCorner, R"(<m:item objectid="1"/>)", NStatusDamaged, 0},
         {"a model cut short", triangle, R"(<m:item objectid="1"/></m:build><m:bu)", NStatusDamaged,
-         0, NStatusDamaged},
-        {"32 levels of components", componentChain(32), R"(<m:item objectid="33"/>)", NStatusOk, 1,
-         NStatusOk},
+         0},
+        {"32 levels of components", componentChain(32), R"(<m:item objectid="33"/>)", NStatusOk, 1},
         {"33 levels of components", componentChain(33), R"(<m:item objectid="34"/>)",
-         NStatusDamaged, 0, NStatusDamaged},
+         NStatusDamaged, 0},
         // Deeper than any stack: refused, not walked.
         {"100,000 levels of components", componentChain(100000), R"(<m:item objectid="100001"/>)",
-         NStatusDamaged, 0, NStatusDamaged},
+         NStatusDamaged, 0},
         {"ten levels of ten components", componentBomb(), R"(<m:item objectid="11"/>)",
-         NStatusTooLarge, 0, NStatusTooLarge},
+         NStatusTooLarge, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         handPackage(dir.file("hand.3mf"), c.resources, c.build);
         EXPECT_EQ(load(dir.file("hand.3mf")), c.status);
         EXPECT_EQ(mesh().fn, c.faces);
-        EXPECT_EQ(
-            check3mfPackage(dir.file("hand.3mf").c_str(), readFile(dir.file("hand.3mf")).size()),
-            c.checked);
     }
 }
 
@@ -294,13 +495,12 @@ TEST_F(ThreeMfLoadingTest, ZipBombsDamagedStreamsAndUncheckedModelPartsAreRefuse
                 std::string(20 << 20, ' '));
     const std::string bomb = readFile(dir.file("bomb.3mf"));
     EXPECT_LT(bomb.size(), 100000u);
-    EXPECT_EQ(check3mfPackage(dir.file("bomb.3mf").c_str(), bomb.size()), NStatusTooLarge);
+    EXPECT_EQ(readPackage(dir.file("bomb.3mf"), bomb.size()), NStatusTooLarge);
     EXPECT_EQ(load(dir.file("bomb.3mf")), NStatusTooLarge);
     // Inside the ratio, past the absolute bound.
     N3mfLimits small;
     small.maxInflatedBytes = 1 << 20;
-    EXPECT_EQ(check3mfPackage(dir.file("bomb.3mf").c_str(), bomb.size() * 1000, small),
-              NStatusTooLarge);
+    EXPECT_EQ(readPackage(dir.file("bomb.3mf"), bomb.size() * 1000, small), NStatusTooLarge);
 
     // The package's relationship leads to a model part of another name,
     // holding the component bomb, beside a harmless one.
@@ -354,7 +554,7 @@ TEST_F(ThreeMfLoadingTest, TheCheckCountsInstancesAndTrianglesAsTheBuildExpandsT
         N3mfLimits limits;
         limits.maxInstances = c.maxInstances;
         limits.maxAddedTriangles = c.maxAddedTriangles;
-        EXPECT_EQ(check3mfPackage(path.c_str(), size, limits), c.status)
+        EXPECT_EQ(readPackage(path, size, limits), c.status)
             << c.maxInstances << " " << c.maxAddedTriangles;
     }
     ASSERT_EQ(load(path), NStatusOk);

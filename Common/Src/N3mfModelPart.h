@@ -1,0 +1,32 @@
+// The parser of one 3MF model part (expat, namespaces resolved): it takes
+// the part's bytes in pieces as they are inflated and collects the objects and the build into an
+// N3mfModel. Only elements of the 3MF core namespace are read; elements of
+// other namespaces (extensions) are passed over with everything inside them.
+#pragma once
+
+#include <memory>
+
+#include "N3mfModel.h"
+
+class N3mfModelPart {
+public:
+    N3mfModelPart();
+    ~N3mfModelPart();
+    N3mfModelPart(const N3mfModelPart&) = delete;
+    N3mfModelPart& operator=(const N3mfModelPart&) = delete;
+
+    // False when the parser could not be made.
+    bool valid() const;
+    // Parses the next count bytes of the part; last for the end of it.
+    // False once the part is not well-formed 3MF.
+    bool parse(const char* bytes, int count, bool last);
+    // Out of memory rather than damaged, after parse() failed.
+    bool outOfMemory() const;
+
+    N3mfModel& model();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_pState;
+};

@@ -1,0 +1,464 @@
+// Reading a 3MF package: the zip opened with libzip (its consistency check
+// on), every entry inflated once with its bytes counted against the
+// directory and the bounds, the relationships and model parts parsed with
+// expat as they are inflated, and what the root model part's build comes to
+// worked out before anything is placed.
+#include <expat.h>
+#include <zip.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "N3mfModel.h"
+#include "N3mfModelPart.h"
+#include "NStatus.h"
+
+namespace {
+
+// Components within components, at most this many levels: the reader
+// places them recursively.
+constexpr int kMaxNesting = 32;
+// The vertices and triangles a mesh can hold: vertex indices and face
+// counts are ints.
+constexpr uint64_t kMaxElements = 0x7FFFFFFF / 3;
+// The bytes inflated at a time.
+constexpr int kPiece = 1 << 20;
+
+// Counts saturate just past any limit, so that no sum or product overflows.
+constexpr uint64_t kSaturated = uint64_t(1) << 62;
+uint64_t sum(uint64_t a, uint64_t b) {
+    return a + b > kSaturated ? kSaturated : a + b;
+}
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+struct ParserFree {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+using ParserHandle = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
+
+std::string lowerCase(const char* text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
+bool endsWith(const std::string& text, const char* ending) {
+    const size_t k = std::strlen(ending);
+    return text.size() >= k && text.compare(text.size() - k, k, ending) == 0;
+}
+
+const char* localName(const char* name) {
+    const char* sep = std::strrchr(name, '\x01');
+    return sep ? sep + 1 : name;
+}
+
+const char* attribute(const char** atts, const char* wanted) {
+    for (int i = 0; atts[i]; i += 2)
+        if (std::strcmp(localName(atts[i]), wanted) == 0)
+            return atts[i + 1];
+    return nullptr;
+}
+
+// The relationships of a package. Every model part read here ends in
+// ".model"; a relationship naming a model part of another name is refused.
+// The first model relationship of the package's own relationships names
+// the model part whose build is read.
+struct Relationships {
+    bool strayModel = false;
+    std::string rootModel; // lower case, without a leading '/'
+
+    void start(const char* name, const char** atts) {
+        if (std::strcmp(localName(name), "Relationship") != 0)
+            return;
+        const char* type = attribute(atts, "Type");
+        const char* target = attribute(atts, "Target");
+        if (!type || lowerCase(type).find("3dmodel") == std::string::npos)
+            return;
+        const std::string part = target ? lowerCase(target) : std::string();
+        if (!endsWith(part, ".model"))
+            strayModel = true;
+        else if (rootModel.empty())
+            rootModel = part[0] == '/' ? part.substr(1) : part;
+    }
+};
+
+void XMLCALL onRelationship(void* data, const char* name, const char** atts) {
+    static_cast<Relationships*>(data)->start(name, atts);
+}
+
+// Inflates the entries of a package, each once, counting bytes against the
+// directory and the bound for the whole package, and hands each piece to
+// sink(bytes, count, last), which returns NStatusOk to go on. A large entry
+// is inflated on a thread of its own while the sink works through the
+// pieces before.
+class Inflater {
+public:
+    Inflater(zip_t* zip, uint64_t allowed) : m_pZip(zip), m_nAllowed(allowed) {}
+
+    template <class Sink> int entry(zip_uint64_t index, uint64_t size, Sink sink) {
+        std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_pZip, index, 0));
+        if (!file)
+            return NStatusDamaged;
+        m_nEntryBytes = 0;
+        m_nEntrySize = size;
+        if (size >= kSideBySide) {
+            Pipe pipe;
+            std::thread inflating;
+            try {
+                inflating = std::thread([&] { fill(file.get(), pipe); });
+            } catch (const std::system_error&) {
+                // No thread to be had: inflated here, piece by piece.
+            }
+            if (inflating.joinable()) {
+                int status;
+                try {
+                    status = drain(pipe, sink);
+                } catch (...) {
+                    stop(pipe);
+                    inflating.join();
+                    throw;
+                }
+                stop(pipe);
+                inflating.join();
+                return status;
+            }
+        }
+        for (;;) {
+            int status = read(file.get(), m_oPiece);
+            if (status != NStatusOk)
+                return status;
+            const bool last = m_oPiece.count == 0;
+            status = sink(m_oPiece.bytes.data(), m_oPiece.count, last);
+            if (status != NStatusOk || last)
+                return status;
+        }
+    }
+
+private:
+    // Entries of at least this many bytes are inflated side by side with
+    // their parsing.
+    static constexpr uint64_t kSideBySide = 4 << 20;
+    // Pieces under way between the two threads.
+    static constexpr size_t kPiecesInFlight = 4;
+
+    struct Piece {
+        std::vector<char> bytes;
+        int count = 0;
+    };
+
+    // The next piece of the entry, counted; an error, or a piece of none
+    // at the end.
+    int read(zip_file_t* file, Piece& piece) {
+        if (piece.bytes.size() != size_t(kPiece))
+            piece.bytes.resize(kPiece);
+        const zip_int64_t got = zip_fread(file, piece.bytes.data(), kPiece);
+        if (got < 0)
+            return NStatusDamaged; // a bad stream or a wrong checksum
+        piece.count = int(got);
+        m_nEntryBytes += uint64_t(got);
+        m_nInflated += uint64_t(got);
+        if (m_nEntryBytes > m_nEntrySize)
+            return NStatusDamaged;
+        if (m_nInflated > m_nAllowed)
+            return NStatusTooLarge;
+        if (got == 0 && m_nEntryBytes != m_nEntrySize)
+            return NStatusDamaged;
+        return NStatusOk;
+    }
+
+    // Pieces inflated and pieces free, between the inflating thread and
+    // the parsing one.
+    struct Pipe {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::deque<Piece> full, empty;
+        int status = NStatusOk; // the inflating thread's, once it ends
+        bool inflated = false;  // the inflating thread has ended
+        bool stop = false;      // the parsing thread wants no more
+        size_t made = 0;
+    };
+
+    void fill(zip_file_t* file, Pipe& pipe) {
+        int status = NStatusOk;
+        try {
+            for (;;) {
+                Piece piece;
+                {
+                    std::unique_lock<std::mutex> hold(pipe.lock);
+                    pipe.changed.wait(hold, [&] {
+                        return pipe.stop || !pipe.empty.empty() || pipe.made < kPiecesInFlight;
+                    });
+                    if (pipe.stop)
+                        break;
+                    if (!pipe.empty.empty()) {
+                        piece = std::move(pipe.empty.front());
+                        pipe.empty.pop_front();
+                    } else {
+                        ++pipe.made;
+                    }
+                }
+                status = read(file, piece);
+                if (status != NStatusOk || piece.count == 0)
+                    break;
+                std::lock_guard<std::mutex> hold(pipe.lock);
+                pipe.full.push_back(std::move(piece));
+                pipe.changed.notify_all();
+            }
+        } catch (const std::bad_alloc&) {
+            status = NStatusOutOfMemory;
+        }
+        std::lock_guard<std::mutex> hold(pipe.lock);
+        pipe.status = status;
+        pipe.inflated = true;
+        pipe.changed.notify_all();
+    }
+
+    static void stop(Pipe& pipe) {
+        std::lock_guard<std::mutex> hold(pipe.lock);
+        pipe.stop = true;
+        pipe.changed.notify_all();
+    }
+
+    template <class Sink> int drain(Pipe& pipe, Sink& sink) {
+        for (;;) {
+            Piece piece;
+            {
+                std::unique_lock<std::mutex> hold(pipe.lock);
+                pipe.changed.wait(hold, [&] { return !pipe.full.empty() || pipe.inflated; });
+                if (pipe.full.empty()) {
+                    if (pipe.status != NStatusOk)
+                        return pipe.status;
+                    break;
+                }
+                piece = std::move(pipe.full.front());
+                pipe.full.pop_front();
+            }
+            const int status = sink(piece.bytes.data(), piece.count, false);
+            if (status != NStatusOk)
+                return status;
+            std::lock_guard<std::mutex> hold(pipe.lock);
+            pipe.empty.push_back(std::move(piece));
+            pipe.changed.notify_all();
+        }
+        return sink(nullptr, 0, true);
+    }
+
+    zip_t* m_pZip;
+    uint64_t m_nAllowed;
+    uint64_t m_nInflated = 0;
+    uint64_t m_nEntryBytes = 0;
+    uint64_t m_nEntrySize = 0;
+    Piece m_oPiece;
+};
+
+// The objects with what each comes to, components expanded, worked out
+// once an object.
+class Expansion {
+public:
+    explicit Expansion(const N3mfModel& model) : m_rModel(model) {}
+
+    struct Counts {
+        N3mfTotals totals;
+        int nesting = 0; // levels of components below
+        int state = 0;   // 0 not yet, 1 under way (a second visit is a cycle), 2 done
+    };
+
+    // The counts of an object, or null for an unknown id, a cycle or
+    // components nested too deep.
+    const Counts* of(uint32_t id, int depth) {
+        const auto found = m_rModel.objects.find(id);
+        if (found == m_rModel.objects.end() || depth > kMaxNesting)
+            return nullptr;
+        Counts& c = m_oCounts[id];
+        if (c.state == 2)
+            return &c;
+        if (c.state == 1)
+            return nullptr;
+        c.state = 1;
+        const N3mfObject& o = found->second;
+        N3mfTotals t;
+        if (o.isMesh) {
+            t.vertices = o.positions.size() / 3;
+            t.triangles = o.corners.size() / 3;
+            t.instances = 1;
+        }
+        int nesting = 0;
+        for (const N3mfUse& use : o.components) {
+            const Counts* part = of(use.objectId, depth + 1);
+            if (!part)
+                return nullptr;
+            t.vertices = sum(t.vertices, part->totals.vertices);
+            t.triangles = sum(t.triangles, part->totals.triangles);
+            t.instances = sum(t.instances, part->totals.instances);
+            if (part->nesting + 1 > nesting)
+                nesting = part->nesting + 1;
+        }
+        if (nesting > kMaxNesting)
+            return nullptr;
+        Counts& done = m_oCounts[id]; // the map may have grown meanwhile
+        done.totals = t;
+        done.nesting = nesting;
+        done.state = 2;
+        return &done;
+    }
+
+private:
+    const N3mfModel& m_rModel;
+    std::unordered_map<uint32_t, Counts> m_oCounts;
+};
+
+// What the build of a model comes to, or why it is refused.
+int verdict(const N3mfModel& model, const N3mfLimits& limits, N3mfTotals& totals) {
+    uint64_t written = 0;
+    for (const auto& entry : model.objects)
+        written = sum(written, entry.second.corners.size() / 3);
+    const uint64_t maxTriangles = sum(written, limits.maxAddedTriangles);
+    Expansion expansion(model);
+    totals = N3mfTotals();
+    for (const N3mfUse& item : model.build) {
+        const Expansion::Counts* counts = expansion.of(item.objectId, 0);
+        if (!counts)
+            return NStatusDamaged;
+        totals.vertices = sum(totals.vertices, counts->totals.vertices);
+        totals.triangles = sum(totals.triangles, counts->totals.triangles);
+        totals.instances = sum(totals.instances, counts->totals.instances);
+        if (totals.triangles > maxTriangles || totals.triangles > kMaxElements ||
+            totals.vertices > kMaxElements || totals.instances > limits.maxInstances)
+            return NStatusTooLarge;
+    }
+    return NStatusOk;
+}
+
+int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& totals,
+                const N3mfLimits& limits) {
+    int error = 0;
+    std::unique_ptr<zip_t, ZipCloser> zip(zip_open(path, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!zip)
+        return error == ZIP_ER_MEMORY ? NStatusOutOfMemory : NStatusDamaged;
+    const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
+    if (entries <= 0)
+        return NStatusDamaged;
+
+    uint64_t allowed = size > limits.maxInflatedBytes / limits.maxInflateRatio
+                           ? limits.maxInflatedBytes
+                           : size * limits.maxInflateRatio + (uint64_t(1) << 20);
+    if (allowed > limits.maxInflatedBytes)
+        allowed = limits.maxInflatedBytes;
+
+    // The directory's sizes first, so that a bomb is refused before any of
+    // it is inflated; then every entry inflated, bytes counted, since the
+    // directory may lie.
+    struct Entry {
+        std::string lowerName;
+        uint64_t size;
+    };
+    std::vector<Entry> list;
+    uint64_t promised = 0;
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 ||
+            !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME))
+            return NStatusDamaged;
+        promised = sum(promised, st.size);
+        if (promised > allowed)
+            return NStatusTooLarge;
+        list.push_back({lowerCase(st.name), st.size});
+    }
+
+    // The relationships first, wherever the zip keeps them: they say which
+    // model part is the package's.
+    Inflater inflater(zip.get(), allowed);
+    std::string rootModel;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!endsWith(list[i].lowerName, ".rels"))
+            continue;
+        Relationships relationships;
+        ParserHandle parser(XML_ParserCreateNS(nullptr, '\x01'));
+        if (!parser)
+            return NStatusOutOfMemory;
+        XML_SetUserData(parser.get(), &relationships);
+        XML_SetStartElementHandler(parser.get(), onRelationship);
+        const int status =
+            inflater.entry(i, list[i].size, [&](const char* bytes, int count, bool last) {
+                return XML_Parse(parser.get(), bytes, count, last) == XML_STATUS_OK
+                           ? int(NStatusOk)
+                           : int(NStatusDamaged);
+            });
+        if (status != NStatusOk)
+            return status;
+        if (relationships.strayModel)
+            return NStatusDamaged;
+        if (list[i].lowerName == "_rels/.rels")
+            rootModel = relationships.rootModel;
+    }
+    if (rootModel.empty())
+        return NStatusDamaged; // no model part named
+
+    bool sawRoot = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (endsWith(list[i].lowerName, ".rels"))
+            continue;
+        const bool isModel = endsWith(list[i].lowerName, ".model");
+        int status;
+        if (!isModel) {
+            status = inflater.entry(i, list[i].size,
+                                    [](const char*, int, bool) { return int(NStatusOk); });
+            if (status != NStatusOk)
+                return status;
+            continue;
+        }
+        N3mfModelPart part;
+        if (!part.valid())
+            return NStatusOutOfMemory;
+        status = inflater.entry(i, list[i].size, [&](const char* bytes, int count, bool last) {
+            if (part.parse(bytes, count, last))
+                return int(NStatusOk);
+            return part.outOfMemory() ? int(NStatusOutOfMemory) : int(NStatusDamaged);
+        });
+        if (status != NStatusOk)
+            return status;
+        // Every model part's build is bounded, the root's is read.
+        N3mfTotals partTotals;
+        status = verdict(part.model(), limits, partTotals);
+        if (status != NStatusOk)
+            return status;
+        if (list[i].lowerName == rootModel && !sawRoot) {
+            sawRoot = true;
+            root = std::move(part.model());
+            totals = partTotals;
+        }
+    }
+    return sawRoot ? NStatusOk : NStatusDamaged;
+}
+
+} // namespace
+
+int read3mfPackage(const char* path, uint64_t size, N3mfModel& model, N3mfTotals& totals,
+                   const N3mfLimits& limits) {
+    model = N3mfModel();
+    totals = N3mfTotals();
+    try {
+        return readPackage(path, size, model, totals, limits);
+    } catch (const std::bad_alloc&) {
+        return NStatusOutOfMemory;
+    } catch (const std::length_error&) {
+        return NStatusOutOfMemory;
+    }
+}
