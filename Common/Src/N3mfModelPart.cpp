@@ -190,12 +190,10 @@ struct N3mfModelPart::State {
         // The two elements of nearly every byte, first.
         const Kind parent = open.empty() ? Other : open.back();
         Kind kind;
-        if (parent == Vertices && std::strcmp(name + kCoreLength, "vertex") == 0 &&
-            std::strncmp(name, kCore, kCoreLength) == 0)
-            kind = Vertex;
-        else if (parent == Triangles && std::strcmp(name + kCoreLength, "triangle") == 0 &&
-                 std::strncmp(name, kCore, kCoreLength) == 0)
-            kind = Triangle;
+        if ((parent == Vertices || parent == Triangles) &&
+            std::strncmp(name, kCore, kCoreLength) == 0 &&
+            std::strcmp(name + kCoreLength, parent == Vertices ? "vertex" : "triangle") == 0)
+            kind = parent == Vertices ? Vertex : Triangle;
         else
             kind = kindOf(name);
         if (open.empty() && kind != Model)
