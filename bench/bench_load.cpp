@@ -63,8 +63,11 @@ std::vector<Step> loadSteps() {
         {"import",
          [](NObject& o, const std::string& path) {
              o.m_oMesh.Clear();
-             const int rc = pathEndsWith(path.c_str(), "obj") ? readObj(o.m_oMesh, path.c_str())
-                                                              : readStl(o.m_oMesh, path.c_str());
+             const char* p = path.c_str();
+             const int rc = pathEndsWith(p, "obj")   ? readObj(o.m_oMesh, p)
+                            : pathEndsWith(p, "ply") ? readPly(o.m_oMesh, p)
+                            : pathEndsWith(p, "3mf") ? read3mf(o.m_oMesh, p)
+                                                     : readStl(o.m_oMesh, p);
              if (rc != NStatusOk)
                  std::fprintf(stderr, "%s: %s\n", path.c_str(), describeStatus(rc));
          }},
@@ -185,7 +188,8 @@ int main(int argc, char** argv) {
     };
     const File files[] = {
         {"torus-100k.stl", 10},    {"torus-1m.stl", 3}, {"torus-5m.stl", 2},
-        {"torus-1m-ascii.stl", 3}, {"torus-1m.obj", 3},
+        {"torus-1m-ascii.stl", 3}, {"torus-1m.obj", 3}, {"torus-1m.ply", 3},
+        {"torus-1m.3mf", 3},
     };
     for (const File& f : files) {
         const std::string file = f.name;

@@ -233,20 +233,6 @@ TEST_F(ThreeMfLoadingTest, AWritten3mfReadsBackAsTheSameMesh) {
     EXPECT_EQ(again.m_oMesh.bbox.max, mesh().bbox.max);
 }
 
-TEST_F(ThreeMfLoadingTest, ALargeModelPartReadsWhole) {
-    // A model part of some megabytes, inflated side by side with its
-    // parsing, and placed turned a quarter about z.
-    Package p;
-    const MODELTRANSFORM quarter = {{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 3}}};
-    p.build(p.grid(240), &quarter);
-    p.write(dir.file("grid.3mf"));
-    ASSERT_EQ(load(dir.file("grid.3mf")), NStatusOk);
-    EXPECT_EQ(mesh().fn, 2 * 240 * 240);
-    EXPECT_EQ(mesh().vn, 241 * 241);
-    EXPECT_EQ(mesh().bbox.min, vcg::Point3f(-30, 0, 3));
-    EXPECT_EQ(mesh().bbox.max, vcg::Point3f(0, 30, 3));
-}
-
 // A package of the given model part, as its only one.
 void modelPackage(const std::string& path, const std::string& model) {
     zipParts(path, {{"[Content_Types].xml", kContentTypes},
@@ -265,6 +251,41 @@ std::string plainModel(const std::string& a, const std::string& b, const std::st
            R"("><resources><object id="1" type="model"><mesh><vertices><vertex )" + a +
            "/><vertex " + b + "/><vertex " + c + "/></vertices><triangles><triangle " + triangle +
            "/></triangles></mesh></object></resources><build><item " + item + "/></build></model>";
+}
+
+TEST_F(ThreeMfLoadingTest, ALargeModelPartReadsWhole) {
+    // A model part of some megabytes, inflated side by side with its
+    // parsing, and placed turned a quarter about z.
+    Package p;
+    const MODELTRANSFORM quarter = {{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 3}}};
+    p.build(p.grid(240), &quarter);
+    p.write(dir.file("grid.3mf"));
+    ASSERT_EQ(load(dir.file("grid.3mf")), NStatusOk);
+    EXPECT_EQ(mesh().fn, 2 * 240 * 240);
+    EXPECT_EQ(mesh().vn, 241 * 241);
+    EXPECT_EQ(mesh().bbox.min, vcg::Point3f(-30, 0, 3));
+    EXPECT_EQ(mesh().bbox.max, vcg::Point3f(0, 30, 3));
+
+    // The stream damaged far inside: found by the inflating thread while
+    // the parsing one is under way.
+    std::string bytes = readFile(dir.file("grid.3mf"));
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
+    writeFile(dir.file("damaged.3mf"), bytes);
+    EXPECT_EQ(load(dir.file("damaged.3mf")), NStatusDamaged);
+
+    // A large part refused by its parsing at the start, while the
+    // inflating thread still has megabytes to go.
+    std::string noise;
+    uint32_t state = 1;
+    for (int i = 0; i < (8 << 20); ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise += char('a' + (state >> 24) % 26);
+    }
+    std::string model =
+        plainModel(R"(x="inf" y="0" z="0")", R"(x="1" y="0" z="0")", R"(x="0" y="1" z="0")");
+    model.insert(model.find("</model>"), "<!-- " + noise + " -->");
+    modelPackage(dir.file("early.3mf"), model);
+    EXPECT_EQ(load(dir.file("early.3mf")), NStatusDamaged);
 }
 
 TEST_F(ThreeMfLoadingTest, ModelPartsAreReadAsXmlAndNumbersAs3mfSpellsThem) {
