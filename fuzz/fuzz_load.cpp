@@ -1,7 +1,8 @@
 // One libFuzzer target per mesh format (NEMRA_FUZZ_ENDING is "stl", "obj",
 // "ply", "off" or "3mf"): the input becomes a file with that ending, NObject::load reads it,
 // and the process aborts when the load left a mesh it must not leave, or
-// kept a file open. Hangs and memory blow-ups are caught by libFuzzer's own
+// kept a file open; a 3MF input is also read cut into the smallest pieces,
+// which must read the same. Hangs and memory blow-ups are caught by libFuzzer's own
 // -timeout and -rss_limit_mb.
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "NLoadOutcome.h" // tests/support
+#include "N3mfCutReading.h" // tests/support
+#include "NLoadOutcome.h"   // tests/support
 #include "NObject.h"
 
 namespace {
@@ -77,6 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fault.empty()) {
         std::fprintf(stderr, "load of %zu bytes, status %d: %s\n", size, status, fault.c_str());
         std::abort();
+    }
+    if (std::strcmp(NEMRA_FUZZ_ENDING, "3mf") == 0) {
+        const std::string differs = cutReadingDiffers(path.c_str(), size);
+        if (!differs.empty()) {
+            std::fprintf(stderr, "3MF of %zu bytes read cut: %s\n", size, differs.c_str());
+            std::abort();
+        }
     }
     if (lowestFreeDescriptor() != freeBefore) {
         std::fprintf(stderr, "load of %zu bytes, status %d: a descriptor was left open\n", size,

@@ -20,6 +20,14 @@ struct N3mfLimits {
     // part spells out: a file may hold many triangles, but not make many
     // from few.
     uint64_t maxAddedTriangles = 10000000;
+
+    // Model parts of at least this many bytes are held whole and their
+    // runs of vertices and triangles of at least minCutRun bytes parsed in
+    // pieces of at least minCutPiece side by side. What is read is the
+    // same whatever these are; only the time differs.
+    uint64_t minWholePart = 8 << 20;
+    uint64_t minCutRun = 4 << 20;
+    uint64_t minCutPiece = 2 << 20;
 };
 
 // A transform: x' = m * (x, y, z, 1), three rows of four.

@@ -6,11 +6,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+
+#include "NParallel.h"
 
 namespace {
 
@@ -153,6 +157,19 @@ bool isNamespacedNamed(const char* attribute, const char* name) {
 
 } // namespace
 
+// A stretch of the part held whole: where an element's start tag stands.
+struct Span {
+    size_t at = 0, size = 0;
+};
+
+// A run of vertices or triangles cut out of a part held whole, to be
+// parsed beside the rest: from the first child of a vertices or triangles
+// element to its end tag.
+struct Region {
+    size_t from = 0, to = 0;
+    std::string childName; // the children's name as the part spells it
+};
+
 struct N3mfModelPart::State {
     XML_Parser parser = nullptr;
     N3mfModel model;
@@ -161,6 +178,34 @@ struct N3mfModelPart::State {
     uint32_t highestCorner = 0;
     bool failed = false;
     bool outOfMemory = false;
+
+    // A part held whole, parsed by several parsers one after another, each
+    // started with the start tags of the elements open where it starts.
+    const char* whole = nullptr;
+    size_t wholeSize = 0;
+    bool mayCut = false;     // large runs of children are cut out
+    std::vector<Span> tags;  // beside open: each open element's start tag
+    size_t replaying = 0;    // start tags yet to come again, already open here
+    size_t base = 0;         // where in the part this parser's bytes begin
+    size_t prefix = 0;       // bytes of start tags the parser had before them
+    bool firstChild = false; // the open vertices or triangles have no child yet
+    bool cut = false;        // the parser stopped at a region
+    Region region;
+    size_t floor = 0;                // a piece's elements never close those open at its start
+    size_t minRun = 0, minPiece = 0; // what is cut, at the least
+
+    // As new, for the part to be parsed again from its start.
+    void reset() {
+        model = N3mfModel();
+        open.clear();
+        object = nullptr;
+        highestCorner = 0;
+        failed = false;
+        mayCut = false;
+        tags.clear();
+        replaying = base = prefix = floor = 0;
+        firstChild = cut = false;
+    }
 
     void fail() {
         if (!failed) {
@@ -185,6 +230,10 @@ struct N3mfModelPart::State {
     }
 
     void start(const char* name, const char** atts) {
+        if (replaying > 0) {
+            --replaying;
+            return;
+        }
         if (open.empty() && std::strncmp(name, kCore, kCoreLength) != 0)
             return fail(); // not a 3MF model
         // The two elements of nearly every byte, first.
@@ -198,6 +247,16 @@ struct N3mfModelPart::State {
             kind = kindOf(name);
         if (open.empty() && kind != Model)
             return fail();
+        if (mayCut) {
+            const Span tag = currentTag();
+            if ((kind == Vertex || kind == Triangle) && firstChild) {
+                firstChild = false;
+                if (cutAt(tag))
+                    return;
+            }
+            tags.push_back(tag);
+            firstChild = kind == Vertices || kind == Triangles;
+        }
         open.push_back(kind);
         switch (kind) {
         case Vertex: return vertex(atts);
@@ -220,17 +279,63 @@ struct N3mfModelPart::State {
     }
 
     void end() {
-        // After a failure the parser may still end the element it failed in.
-        if (failed || open.empty())
+        // After a failure, or a cut, the parser may still end the element
+        // it stopped in.
+        if (failed || cut || open.empty())
             return;
+        if (open.size() <= floor)
+            return fail(); // a piece closing what it did not open
         const Kind kind = open.back();
         open.pop_back();
+        if (mayCut) {
+            tags.pop_back();
+            firstChild = false;
+        }
         if (kind == Mesh) {
             if (!object->corners.empty() && highestCorner >= object->positions.size() / 3)
                 fail(); // a corner past the object's vertices
         } else if (kind == Object) {
             object = nullptr;
         }
+    }
+
+    // The start tag the parser is at, as a stretch of the part.
+    Span currentTag() const {
+        const XML_Index at = XML_GetCurrentByteIndex(parser);
+        const int size = XML_GetCurrentByteCount(parser);
+        if (at < 0 || size_t(at) < prefix || size <= 0)
+            return Span();
+        return {base + size_t(at) - prefix, size_t(size)};
+    }
+
+    // A tag's name as the part spells it: after '<' up to white space, '/'
+    // or '>'.
+    std::string tagName(const Span& tag) const {
+        size_t end = tag.at + 1;
+        while (end < tag.at + tag.size && !isSpace(whole[end]) && whole[end] != '/' &&
+               whole[end] != '>')
+            ++end;
+        return std::string(whole + tag.at + 1, end - tag.at - 1);
+    }
+
+    // At the first child of a vertices or triangles element: when the
+    // element's end tag stands far enough on, stops this parser there, the
+    // children to be parsed as a region.
+    bool cutAt(const Span& child) {
+        if (child.size == 0 || tags.empty() || tags.back().size == 0)
+            return false;
+        const std::string endTag = "</" + tagName(tags.back());
+        const char* from = whole + child.at;
+        const char* found = static_cast<const char*>(
+            memmem(from, wholeSize - child.at, endTag.data(), endTag.size()));
+        if (!found || size_t(found - from) < minRun)
+            return false;
+        region.from = child.at;
+        region.to = size_t(found - whole);
+        region.childName = tagName(child);
+        cut = true;
+        XML_StopParser(parser, XML_TRUE);
+        return true;
     }
 
     void vertex(const char** atts) {
@@ -330,6 +435,185 @@ void XMLCALL onEnd(void* data, const char*) {
 
 } // namespace
 
+namespace {
+
+struct ParserFree {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+using ParserHandle = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
+
+// Bytes handed to a parser at a time, of a part held whole.
+constexpr size_t kChunk = 1 << 20;
+
+// A document type could declare entities the pieces would not know; a
+// part in another encoding than UTF-8 would not be read by the pieces as
+// it is by the whole.
+void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    stateOf(data).mayCut = false;
+}
+void XMLCALL onDeclaration(void* data, const XML_Char*, const XML_Char* encoding, int) {
+    if (encoding && strcasecmp(encoding, "utf-8") != 0)
+        stateOf(data).mayCut = false;
+}
+
+ParserHandle newParser(N3mfModelPart::State& s) {
+    ParserHandle p(XML_ParserCreateNS(nullptr, kNameSeparator));
+    if (p) {
+        XML_SetUserData(p.get(), &s);
+        XML_SetElementHandler(p.get(), onStart, onEnd);
+        XML_SetStartDoctypeDeclHandler(p.get(), onDoctype);
+        XML_SetXmlDeclHandler(p.get(), onDeclaration);
+    }
+    return p;
+}
+
+bool feedTags(XML_Parser p, const char* whole, const std::vector<Span>& tags) {
+    for (const Span& t : tags)
+        if (XML_Parse(p, whole + t.at, int(t.size), XML_FALSE) != XML_STATUS_OK)
+            return false;
+    return true;
+}
+
+// One piece of a region: parsed alone, after the start tags of the
+// elements open at the region's start and before their end tags, its
+// elements never closing those.
+struct Piece {
+    size_t from = 0, to = 0;
+    N3mfObject object;
+    uint32_t highestCorner = 0;
+    bool read = false;
+    bool outOfMemory = false;
+};
+
+void parsePiece(const N3mfModelPart::State& whole, Piece& piece) {
+    N3mfModelPart::State s;
+    s.whole = whole.whole;
+    s.wholeSize = whole.wholeSize;
+    s.open = whole.open;
+    s.replaying = whole.tags.size();
+    s.floor = whole.open.size();
+    s.object = &piece.object;
+    ParserHandle p = newParser(s);
+    if (!p) {
+        piece.outOfMemory = true;
+        return;
+    }
+    s.parser = p.get();
+    if (!feedTags(p.get(), s.whole, whole.tags) ||
+        XML_Parse(p.get(), s.whole + piece.from, int(piece.to - piece.from), XML_FALSE) !=
+            XML_STATUS_OK ||
+        s.failed || s.open.size() != s.floor) {
+        piece.outOfMemory = s.outOfMemory;
+        return;
+    }
+    std::string ends;
+    for (size_t i = whole.tags.size(); i-- > 0;)
+        ends += "</" + whole.tagName(whole.tags[i]) + ">";
+    s.cut = true; // the end tags are the frame's, not the piece's
+    if (XML_Parse(p.get(), ends.data(), int(ends.size()), XML_TRUE) != XML_STATUS_OK)
+        return;
+    piece.highestCorner = s.highestCorner;
+    piece.read = true;
+}
+
+bool isNameEnd(char c) {
+    return isSpace(c) || c == '/' || c == '>';
+}
+
+// The region the parser stopped at, cut into pieces at its children's
+// start tags and parsed side by side; what they hold joins the object.
+bool parseRegion(N3mfModelPart::State& s) {
+    const Region& r = s.region;
+    const size_t parts = partsFor(r.to - r.from, s.minPiece);
+    const std::string opener = "<" + r.childName;
+    std::vector<size_t> cuts = {r.from};
+    for (size_t k = 1; k < parts; ++k) {
+        size_t at = std::max(r.from + (r.to - r.from) / parts * k, cuts.back() + 1);
+        while (at < r.to) {
+            const char* found = static_cast<const char*>(
+                memmem(s.whole + at, r.to - at, opener.data(), opener.size()));
+            if (!found)
+                break;
+            at = size_t(found - s.whole);
+            if (at + opener.size() < r.to && isNameEnd(s.whole[at + opener.size()]))
+                break;
+            ++at;
+        }
+        if (at >= r.to)
+            break;
+        cuts.push_back(at);
+    }
+    cuts.push_back(r.to);
+    std::vector<Piece> pieces(cuts.size() - 1);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        pieces[k].from = cuts[k];
+        pieces[k].to = cuts[k + 1];
+    }
+    runInParts(pieces.size(), [&](size_t k) { parsePiece(s, pieces[k]); });
+    for (const Piece& piece : pieces) {
+        if (!piece.read) {
+            s.outOfMemory = s.outOfMemory || piece.outOfMemory;
+            return false;
+        }
+    }
+    for (const Piece& piece : pieces) {
+        s.object->positions.insert(s.object->positions.end(), piece.object.positions.begin(),
+                                   piece.object.positions.end());
+        s.object->corners.insert(s.object->corners.end(), piece.object.corners.begin(),
+                                 piece.object.corners.end());
+        s.highestCorner = std::max(s.highestCorner, piece.highestCorner);
+    }
+    return true;
+}
+
+// The part parsed by parsers one after another: each stops at the next
+// region, which is parsed in pieces, and the next starts after it with the
+// start tags of the elements open there. False when any of them fails.
+bool parseCut(N3mfModelPart::State& s) {
+    size_t from = 0;
+    std::vector<Span> context;
+    for (;;) {
+        ParserHandle p = newParser(s);
+        if (!p) {
+            s.outOfMemory = true;
+            return false;
+        }
+        s.parser = p.get();
+        s.base = from;
+        s.prefix = 0;
+        for (const Span& t : context)
+            s.prefix += t.size;
+        s.replaying = context.size();
+        s.cut = false;
+        if (!feedTags(p.get(), s.whole, context))
+            return false;
+        bool ended = false;
+        for (size_t at = from; !s.cut;) {
+            const size_t count = std::min(kChunk, s.wholeSize - at);
+            const bool last = at + count == s.wholeSize;
+            const XML_Status status = XML_Parse(p.get(), s.whole + at, int(count), last);
+            if (status == XML_STATUS_ERROR || s.failed)
+                return false;
+            if (status == XML_STATUS_SUSPENDED)
+                break;
+            at += count;
+            if (last) {
+                ended = true;
+                break;
+            }
+        }
+        if (ended)
+            return s.open.empty();
+        s.parser = nullptr;
+        if (!parseRegion(s))
+            return false;
+        from = s.region.to;
+        context = s.tags;
+    }
+}
+
+} // namespace
+
 N3mfModelPart::N3mfModelPart() : m_pState(new State) {
     m_pState->parser = XML_ParserCreateNS(nullptr, kNameSeparator);
     if (!m_pState->parser)
@@ -367,4 +651,35 @@ bool N3mfModelPart::outOfMemory() const {
 
 N3mfModel& N3mfModelPart::model() {
     return m_pState->model;
+}
+
+bool N3mfModelPart::parseWhole(const char* bytes, size_t size, const N3mfLimits& limits) {
+    if (size == 0)
+        return parse("", 0, true);
+    State& s = *m_pState;
+    s.minRun = size_t(limits.minCutRun);
+    s.minPiece = size_t(limits.minCutPiece);
+    XML_Parser own = s.parser;
+    s.whole = bytes;
+    s.wholeSize = size;
+    s.mayCut =
+        size > 0 && (bytes[0] == '<' || (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0));
+    const bool cutRead = parseCut(s);
+    s.parser = own;
+    if (cutRead)
+        return true;
+    if (s.outOfMemory)
+        return false;
+    // Read whole after all, by one parser: a part that fails cut up is
+    // judged as it stands.
+    s.reset();
+    for (size_t at = 0;;) {
+        const size_t count = std::min(kChunk, size - at);
+        const bool last = at + count == size;
+        if (!parse(bytes + at, int(count), last))
+            return false;
+        at += count;
+        if (last)
+            return true;
+    }
 }

@@ -4,6 +4,7 @@
 // other namespaces (extensions) are passed over with everything inside them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "N3mfModel.h"
@@ -20,6 +21,12 @@ public:
     // Parses the next count bytes of the part; last for the end of it.
     // False once the part is not well-formed 3MF.
     bool parse(const char* bytes, int count, bool last);
+    // Parses a whole part held in memory (the bytes stay while this
+    // lives): long runs of vertices or triangles are cut into pieces
+    // parsed side by side, each by a parser of its own that starts with
+    // the start tags of the elements open there. A part that fails so is
+    // parsed again by one parser, which decides. False as for parse().
+    bool parseWhole(const char* bytes, size_t size, const N3mfLimits& limits);
     // Out of memory rather than damaged, after parse() failed.
     bool outOfMemory() const;
 

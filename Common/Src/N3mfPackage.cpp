@@ -4,18 +4,15 @@
 // expat as they are inflated, and what the root model part's build comes to
 // worked out before anything is placed.
 #include <expat.h>
+#include <libdeflate.h>
 #include <zip.h>
 
-#include <condition_variable>
+#include <algorithm>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -33,6 +30,9 @@ constexpr int kMaxNesting = 32;
 constexpr uint64_t kMaxElements = 0x7FFFFFFF / 3;
 // The bytes inflated at a time.
 constexpr int kPiece = 1 << 20;
+// A model part held whole, stored, is read with room for this many bytes
+// made at once, the rest as it comes.
+constexpr uint64_t kWholeReserve = 64 << 20;
 
 // Counts saturate just past any limit, so that no sum or product overflows.
 constexpr uint64_t kSaturated = uint64_t(1) << 62;
@@ -105,9 +105,7 @@ void XMLCALL onRelationship(void* data, const char* name, const char** atts) {
 
 // Inflates the entries of a package, each once, counting bytes against the
 // directory and the bound for the whole package, and hands each piece to
-// sink(bytes, count, last), which returns NStatusOk to go on. A large entry
-// is inflated on a thread of its own while the sink works through the
-// pieces before.
+// sink(bytes, count, last), which returns NStatusOk to go on.
 class Inflater {
 public:
     Inflater(zip_t* zip, uint64_t allowed) : m_pZip(zip), m_nAllowed(allowed) {}
@@ -116,156 +114,83 @@ public:
         std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_pZip, index, 0));
         if (!file)
             return NStatusDamaged;
-        m_nEntryBytes = 0;
-        m_nEntrySize = size;
-        if (size >= kSideBySide) {
-            Pipe pipe;
-            std::thread inflating;
-            try {
-                inflating = std::thread([&] { fill(file.get(), pipe); });
-            } catch (const std::system_error&) {
-                // No thread to be had: inflated here, piece by piece.
-            }
-            if (inflating.joinable()) {
-                int status;
-                try {
-                    status = drain(pipe, sink);
-                } catch (...) {
-                    stop(pipe);
-                    inflating.join();
-                    throw;
-                }
-                stop(pipe);
-                inflating.join();
-                return status;
-            }
-        }
+        m_oPiece.resize(kPiece);
+        uint64_t entryBytes = 0;
         for (;;) {
-            int status = read(file.get(), m_oPiece);
-            if (status != NStatusOk)
-                return status;
-            const bool last = m_oPiece.count == 0;
-            status = sink(m_oPiece.bytes.data(), m_oPiece.count, last);
-            if (status != NStatusOk || last)
+            const zip_int64_t got = zip_fread(file.get(), m_oPiece.data(), kPiece);
+            if (got < 0)
+                return NStatusDamaged; // a bad stream or a wrong checksum
+            entryBytes += uint64_t(got);
+            m_nInflated += uint64_t(got);
+            if (entryBytes > size)
+                return NStatusDamaged;
+            if (m_nInflated > m_nAllowed)
+                return NStatusTooLarge;
+            if (got == 0 && entryBytes != size)
+                return NStatusDamaged;
+            const int status = sink(m_oPiece.data(), int(got), got == 0);
+            if (status != NStatusOk || got == 0)
                 return status;
         }
     }
 
-private:
-    // Entries of at least this many bytes are inflated side by side with
-    // their parsing.
-    static constexpr uint64_t kSideBySide = 4 << 20;
-    // Pieces under way between the two threads.
-    static constexpr size_t kPiecesInFlight = 4;
-
-    struct Piece {
-        std::vector<char> bytes;
-        int count = 0;
-    };
-
-    // The next piece of the entry, counted; an error, or a piece of none
-    // at the end.
-    int read(zip_file_t* file, Piece& piece) {
-        if (piece.bytes.size() != size_t(kPiece))
-            piece.bytes.resize(kPiece);
-        const zip_int64_t got = zip_fread(file, piece.bytes.data(), kPiece);
-        if (got < 0)
-            return NStatusDamaged; // a bad stream or a wrong checksum
-        piece.count = int(got);
-        m_nEntryBytes += uint64_t(got);
-        m_nInflated += uint64_t(got);
-        if (m_nEntryBytes > m_nEntrySize)
-            return NStatusDamaged;
+    // The entry whole into bytes. A deflated entry is read as the zip
+    // holds it and inflated at once (libdeflate) to exactly the size the
+    // directory gives, its checksum compared; others piece by piece.
+    int whole(zip_uint64_t index, const zip_stat_t& st, std::vector<char>& bytes) {
+        const zip_uint64_t wanted = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                                    ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_SIZE;
+        if ((st.valid & wanted) != wanted || st.comp_method != ZIP_CM_DEFLATE ||
+            st.encryption_method != ZIP_EM_NONE) {
+            bytes.reserve(size_t(std::min<uint64_t>(st.size, kWholeReserve)));
+            return entry(index, st.size, [&](const char* piece, int count, bool) {
+                bytes.insert(bytes.end(), piece, piece + count);
+                return int(NStatusOk);
+            });
+        }
+        m_nInflated += st.size;
         if (m_nInflated > m_nAllowed)
             return NStatusTooLarge;
-        if (got == 0 && m_nEntryBytes != m_nEntrySize)
+        std::unique_ptr<zip_file_t, ZipFileCloser> file(
+            zip_fopen_index(m_pZip, index, ZIP_FL_COMPRESSED));
+        if (!file)
+            return NStatusDamaged;
+        std::vector<char> deflated(size_t(st.comp_size) + 1);
+        size_t got = 0;
+        for (;;) {
+            const zip_int64_t n =
+                zip_fread(file.get(), deflated.data() + got, deflated.size() - got);
+            if (n < 0)
+                return NStatusDamaged;
+            if (n == 0)
+                break;
+            got += size_t(n);
+            if (got > st.comp_size)
+                return NStatusDamaged;
+        }
+        if (got != st.comp_size)
+            return NStatusDamaged;
+        std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
+            libdeflate_alloc_decompressor());
+        if (!inflater)
+            return NStatusOutOfMemory;
+        bytes.resize(size_t(st.size));
+        if (libdeflate_deflate_decompress(inflater.get(), deflated.data(), got, bytes.data(),
+                                          bytes.size(), nullptr) != LIBDEFLATE_SUCCESS ||
+            libdeflate_crc32(0, bytes.data(), bytes.size()) != st.crc)
             return NStatusDamaged;
         return NStatusOk;
     }
 
-    // Pieces inflated and pieces free, between the inflating thread and
-    // the parsing one.
-    struct Pipe {
-        std::mutex lock;
-        std::condition_variable changed;
-        std::deque<Piece> full, empty;
-        int status = NStatusOk; // the inflating thread's, once it ends
-        bool inflated = false;  // the inflating thread has ended
-        bool stop = false;      // the parsing thread wants no more
-        size_t made = 0;
+private:
+    struct DecompressorFree {
+        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
     };
-
-    void fill(zip_file_t* file, Pipe& pipe) {
-        int status = NStatusOk;
-        try {
-            for (;;) {
-                Piece piece;
-                {
-                    std::unique_lock<std::mutex> hold(pipe.lock);
-                    pipe.changed.wait(hold, [&] {
-                        return pipe.stop || !pipe.empty.empty() || pipe.made < kPiecesInFlight;
-                    });
-                    if (pipe.stop)
-                        break;
-                    if (!pipe.empty.empty()) {
-                        piece = std::move(pipe.empty.front());
-                        pipe.empty.pop_front();
-                    } else {
-                        ++pipe.made;
-                    }
-                }
-                status = read(file, piece);
-                if (status != NStatusOk || piece.count == 0)
-                    break;
-                std::lock_guard<std::mutex> hold(pipe.lock);
-                pipe.full.push_back(std::move(piece));
-                pipe.changed.notify_all();
-            }
-        } catch (const std::bad_alloc&) {
-            status = NStatusOutOfMemory;
-        }
-        std::lock_guard<std::mutex> hold(pipe.lock);
-        pipe.status = status;
-        pipe.inflated = true;
-        pipe.changed.notify_all();
-    }
-
-    static void stop(Pipe& pipe) {
-        std::lock_guard<std::mutex> hold(pipe.lock);
-        pipe.stop = true;
-        pipe.changed.notify_all();
-    }
-
-    template <class Sink> int drain(Pipe& pipe, Sink& sink) {
-        for (;;) {
-            Piece piece;
-            {
-                std::unique_lock<std::mutex> hold(pipe.lock);
-                pipe.changed.wait(hold, [&] { return !pipe.full.empty() || pipe.inflated; });
-                if (pipe.full.empty()) {
-                    if (pipe.status != NStatusOk)
-                        return pipe.status;
-                    break;
-                }
-                piece = std::move(pipe.full.front());
-                pipe.full.pop_front();
-            }
-            const int status = sink(piece.bytes.data(), piece.count, false);
-            if (status != NStatusOk)
-                return status;
-            std::lock_guard<std::mutex> hold(pipe.lock);
-            pipe.empty.push_back(std::move(piece));
-            pipe.changed.notify_all();
-        }
-        return sink(nullptr, 0, true);
-    }
 
     zip_t* m_pZip;
     uint64_t m_nAllowed;
     uint64_t m_nInflated = 0;
-    uint64_t m_nEntryBytes = 0;
-    uint64_t m_nEntrySize = 0;
-    Piece m_oPiece;
+    std::vector<char> m_oPiece;
 };
 
 // The objects with what each comes to, components expanded, worked out
@@ -368,6 +293,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
     struct Entry {
         std::string lowerName;
         uint64_t size;
+        zip_stat_t stat;
     };
     std::vector<Entry> list;
     uint64_t promised = 0;
@@ -379,7 +305,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         promised = sum(promised, st.size);
         if (promised > allowed)
             return NStatusTooLarge;
-        list.push_back({lowerCase(st.name), st.size});
+        list.push_back({lowerCase(st.name), st.size, st});
     }
 
     // The relationships first, wherever the zip keeps them: they say which
@@ -427,11 +353,23 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         N3mfModelPart part;
         if (!part.valid())
             return NStatusOutOfMemory;
-        status = inflater.entry(i, list[i].size, [&](const char* bytes, int count, bool last) {
-            if (part.parse(bytes, count, last))
-                return int(NStatusOk);
-            return part.outOfMemory() ? int(NStatusOutOfMemory) : int(NStatusDamaged);
-        });
+        const auto parsed = [&](bool read) {
+            return read                 ? int(NStatusOk)
+                   : part.outOfMemory() ? int(NStatusOutOfMemory)
+                                        : int(NStatusDamaged);
+        };
+        if (list[i].size >= limits.minWholePart) {
+            // Held whole, for its long runs of vertices and triangles to be
+            // parsed side by side.
+            std::vector<char> bytes;
+            status = inflater.whole(i, list[i].stat, bytes);
+            if (status == NStatusOk)
+                status = parsed(part.parseWhole(bytes.data(), bytes.size(), limits));
+        } else {
+            status = inflater.entry(i, list[i].size, [&](const char* piece, int count, bool last) {
+                return parsed(part.parse(piece, count, last));
+            });
+        }
         if (status != NStatusOk)
             return status;
         // Every model part's build is bounded, the root's is read.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "N3mfCutReading.h"
 #include "N3mfHandle.h"
 #include "N3mfModel.h"
 #include "NLoadOutcome.h"
@@ -163,6 +164,7 @@ int readPackage(const std::string& path, uint64_t size, const N3mfLimits& limits
 class ThreeMfLoadingTest : public ::testing::Test {
 protected:
     int load(const std::string& path) {
+        EXPECT_EQ(cutReadingDiffers(path.c_str(), readFile(path).size()), "") << path;
         const int before = openDescriptors();
         const int status = object.load(path.c_str());
         EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
@@ -329,6 +331,16 @@ TEST_F(ThreeMfLoadingTest, ModelPartsAreReadAsXmlAndNumbersAs3mfSpellsThem) {
         {"a number too small for a float is zero", plainModel(o, x, R"(x="1e-400" y="1" z="0")"),
          NStatusOk, 1},
         {"comments, instructions and CDATA", commented, NStatusOk, 1},
+        {"an end tag in a comment among the vertices",
+         [&] {
+             std::string m = plainModel(o, x, y);
+             m.insert(m.find("<vertex", m.find("<vertex") + 1), "<!-- </vertices> -->");
+             return m;
+         }(),
+         NStatusOk, 1},
+        {"an entity of the document type",
+         "<!DOCTYPE model [<!ENTITY one \"1\">]>" + plainModel(o, R"(x="&one;" y="0" z="0")", y),
+         NStatusOk, 1},
         {"elements and attributes of other namespaces passed over",
          [&] {
              std::string m = plainModel(o, x, R"(x="0" y="1" z="0" e:x="9")");

@@ -1,0 +1,53 @@
+// A 3MF package read twice, once as the viewer reads it and once with
+// every model part held whole and its runs of vertices and triangles cut
+// into the smallest pieces: what is read must be the same to the bit.
+// Shared by the tests and the 3MF fuzz target.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "N3mfModel.h"
+
+inline bool sameUses(const std::vector<N3mfUse>& a, const std::vector<N3mfUse>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].objectId != b[i].objectId ||
+            std::memcmp(a[i].placement.m, b[i].placement.m, sizeof a[i].placement.m) != 0)
+            return false;
+    return true;
+}
+
+// "" when both readings agree, else what differs.
+inline std::string cutReadingDiffers(const char* path, uint64_t size) {
+    N3mfModel plain, cut;
+    N3mfTotals plainTotals, cutTotals;
+    const int plainStatus = read3mfPackage(path, size, plain, plainTotals);
+    N3mfLimits pieces;
+    pieces.minWholePart = 0;
+    pieces.minCutRun = 1;
+    pieces.minCutPiece = 1;
+    const int cutStatus = read3mfPackage(path, size, cut, cutTotals, pieces);
+    if (plainStatus != cutStatus)
+        return "status " + std::to_string(plainStatus) + " read whole, " +
+               std::to_string(cutStatus) + " cut";
+    if (plainTotals.vertices != cutTotals.vertices ||
+        plainTotals.triangles != cutTotals.triangles ||
+        plainTotals.instances != cutTotals.instances)
+        return "the totals differ";
+    if (plain.objects.size() != cut.objects.size() || !sameUses(plain.build, cut.build))
+        return "the objects or the build differ";
+    for (const auto& entry : plain.objects) {
+        const auto other = cut.objects.find(entry.first);
+        if (other == cut.objects.end())
+            return "object " + std::to_string(entry.first) + " missing when cut";
+        const N3mfObject &a = entry.second, &b = other->second;
+        if (a.isMesh != b.isMesh || a.positions.size() != b.positions.size() ||
+            a.corners != b.corners || !sameUses(a.components, b.components) ||
+            (!a.positions.empty() && std::memcmp(a.positions.data(), b.positions.data(),
+                                                 a.positions.size() * sizeof(float)) != 0))
+            return "object " + std::to_string(entry.first) + " differs when cut";
+    }
+    return "";
+}
