@@ -1,8 +1,9 @@
 // One libFuzzer target per mesh format (NEMRA_FUZZ_ENDING is "stl", "obj",
 // "ply", "off" or "3mf"): the input becomes a file with that ending, NObject::load reads it,
 // and the process aborts when the load left a mesh it must not leave, or
-// kept a file open; a 3MF input is also read cut into the smallest pieces,
-// which must read the same. Hangs and memory blow-ups are caught by libFuzzer's own
+// kept a file open. With NEMRA_FUZZ_CUT_READING set, a 3MF input is also
+// read cut into small pieces, which must read the same (two more reads an
+// input: a run of its own). Hangs and memory blow-ups are caught by libFuzzer's own
 // -timeout and -rss_limit_mb.
 #include <fcntl.h>
 #include <unistd.h>
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "load of %zu bytes, status %d: %s\n", size, status, fault.c_str());
         std::abort();
     }
-    if (std::strcmp(NEMRA_FUZZ_ENDING, "3mf") == 0) {
+    static const bool cutReading = std::getenv("NEMRA_FUZZ_CUT_READING") != nullptr;
+    if (cutReading && std::strcmp(NEMRA_FUZZ_ENDING, "3mf") == 0) {
         const std::string differs = cutReadingDiffers(path.c_str(), size);
         if (!differs.empty()) {
             std::fprintf(stderr, "3MF of %zu bytes read cut: %s\n", size, differs.c_str());

@@ -1,7 +1,8 @@
 // Every input the fuzz targets start from (fuzz/corpus) or ever found
 // (fuzz/regressions), loaded through NObject::load as the targets load it:
 // no crash, no hang, no descriptor left open, and the mesh a load with that
-// result must leave.
+// result must leave; a 3MF package also reads the same cut into pieces, as
+// the 3MF target checks with NEMRA_FUZZ_CUT_READING.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "N3mfCutReading.h"
 #include "NLargeMeshes.h"
 #include "NLoadOutcome.h"
 #include "NObject.h"
@@ -55,6 +57,8 @@ size_t loadAll(const std::string& kind, const std::string& format) {
         const int status = object.load(path.c_str());
         EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
         EXPECT_EQ(openDescriptors(), before);
+        if (format == "3mf")
+            EXPECT_EQ(cutReadingDiffers(path.c_str(), readFile(path).size()), "");
     }
     return names.size();
 }

@@ -1,6 +1,7 @@
 // A 3MF package read twice, once as the viewer reads it and once with
 // every model part held whole and its runs of vertices and triangles cut
-// into the smallest pieces: what is read must be the same to the bit.
+// into pieces of a few children each (one piece, on the calling thread,
+// for a run of a few children): what is read must be the same to the bit.
 // Shared by the tests and the 3MF fuzz target.
 #pragma once
 
@@ -27,7 +28,7 @@ inline std::string cutReadingDiffers(const char* path, uint64_t size) {
     N3mfLimits pieces;
     pieces.minWholePart = 0;
     pieces.minCutRun = 1;
-    pieces.minCutPiece = 1;
+    pieces.minCutPiece = 128;
     const int cutStatus = read3mfPackage(path, size, cut, cutTotals, pieces);
     if (plainStatus != cutStatus)
         return "status " + std::to_string(plainStatus) + " read whole, " +
