@@ -187,9 +187,8 @@ int main(int argc, char** argv) {
         int iterations;
     };
     const File files[] = {
-        {"torus-100k.stl", 10},    {"torus-1m.stl", 3}, {"torus-5m.stl", 2},
-        {"torus-1m-ascii.stl", 3}, {"torus-1m.obj", 3}, {"torus-1m.ply", 3},
-        {"torus-1m.3mf", 3},
+        {"torus-100k.stl", 10}, {"torus-1m.stl", 3}, {"torus-5m.stl", 2}, {"torus-1m-ascii.stl", 3},
+        {"torus-1m.obj", 3},    {"torus-1m.ply", 3}, {"torus-1m.3mf", 3},
     };
     for (const File& f : files) {
         const std::string file = f.name;
