@@ -256,8 +256,8 @@ std::string plainModel(const std::string& a, const std::string& b, const std::st
 }
 
 TEST_F(ThreeMfLoadingTest, ALargeModelPartReadsWhole) {
-    // A model part of some megabytes, inflated side by side with its
-    // parsing, and placed turned a quarter about z.
+    // A model part of more than 8 MiB, held whole and its triangles parsed
+    // in pieces side by side, placed turned a quarter about z.
     Package p;
     const MODELTRANSFORM quarter = {{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 3}}};
     p.build(p.grid(240), &quarter);
@@ -268,15 +268,16 @@ TEST_F(ThreeMfLoadingTest, ALargeModelPartReadsWhole) {
     EXPECT_EQ(mesh().bbox.min, vcg::Point3f(-30, 0, 3));
     EXPECT_EQ(mesh().bbox.max, vcg::Point3f(0, 30, 3));
 
-    // The stream damaged far inside: found by the inflating thread while
-    // the parsing one is under way.
+    // The stream damaged far inside: the part inflated whole fails its
+    // inflating or its checksum.
     std::string bytes = readFile(dir.file("grid.3mf"));
     bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
     writeFile(dir.file("damaged.3mf"), bytes);
     EXPECT_EQ(load(dir.file("damaged.3mf")), NStatusDamaged);
 
-    // A large part refused by its parsing at the start, while the
-    // inflating thread still has megabytes to go.
+    // A large part refused at its first vertex, before megabytes of
+    // comment, by the parser of its start and again by the one parser
+    // that then decides.
     std::string noise;
     uint32_t state = 1;
     for (int i = 0; i < (8 << 20); ++i) {
