@@ -1,12 +1,16 @@
 // The mesh facts of the generated tori, as the viewer's worker computes them
 // after a load: the copy of the live mesh, the facts on the copy, and the
-// whole job from its start on the main thread until the facts are there.
+// whole job from its start on the main thread until the facts are there, and
+// what a Quit during the job waits for: the job destroyed a given time after
+// its start.
 //
 //   nemra_bench_facts <mesh folder> [benchmark options]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -73,6 +77,29 @@ void job(benchmark::State& state, const std::string& file) {
     state.counters["start_ms"] = startMs / double(state.iterations());
 }
 
+// A Quit during the job: the job is destroyed delayMs after its start (0:
+// at once, during the copy), and the destruction timed.
+void quitDuringJob(benchmark::State& state, const std::string& file, int delayMs) {
+    Nemra mesh;
+    if (!loadOrSkip(state, mesh, file))
+        return;
+    double quitMs = 0, worstMs = 0;
+    for (auto _ : state) {
+        auto facts = std::make_unique<NMeshFactsJob>();
+        facts->start(mesh);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        const auto t0 = std::chrono::steady_clock::now();
+        facts.reset();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        quitMs += ms;
+        worstMs = std::max(worstMs, ms);
+    }
+    state.counters["quit_ms"] = quitMs / double(state.iterations());
+    state.counters["worst_quit_ms"] = worstMs;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +120,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("FactsJob/" + file).c_str(),
                                      [file](benchmark::State& s) { job(s, file); })
             ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    for (int delayMs : {0, 100, 400, 800, 1200, 1600, 2000}) {
+        const std::string file = "torus-5m.stl";
+        benchmark::RegisterBenchmark(
+            ("FactsQuit/" + file + "/" + std::to_string(delayMs)).c_str(),
+            [file, delayMs](benchmark::State& s) { quitDuringJob(s, file, delayMs); })
+            ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

@@ -36,9 +36,14 @@ bool firstOfRing(NFace& f, int z) {
 // Area and signed volume (divergence theorem), summed in double precision
 // about the box's centre: single-precision sums over millions of faces lose
 // several digits.
-void measureSurface(const Nemra& mesh, const vcg::Point3d& centre, NMeshFacts& facts) {
+// False when stopped unfinished at a cancel's check.
+bool measureSurface(const Nemra& mesh, const vcg::Point3d& centre, NMeshFacts& facts,
+                    const NCancel* cancel) {
     double area = 0, volume = 0;
-    for (const NFace& f : mesh.face) {
+    for (size_t i = 0; i < mesh.face.size(); ++i) {
+        if (stopAt(cancel, i))
+            return false;
+        const NFace& f = mesh.face[i];
         if (f.IsD())
             continue;
         const vcg::Point3d a = widened(f.cV(0)->cP()) - centre;
@@ -49,27 +54,35 @@ void measureSurface(const Nemra& mesh, const vcg::Point3d& centre, NMeshFacts& f
     }
     facts.area = area / 2;
     facts.volume = volume / 6;
+    return true;
 }
 
 } // namespace
 
-NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems) {
+NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems, const NCancel* cancel) {
     NMeshFacts facts;
     facts.vertices = mesh.vn;
     facts.faces = mesh.fn;
     facts.droppedFaces = static_cast<int>(mesh.face.size()) - mesh.fn;
-    for (const NVertex& v : mesh.vert)
-        if (!v.IsD())
-            facts.box.Add(widened(v.cP()));
+    for (size_t i = 0; i < mesh.vert.size(); ++i) {
+        if (stopAt(cancel, i))
+            return facts;
+        if (!mesh.vert[i].IsD())
+            facts.box.Add(widened(mesh.vert[i].cP()));
+    }
     if (problems)
         *problems = NMeshProblems();
     if (mesh.fn == 0)
         return facts;
 
-    measureSurface(mesh, facts.box.Center(), facts);
+    if (!measureSurface(mesh, facts.box.Center(), facts, cancel) || (cancel && cancel->stopNow()))
+        return facts;
 
     vcg::tri::UpdateTopology<Nemra>::FaceFace(mesh);
-    for (NFace& f : mesh.face) {
+    for (size_t i = 0; i < mesh.face.size(); ++i) {
+        if (stopAt(cancel, i))
+            return facts;
+        NFace& f = mesh.face[i];
         if (f.IsD())
             continue;
         for (int z = 0; z < 3; ++z) {
@@ -89,17 +102,23 @@ NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems) {
             }
         }
     }
+    if (cancel && cancel->stopNow())
+        return facts;
     facts.components = vcg::tri::Clean<Nemra>::CountConnectedComponents(mesh);
+    if (cancel && cancel->stopNow())
+        return facts;
     facts.nonManifoldVertices = vcg::tri::Clean<Nemra>::CountNonManifoldVertexFF(mesh, false);
     return facts;
 }
 
-void copyLiveMesh(const Nemra& from, Nemra& to) {
+void copyLiveMesh(const Nemra& from, Nemra& to, const NCancel* cancel) {
     to.Clear();
     std::vector<int> index(from.vert.size(), -1);
     vcg::tri::Allocator<Nemra>::AddVertices(to, from.vn);
     int next = 0;
     for (size_t i = 0; i < from.vert.size(); ++i) {
+        if (stopAt(cancel, i))
+            return;
         if (from.vert[i].IsD())
             continue;
         to.vert[next].P() = from.vert[i].cP();
@@ -107,7 +126,10 @@ void copyLiveMesh(const Nemra& from, Nemra& to) {
     }
     vcg::tri::Allocator<Nemra>::AddFaces(to, from.fn);
     size_t at = 0;
-    for (const NFace& f : from.face) {
+    for (size_t i = 0; i < from.face.size(); ++i) {
+        if (stopAt(cancel, i))
+            return;
+        const NFace& f = from.face[i];
         if (f.IsD())
             continue;
         for (int j = 0; j < 3; ++j)

@@ -7,6 +7,7 @@
 
 #include <vcg/space/box3.h>
 
+#include "NCancel.h"
 #include "Nemra.h"
 
 struct NMeshFacts {
@@ -46,9 +47,13 @@ struct NMeshProblems {
 
 // Computes the facts of the mesh, and the problem edges when asked. Builds
 // the face-face adjacency and uses the flags of the mesh, which must not be
-// used elsewhere meanwhile. Needs no OpenGL context.
-NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems = nullptr);
+// used elsewhere meanwhile. Needs no OpenGL context. With a cancel, checks
+// it every few thousand faces and between the steps: once it is requested,
+// returns at the next check with the facts (and problems) unfinished.
+NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems = nullptr,
+                            const NCancel* cancel = nullptr);
 
 // Copies the live vertices and faces (positions and corners only) into an
-// emptied mesh: the copy has no deleted element. Only reads the source.
-void copyLiveMesh(const Nemra& from, Nemra& to);
+// emptied mesh: the copy has no deleted element. Only reads the source. With
+// a cancel requested midway, stops at the next check, the copy unfinished.
+void copyLiveMesh(const Nemra& from, Nemra& to, const NCancel* cancel = nullptr);

@@ -7,6 +7,8 @@
 #include <system_error>
 
 struct NMeshFactsJob::Run {
+    explicit Run(const NCancel::Probe& probe) : cancel(probe) {}
+    NCancel cancel;
     std::mutex mutex;
     std::condition_variable copiedSignal;
     bool copied = false;
@@ -17,19 +19,29 @@ struct NMeshFactsJob::Run {
 };
 
 NMeshFactsJob::~NMeshFactsJob() {
+    if (m_oRun)
+        m_oRun->cancel.request();
+    for (auto& retired : m_oRetired)
+        retired.first->cancel.request();
     if (m_oThread.joinable())
         m_oThread.join();
     for (auto& retired : m_oRetired)
         retired.second.join();
 }
 
-void NMeshFactsJob::start(const Nemra& mesh) {
+void NMeshFactsJob::clear() {
+    if (m_oRun)
+        m_oRun->cancel.request();
     waitForCopy();
     if (m_oThread.joinable())
         m_oRetired.emplace_back(std::move(m_oRun), std::move(m_oThread));
+    m_oRun.reset();
     reapFinished();
+}
 
-    auto run = std::make_shared<Run>();
+void NMeshFactsJob::start(const Nemra& mesh) {
+    clear();
+    auto run = std::make_shared<Run>(m_fnProbe);
     m_oRun = run;
     try {
         m_oThread = std::thread([run, &mesh] { work(*run, mesh); });
@@ -44,7 +56,7 @@ void NMeshFactsJob::work(Run& run, const Nemra& mesh) {
     const int dropped = static_cast<int>(mesh.face.size()) - mesh.fn;
     bool copied = true;
     try {
-        copyLiveMesh(mesh, copy);
+        copyLiveMesh(mesh, copy, &run.cancel);
     } catch (const std::bad_alloc&) {
         copied = false;
     }
@@ -55,10 +67,11 @@ void NMeshFactsJob::work(Run& run, const Nemra& mesh) {
     run.copiedSignal.notify_all();
     // Out of memory the facts are not shown; the viewer goes on.
     try {
-        if (copied) {
-            run.facts = computeMeshFacts(copy, &run.problems);
+        if (copied && !run.cancel.requested()) {
+            run.facts = computeMeshFacts(copy, &run.problems, &run.cancel);
             run.facts.droppedFaces = dropped;
-            run.ok = true;
+            // Facts cut short by a cancel are never shown.
+            run.ok = !run.cancel.requested();
         }
     } catch (const std::bad_alloc&) {
         run.problems = NMeshProblems();
@@ -71,14 +84,6 @@ void NMeshFactsJob::waitForCopy() {
         return;
     std::unique_lock<std::mutex> lock(m_oRun->mutex);
     m_oRun->copiedSignal.wait(lock, [this] { return m_oRun->copied; });
-}
-
-void NMeshFactsJob::clear() {
-    waitForCopy();
-    if (m_oThread.joinable())
-        m_oRetired.emplace_back(std::move(m_oRun), std::move(m_oThread));
-    m_oRun.reset();
-    reapFinished();
 }
 
 bool NMeshFactsJob::ready() const {
