@@ -1,11 +1,12 @@
 #include "NMeshFacts.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include <vcg/complex/algorithms/clean.h>
-#include <vcg/complex/algorithms/update/topology.h>
 #include <vcg/simplex/face/pos.h>
 #include <vcg/simplex/face/topology.h>
+
+#include "NFaceTopology.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems, const NCancel*
     if (!measureSurface(mesh, facts.box.Center(), facts, cancel) || (cancel && cancel->stopNow()))
         return facts;
 
-    vcg::tri::UpdateTopology<Nemra>::FaceFace(mesh);
+    if (!linkFaceFace(mesh, cancel))
+        return facts;
     for (size_t i = 0; i < mesh.face.size(); ++i) {
         if (stopAt(cancel, i))
             return facts;
@@ -102,19 +104,29 @@ NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems, const NCancel*
             }
         }
     }
-    if (cancel && cancel->stopNow())
-        return facts;
-    facts.components = vcg::tri::Clean<Nemra>::CountConnectedComponents(mesh);
-    if (cancel && cancel->stopNow())
-        return facts;
-    facts.nonManifoldVertices = vcg::tri::Clean<Nemra>::CountNonManifoldVertexFF(mesh, false);
+    if (countComponents(mesh, facts.components, cancel))
+        countNonManifoldVertices(mesh, facts.nonManifoldVertices, cancel);
     return facts;
 }
 
 void copyLiveMesh(const Nemra& from, Nemra& to, const NCancel* cancel) {
     to.Clear();
+    // Made a block at a time (each within the room reserved, so no element
+    // moves), checking between blocks: making millions takes a while.
+    constexpr int kBlock = 1 << 16;
+    to.vert.reserve(size_t(from.vn));
+    for (int made = 0; made < from.vn; made += kBlock) {
+        if (cancel && cancel->stopNow())
+            return;
+        vcg::tri::Allocator<Nemra>::AddVertices(to, std::min(kBlock, from.vn - made));
+    }
+    to.face.reserve(size_t(from.fn));
+    for (int made = 0; made < from.fn; made += kBlock) {
+        if (cancel && cancel->stopNow())
+            return;
+        vcg::tri::Allocator<Nemra>::AddFaces(to, std::min(kBlock, from.fn - made));
+    }
     std::vector<int> index(from.vert.size(), -1);
-    vcg::tri::Allocator<Nemra>::AddVertices(to, from.vn);
     int next = 0;
     for (size_t i = 0; i < from.vert.size(); ++i) {
         if (stopAt(cancel, i))
@@ -124,7 +136,6 @@ void copyLiveMesh(const Nemra& from, Nemra& to, const NCancel* cancel) {
         to.vert[next].P() = from.vert[i].cP();
         index[i] = next++;
     }
-    vcg::tri::Allocator<Nemra>::AddFaces(to, from.fn);
     size_t at = 0;
     for (size_t i = 0; i < from.face.size(); ++i) {
         if (stopAt(cancel, i))

@@ -46,8 +46,7 @@ struct NMeshProblems {
 };
 
 // Computes the facts of the mesh, and the problem edges when asked. Builds
-// the face-face adjacency and uses the flags of the mesh, which must not be
-// used elsewhere meanwhile. Needs no OpenGL context. With a cancel, checks
+// the face-face adjacency, which must not be used elsewhere meanwhile. Needs no OpenGL context. With a cancel, checks
 // it every few thousand faces and between the steps: once it is requested,
 // returns at the next check with the facts (and problems) unfinished.
 NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems = nullptr,

@@ -11,6 +11,9 @@
 #include <string>
 #include <thread>
 
+#include <vcg/complex/algorithms/clean.h>
+#include <vcg/complex/algorithms/update/topology.h>
+
 #include "NMeshFacts.h"
 #include "NMeshFactsJob.h"
 
@@ -182,4 +185,58 @@ TEST(MeshFactsCancel, AJobNoLongerWantedStopsAtTheCheckItIsAt) {
             EXPECT_GT(holder.otherChecks, 0);
         }
     }
+}
+
+namespace {
+
+// A large grid with what the counts must see: a fin of three faces on one
+// inner edge (a non-manifold edge), a triangle touching the grid at one
+// corner only (a non-manifold vertex) and a piece apart.
+void makeLargeAwkwardMesh(Nemra& mesh) {
+    constexpr int n = 220, row = n + 1;
+    makeGrid(mesh, n);
+    // Each triangle joins the grid's vertices a and b (-1: none) with new
+    // corners at the positions given.
+    auto addTriangle = [&mesh](int a, int b, std::vector<vcg::Point3f> fresh) {
+        const size_t at = mesh.vert.size();
+        vcg::tri::Allocator<Nemra>::AddVertices(mesh, fresh.size());
+        for (size_t k = 0; k < fresh.size(); ++k)
+            mesh.vert[at + k].P() = fresh[k];
+        int corners[3] = {a, b, -1};
+        int next = int(at);
+        for (int& c : corners)
+            if (c < 0)
+                c = next++;
+        auto f = vcg::tri::Allocator<Nemra>::AddFaces(mesh, 1);
+        for (int k = 0; k < 3; ++k)
+            f->V(k) = &mesh.vert[size_t(corners[k])];
+    };
+    addTriangle(50 * row + 50, 50 * row + 51, {{50.5f, 50, 3}});
+    addTriangle(0, -1, {{-1, -1, 2}, {-2, 0, 2}});
+    addTriangle(-1, -1, {{500, 0, 0}, {501, 0, 0}, {500, 1, 0}});
+}
+
+} // namespace
+
+// The facts' own adjacency (sorted in pieces, merged with checks) gives the
+// library's counts, on a mesh large enough for several merges.
+TEST(MeshFactsCancel, CountsAsTheLibraryCountsOnALargeMesh) {
+    Nemra mesh;
+    makeLargeAwkwardMesh(mesh);
+    ASSERT_GT(mesh.fn * 3, 4 * (1 << 16));
+    NMeshProblems problems;
+    const NMeshFacts f = computeMeshFacts(mesh, &problems);
+
+    vcg::tri::UpdateTopology<Nemra>::FaceFace(mesh);
+    int border = 0;
+    for (NFace& face : mesh.face)
+        for (int z = 0; z < 3; ++z)
+            border += vcg::face::IsBorder(face, z);
+    EXPECT_EQ(f.boundaryEdges, border);
+    EXPECT_EQ(f.nonManifoldEdges, 1);
+    EXPECT_EQ(f.components, vcg::tri::Clean<Nemra>::CountConnectedComponents(mesh));
+    EXPECT_EQ(f.components, 3);
+    EXPECT_EQ(f.nonManifoldVertices, vcg::tri::Clean<Nemra>::CountNonManifoldVertexFF(mesh, false));
+    EXPECT_EQ(f.nonManifoldVertices, 1);
+    EXPECT_EQ(problems.nonManifoldEdges.size(), 6u);
 }
