@@ -7,7 +7,9 @@
 #include "Nemra.h"
 
 int readStl(Nemra& mesh, const char* path);
-int readObj(Nemra& mesh, const char* path);
+// name: where the file's material libraries are looked for (beside it), when
+// the file is read at another path (from memory); null for the path itself.
+int readObj(Nemra& mesh, const char* path, const char* name = nullptr);
 int readPly(Nemra& mesh, const char* path);
 int readOff(Nemra& mesh, const char* path);
 int read3mf(Nemra& mesh, const char* path);

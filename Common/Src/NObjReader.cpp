@@ -42,7 +42,7 @@ int statusOf(int rc) {
     return NStatusDamaged;
 }
 
-int importObj(Nemra& mesh, const char* path) {
+int importObj(Nemra& mesh, const char* path, const char* name) {
     Importer::Info info;
     info.cb = nullptr;
     info.numVertices = 0;
@@ -50,6 +50,7 @@ int importObj(Nemra& mesh, const char* path) {
     info.numFaces = 0;
     info.numTexCoords = 0;
     info.numNormals = 0;
+    info.nameForMaterials = name;
     int status = NStatusOk;
     try {
         // The counting pass, which Open would run itself for a mask of 0
@@ -74,14 +75,14 @@ int importObj(Nemra& mesh, const char* path) {
 
 } // namespace
 
-int readObj(Nemra& mesh, const char* path) {
+int readObj(Nemra& mesh, const char* path, const char* name) {
     mesh.Clear();
     uint64_t size = 0;
     int status = checkReadableFile(path, size);
     if (status == NStatusOk && size > kMaxObjBytes)
         status = NStatusTooLarge;
     if (status == NStatusOk)
-        status = importObj(mesh, path);
+        status = importObj(mesh, path, name);
     if (status != NStatusOk)
         mesh.Clear();
     return status;

@@ -24,7 +24,7 @@ int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
         // The STL importer gathers equal corners into one vertex as it reads.
         merge = NVertexMerge::Done;
     } else if (pathEndsWith(name, "obj"))
-        result = readObj(mesh, readPath);
+        result = readObj(mesh, readPath, name);
     else if (pathEndsWith(name, "ply"))
         result = readPly(mesh, readPath);
     else if (pathEndsWith(name, "off"))

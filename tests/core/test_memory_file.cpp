@@ -3,9 +3,12 @@
 // older file of its name, a copy that cannot be written must say so, and
 // nothing may stay open once the bytes are let go.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 
 #include "NMemoryFile.h"
@@ -19,6 +22,41 @@ namespace {
 const unsigned char* bytesOf(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
+
+// The names of the files opened in a folder while it is watched. The kernel
+// queues an opening before the open returns: once the work is done, every
+// one is there to read.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const std::string& folder)
+        : m_iFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(m_iFd, folder.c_str(), IN_OPEN);
+    }
+    ~OpenedFiles() { close(m_iFd); }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    bool watching() const { return m_iFd >= 0; }
+
+    // The files opened since the last call.
+    std::set<std::string> take() {
+        std::set<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(m_iFd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0)
+                    names.insert(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_iFd;
+};
 
 } // namespace
 
@@ -107,5 +145,44 @@ TEST(MemoryFile, HoldsAFileReadInsideTheKernel) {
             }
         }
         EXPECT_EQ(openDescriptors(), descriptors) << c.what;
+    }
+}
+
+// An OBJ read from memory looks for its material libraries where the same
+// file read from its cache copy does: beside the copy, both the one it names
+// and the one named after the file.
+TEST(MemoryFile, AnObjFindsItsMaterialLibrariesBesideItsCopy) {
+    TempDir dir;
+    writeFile(dir.file("named.mtl"), "newmtl red\nKd 1 0 0\n");
+    writeFile(dir.file("0.mtl"), "newmtl red\nKd 1 0 0\n");
+    const std::string faces = "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* library;
+    } cases[] = {
+        {"the library it names", "mtllib named.mtl\n" + faces, "named.mtl"},
+        {"the library named after the file", faces, "0.mtl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string copy = dir.file("0.obj");
+        writeFile(copy, c.text);
+        OpenedFiles opened(dir.path());
+        ASSERT_TRUE(opened.watching());
+
+        Nemra fromCopy;
+        ASSERT_EQ(loadMesh(fromCopy, copy.c_str()), NStatusOk);
+        const std::set<std::string> byTheCopy = opened.take();
+        EXPECT_EQ(byTheCopy.count(c.library), 1u);
+
+        NMemoryFile memory;
+        ASSERT_TRUE(memory.hold(bytesOf(c.text), c.text.size()));
+        Nemra fromMemory;
+        ASSERT_EQ(loadMesh(fromMemory, memory.path().c_str(), copy.c_str()), NStatusOk);
+        std::set<std::string> byMemory = opened.take();
+        byMemory.insert("0.obj"); // the one file the memory road does not open
+        EXPECT_EQ(byMemory, byTheCopy);
+        EXPECT_EQ(fromMemory.fn, fromCopy.fn);
     }
 }
