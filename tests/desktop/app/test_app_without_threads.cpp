@@ -4,15 +4,11 @@
 // std::system_error ends the viewer.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
-#include <system_error>
-#include <thread>
 
+#include "ChildProcess.h"
 #include "NStatus.h"
 #include "NemraFilePrefetch.h"
 #include "NemraMeshLoader.h"
@@ -26,41 +22,17 @@ TEST(WorkersWithoutThreads, TheLoaderLoadsHereAndTheReadAheadLeavesTheReadToTheC
     writeFile(file, cube);
     chmod(file.c_str(), 0644);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Root is not held to the process limit: an ordinary user is.
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(10);
-        const rlimit one = {1, 1};
-        if (setrlimit(RLIMIT_NPROC, &one) != 0)
-            _exit(11);
-        try {
-            std::thread probe([] {});
-            probe.join();
-            _exit(12);
-        } catch (const std::system_error&) {
-        }
-        try {
-            NemraMeshLoader copied(dir.file("0.stl"), plat::Bytes(cube.begin(), cube.end()));
-            if (!copied.finished() || copied.writeStatus() != NStatusOk ||
-                copied.status() != NStatusOk || copied.mesh().fn != 12)
-                _exit(14);
-            NemraFilePrefetch ahead(file);
-            NemraFileBytes bytes;
-            int status = -1;
-            if (ahead.take(file, bytes, status))
-                _exit(15);
-        } catch (...) {
-            _exit(16);
-        }
-        _exit(0);
-    }
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0)
-        << "10, 11: no ordinary user with a limit; 12: threads still start; 14: the copy "
-           "and load; 15: the read-ahead handed bytes over; 16: an exception";
+    const int code = runInChild(withoutThreads, [&] {
+        NemraMeshLoader copied(dir.file("0.stl"), plat::Bytes(cube.begin(), cube.end()));
+        if (!copied.finished() || copied.writeStatus() != NStatusOk ||
+            copied.status() != NStatusOk || copied.mesh().fn != 12)
+            return 1;
+        NemraFilePrefetch ahead(file);
+        NemraFileBytes bytes;
+        int status = -1;
+        return ahead.take(file, bytes, status) ? 2 : 0;
+    });
+    EXPECT_EQ(code, 0) << describeChildCode(code)
+                       << " (1: the copy and load; 2: the read-ahead handed bytes over)";
     EXPECT_TRUE(readFile(dir.file("0.stl")) == cube) << "the copy is not the bytes";
 }

@@ -1,0 +1,76 @@
+// Work in parts where some or all of the threads cannot be started: every
+// part runs once, those without a thread on the calling thread, and the
+// result is the one of a run with a thread a part.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "NParallel.h"
+
+namespace {
+
+// Starts the first `threads` threads asked for, then fails as the system
+// does when it has no more.
+struct FailingStart {
+    size_t threads;
+    mutable size_t asked = 0;
+    template <class Work> std::thread operator()(Work&& work) const {
+        if (asked++ >= threads)
+            throw std::system_error(EAGAIN, std::generic_category());
+        return std::thread(std::forward<Work>(work));
+    }
+};
+
+// A sum over a range cut into parts, one slot a part.
+struct Outcome {
+    std::vector<long long> sums;
+    std::vector<int> runs;
+    std::vector<std::thread::id> threads;
+};
+
+template <class Start> Outcome sumInParts(size_t parts, const Start& start) {
+    constexpr long long kEach = 10000;
+    Outcome o;
+    o.sums.assign(parts, 0);
+    o.runs.assign(parts, 0);
+    o.threads.assign(parts, std::thread::id());
+    std::mutex mutex;
+    runInParts(
+        parts,
+        [&](size_t p) {
+            long long sum = 0;
+            for (long long i = p * kEach; i < (long long)(p + 1) * kEach; ++i)
+                sum += i * i % 7919;
+            std::lock_guard<std::mutex> lock(mutex);
+            o.sums[p] += sum;
+            ++o.runs[p];
+            o.threads[p] = std::this_thread::get_id();
+        },
+        start);
+    return o;
+}
+
+} // namespace
+
+TEST(RunInParts, PartsWithoutAThreadRunOnTheCallingThreadWithTheSameResult) {
+    constexpr size_t kParts = 6;
+    const Outcome whole = sumInParts(kParts, NStartThread());
+    for (size_t threads : {size_t(0), size_t(1), size_t(3), kParts - 1}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads to be had");
+        const Outcome o = sumInParts(kParts, FailingStart{threads});
+        EXPECT_EQ(o.sums, whole.sums);
+        EXPECT_EQ(o.runs, std::vector<int>(kParts, 1));
+        size_t here = 0;
+        for (const std::thread::id& id : o.threads)
+            here += id == std::this_thread::get_id();
+        // Part 0 and every part whose thread could not be started.
+        EXPECT_EQ(here, kParts - threads);
+    }
+    // No part at all, and a single part: nothing is started.
+    EXPECT_TRUE(sumInParts(0, FailingStart{0}).runs.empty());
+    EXPECT_EQ(sumInParts(1, FailingStart{0}).runs, std::vector<int>(1, 1));
+}

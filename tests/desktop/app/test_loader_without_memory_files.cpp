@@ -1,0 +1,75 @@
+// The mesh loader where no file in memory can be made (a kernel without
+// memfd_create): the copy is written first and read back from the disk. The
+// mesh, the copy and the statuses must be those of the road through memory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "MeshFingerprint.h"
+#include "NMemoryFile.h"
+#include "NStatus.h"
+#include "NemraMeshLoader.h"
+#include "TestFiles.h"
+
+namespace {
+
+struct Outcome {
+    int writeStatus = -1;
+    int status = -1;
+    uint64_t mesh = 0;
+    std::string copy;
+    bool operator==(const Outcome& o) const {
+        return writeStatus == o.writeStatus && status == o.status && mesh == o.mesh &&
+               copy == o.copy;
+    }
+};
+
+Outcome load(const std::string& target, const std::string& bytes) {
+    NemraMeshLoader loader(target, plat::Bytes(bytes.begin(), bytes.end()));
+    loader.wait();
+    Outcome o;
+    o.writeStatus = loader.writeStatus();
+    o.status = loader.status();
+    o.mesh = fingerprint(loader.mesh());
+    o.copy = access(target.c_str(), F_OK) == 0 ? readFile(target) : "(none)";
+    return o;
+}
+
+} // namespace
+
+TEST(LoaderWithoutMemoryFiles, TheCopyIsReadFromDiskAndGivesWhatMemoryGives) {
+    TempDir dir;
+    std::vector<Triangle> grid;
+    for (int x = 0; x < 40; ++x)
+        for (const Triangle& t : boxTriangles({float(x), 0, 0}, {x + 1.0f, 1, 1}))
+            grid.push_back(t);
+    const struct {
+        const char* what;
+        std::string name;
+        std::string bytes;
+    } cases[] = {
+        {"a binary STL", "0.stl", binaryStl(grid)},
+        {"an OBJ", "1.obj", objText(grid)},
+        {"a damaged STL", "2.stl", binaryStl(grid).substr(0, 300)},
+        {"a copy that cannot be written", "missing/3.stl", binaryStl(grid)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = dir.file(c.name);
+        const Outcome viaMemory = load(target, c.bytes);
+        unlink(target.c_str());
+        const int code = runInChild(withoutMemoryFiles, [&] {
+            NMemoryFile probe;
+            const std::string one = "x";
+            if (probe.hold(reinterpret_cast<const unsigned char*>(one.data()), one.size()))
+                return 1;
+            return load(target, c.bytes) == viaMemory ? 0 : 2;
+        });
+        EXPECT_EQ(code, 0) << describeChildCode(code)
+                           << " (1: the loader's file in memory is still made; 2: another "
+                              "outcome than through memory)";
+    }
+}
