@@ -63,19 +63,16 @@ bool linkFaceFace(Nemra& mesh, const NCancel* cancel) {
     Edges edges(new FaceEdge[n]);
     const NVertex* first = mesh.vert.empty() ? nullptr : &mesh.vert[0];
     size_t filled = 0;
-    for (size_t i = 0; i < mesh.face.size() && filled < n; ++i) {
-        if (stopAt(cancel, i))
-            return false;
-        const NFace& f = mesh.face[i];
-        if (f.IsD())
-            continue;
-        for (int z = 0; z < 3; ++z) {
+    const bool walked = forEachLive(mesh.face, cancel, [&](size_t i, const NFace& f) {
+        for (int z = 0; z < 3 && filled < n; ++z) {
             uint64_t a = uint64_t(f.cV(z) - first), b = uint64_t(f.cV((z + 1) % 3) - first);
             if (b < a)
                 std::swap(a, b);
             edges[filled++] = {(a << 32) | b, uint64_t(i) * 3 + uint64_t(z)};
         }
-    }
+    });
+    if (!walked)
+        return false;
     edges = sortEdges(std::move(edges), filled, cancel);
     if (!edges)
         return false;
@@ -139,12 +136,7 @@ bool countNonManifoldVertices(Nemra& mesh, int& count, const NCancel* cancel) {
     // faces (left out: their faces cannot form one fan).
     std::vector<int> faces(mesh.vert.size(), 0);
     std::vector<char> done(mesh.vert.size(), 0);
-    for (size_t i = 0; i < mesh.face.size(); ++i) {
-        if (stopAt(cancel, i))
-            return false;
-        const NFace& f = mesh.face[i];
-        if (f.IsD())
-            continue;
+    const bool counted = forEachLive(mesh.face, cancel, [&](size_t, const NFace& f) {
         for (int z = 0; z < 3; ++z) {
             ++faces[index(f.cV(z))];
             if (!vcg::face::IsManifold(f, z)) {
@@ -152,16 +144,13 @@ bool countNonManifoldVertices(Nemra& mesh, int& count, const NCancel* cancel) {
                 done[index(f.cV((z + 1) % 3))] = 1;
             }
         }
-    }
+    });
+    if (!counted)
+        return false;
     // Each other vertex, at the first face met on it: the fan reached from
     // there through the links must hold all its faces.
     int found = 0;
-    for (size_t i = 0; i < mesh.face.size(); ++i) {
-        if (stopAt(cancel, i))
-            return false;
-        NFace& f = mesh.face[i];
-        if (f.IsD())
-            continue;
+    const bool walked = forEachLive(mesh.face, cancel, [&](size_t, NFace& f) {
         for (int z = 0; z < 3; ++z) {
             const size_t v = index(f.cV(z));
             if (done[v])
@@ -171,7 +160,9 @@ bool countNonManifoldVertices(Nemra& mesh, int& count, const NCancel* cancel) {
             if (pos.NumberOfIncidentFaces() != faces[v])
                 ++found;
         }
-    }
+    });
+    if (!walked)
+        return false;
     count = found;
     return true;
 }

@@ -4,8 +4,24 @@
 // wanted stops at once even on millions of faces.
 #pragma once
 
+#include <cstddef>
+
 #include "NCancel.h"
 #include "Nemra.h"
+
+// Calls visit(i, element) for every live element of the container (the
+// mesh's vert or face), in memory order, checking the cancel every few
+// thousand elements. False when cancelled: the walk stopped there.
+template <class Container, class Visit>
+bool forEachLive(Container& elements, const NCancel* cancel, const Visit& visit) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (stopAt(cancel, i))
+            return false;
+        if (!elements[i].IsD())
+            visit(i, elements[i]);
+    }
+    return true;
+}
 
 // Links every live face to its neighbours across each edge (a ring of faces
 // around an edge of more than two, in the faces' memory order); an edge of

@@ -36,23 +36,19 @@ bool firstOfRing(NFace& f, int z) {
 
 // Area and signed volume (divergence theorem), summed in double precision
 // about the box's centre: single-precision sums over millions of faces lose
-// several digits.
-// False when stopped unfinished at a cancel's check.
+// several digits. False when cancelled, the sums unfinished.
 bool measureSurface(const Nemra& mesh, const vcg::Point3d& centre, NMeshFacts& facts,
                     const NCancel* cancel) {
     double area = 0, volume = 0;
-    for (size_t i = 0; i < mesh.face.size(); ++i) {
-        if (stopAt(cancel, i))
-            return false;
-        const NFace& f = mesh.face[i];
-        if (f.IsD())
-            continue;
+    const bool walked = forEachLive(mesh.face, cancel, [&](size_t, const NFace& f) {
         const vcg::Point3d a = widened(f.cV(0)->cP()) - centre;
         const vcg::Point3d b = widened(f.cV(1)->cP()) - centre;
         const vcg::Point3d c = widened(f.cV(2)->cP()) - centre;
         area += ((b - a) ^ (c - a)).Norm();
         volume += a * (b ^ c);
-    }
+    });
+    if (!walked)
+        return false;
     facts.area = area / 2;
     facts.volume = volume / 6;
     return true;
@@ -65,28 +61,17 @@ NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems, const NCancel*
     facts.vertices = mesh.vn;
     facts.faces = mesh.fn;
     facts.droppedFaces = static_cast<int>(mesh.face.size()) - mesh.fn;
-    for (size_t i = 0; i < mesh.vert.size(); ++i) {
-        if (stopAt(cancel, i))
-            return facts;
-        if (!mesh.vert[i].IsD())
-            facts.box.Add(widened(mesh.vert[i].cP()));
-    }
+    if (!forEachLive(mesh.vert, cancel,
+                     [&](size_t, const NVertex& v) { facts.box.Add(widened(v.cP())); }))
+        return facts;
     if (problems)
         *problems = NMeshProblems();
     if (mesh.fn == 0)
         return facts;
 
-    if (!measureSurface(mesh, facts.box.Center(), facts, cancel) || (cancel && cancel->stopNow()))
+    if (!measureSurface(mesh, facts.box.Center(), facts, cancel) || !linkFaceFace(mesh, cancel))
         return facts;
-
-    if (!linkFaceFace(mesh, cancel))
-        return facts;
-    for (size_t i = 0; i < mesh.face.size(); ++i) {
-        if (stopAt(cancel, i))
-            return facts;
-        NFace& f = mesh.face[i];
-        if (f.IsD())
-            continue;
+    const bool walked = forEachLive(mesh.face, cancel, [&](size_t, NFace& f) {
         for (int z = 0; z < 3; ++z) {
             if (vcg::face::IsBorder(f, z)) {
                 ++facts.boundaryEdges;
@@ -103,8 +88,8 @@ NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems, const NCancel*
                 facts.oriented = false;
             }
         }
-    }
-    if (countComponents(mesh, facts.components, cancel))
+    });
+    if (walked && countComponents(mesh, facts.components, cancel))
         countNonManifoldVertices(mesh, facts.nonManifoldVertices, cancel);
     return facts;
 }
@@ -128,24 +113,16 @@ void copyLiveMesh(const Nemra& from, Nemra& to, const NCancel* cancel) {
     }
     std::vector<int> index(from.vert.size(), -1);
     int next = 0;
-    for (size_t i = 0; i < from.vert.size(); ++i) {
-        if (stopAt(cancel, i))
-            return;
-        if (from.vert[i].IsD())
-            continue;
-        to.vert[next].P() = from.vert[i].cP();
+    const bool copied = forEachLive(from.vert, cancel, [&](size_t i, const NVertex& v) {
+        to.vert[next].P() = v.cP();
         index[i] = next++;
-    }
+    });
     size_t at = 0;
-    for (size_t i = 0; i < from.face.size(); ++i) {
-        if (stopAt(cancel, i))
-            return;
-        const NFace& f = from.face[i];
-        if (f.IsD())
-            continue;
-        for (int j = 0; j < 3; ++j)
-            to.face[at].V(j) = &to.vert[index[f.cV(j) - &from.vert[0]]];
-        ++at;
-    }
+    if (!copied || !forEachLive(from.face, cancel, [&](size_t, const NFace& f) {
+            for (int j = 0; j < 3; ++j)
+                to.face[at].V(j) = &to.vert[index[f.cV(j) - &from.vert[0]]];
+            ++at;
+        }))
+        return;
     to.bbox = from.bbox;
 }
