@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,13 +52,7 @@ TEST(ThreeMfSaving, ThePackageHoldsTheLiveVerticesAndFaces) {
     TempDir dir;
     // The cube as an OBJ of three vertices a facet: the merge leaves 28
     // deleted vertices, which the package must not hold.
-    std::ostringstream soup;
-    for (const Triangle& t : cubeTriangles())
-        for (const auto& c : t)
-            soup << "v " << c[0] << " " << c[1] << " " << c[2] << "\n";
-    for (int i = 0; i < 12; ++i)
-        soup << "f " << 3 * i + 1 << " " << 3 * i + 2 << " " << 3 * i + 3 << "\n";
-    writeFile(dir.file("soup.obj"), soup.str());
+    writeFile(dir.file("soup.obj"), objText(cubeTriangles()));
     NObject object;
     ASSERT_EQ(object.load(dir.file("soup.obj").c_str()), NStatusOk);
     ASSERT_EQ(object.save(dir.file("cube.3mf").c_str()), NStatusOk);

@@ -5,15 +5,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "NObject.h"
 #include "NStatus.h"
 #include "TestFiles.h"
@@ -101,13 +100,7 @@ TEST_F(Saving, AsciiStlReadsBackAsTheSameMesh) {
 TEST_F(Saving, ObjRenumbersTheVerticesLeftAfterTheMerge) {
     // The cube as an OBJ of three vertices a facet: 36 vertices in the
     // container, 28 of them deleted by the merge.
-    std::ostringstream soup;
-    for (const Triangle& t : cubeTriangles())
-        for (const auto& c : t)
-            soup << "v " << c[0] << " " << c[1] << " " << c[2] << "\n";
-    for (int i = 0; i < 12; ++i)
-        soup << "f " << 3 * i + 1 << " " << 3 * i + 2 << " " << 3 * i + 3 << "\n";
-    writeFile(m_oDir.file("soup.obj"), soup.str());
+    writeFile(m_oDir.file("soup.obj"), objText(cubeTriangles()));
     ASSERT_EQ(m_oObject.load(m_oDir.file("soup.obj").c_str()), NStatusOk);
     ASSERT_EQ(m_oObject.m_oMesh.vert.size(), 36u);
     ASSERT_EQ(m_oObject.m_oMesh.vn, 8);
@@ -147,13 +140,7 @@ TEST_F(Saving, ObjRenumbersTheVerticesLeftAfterTheMerge) {
 TEST_F(Saving, EveryTypeReadsBackAsTheSameMeshAfterTheMerge) {
     // The cube as an OBJ of three vertices a facet: the merge leaves 28
     // deleted vertices in the container, which no writer may count.
-    std::ostringstream soup;
-    for (const Triangle& t : cubeTriangles())
-        for (const auto& c : t)
-            soup << "v " << c[0] << " " << c[1] << " " << c[2] << "\n";
-    for (int i = 0; i < 12; ++i)
-        soup << "f " << 3 * i + 1 << " " << 3 * i + 2 << " " << 3 * i + 3 << "\n";
-    writeFile(m_oDir.file("soup.obj"), soup.str());
+    writeFile(m_oDir.file("soup.obj"), objText(cubeTriangles()));
     ASSERT_EQ(m_oObject.load(m_oDir.file("soup.obj").c_str()), NStatusOk);
     ASSERT_EQ(m_oObject.m_oMesh.vert.size(), 36u);
 
@@ -249,22 +236,14 @@ TEST_F(Saving, FailuresLoseNothingAndLeaveNothingBehind) {
         {locked + "/model.obj", NStatusNotWritable},
     };
     // Root writes into any folder: save as an ordinary user in a child.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(100);
+    const int code = runInChild(asOrdinaryUser, [&] {
         for (size_t i = 0; i < cases.size(); ++i) {
             if (m_oObject.save(cases[i].path.c_str()) != cases[i].status)
-                _exit(static_cast<int>(1 + i));
+                return static_cast<int>(1 + i);
         }
-        _exit(0);
-    }
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    const int code = WEXITSTATUS(wstatus);
-    EXPECT_EQ(code, 0) << (code >= 1 && code <= 4 ? cases[code - 1].path : "could not drop root");
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code >= 1 && code <= 4 ? cases[code - 1].path : describeChildCode(code));
 
     EXPECT_EQ(readFile(locked + "/model.stl"), old);
     chmod(locked.c_str(), 0700);
@@ -275,25 +254,33 @@ TEST_F(Saving, FailuresLoseNothingAndLeaveNothingBehind) {
 TEST_F(Saving, FullDiskKeepsTheOldFile) {
     // A file-size limit stands in for a full disk: the writer's writes fail
     // part-way (EFBIG), as they would with ENOSPC. Run in a child so that the
-    // limit does not reach the rest of the tests.
-    const std::string path = m_oDir.file("big.stl");
+    // limit does not reach the rest of the tests. A row of boxes, so that
+    // every type's file is well beyond the limit.
+    std::vector<Triangle> boxes;
+    for (int x = 0; x < 60; ++x)
+        for (const Triangle& t : boxTriangles({x * 2.0f, 0, 0}, {x * 2.0f + 1, 1, 1}))
+            boxes.push_back(t);
+    writeFile(m_oDir.file("boxes.stl"), binaryStl(boxes));
+    ASSERT_EQ(m_oObject.load(m_oDir.file("boxes.stl").c_str()), NStatusOk);
     const std::string old(500, 'o');
-    writeFile(path, old);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {1000, 1000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const int status = m_oObject.save(path.c_str());
-        _exit(status == NStatusDiskFull ? 0 : 10 + status);
+    for (const char* name : {"big.stl", "big.obj", "big.ply", "big.off", "big.3mf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = m_oDir.file(name);
+        writeFile(path, old);
+        const auto limited = [] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit = {1000, 1000};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : int(kChildSetUpFailed);
+        };
+        const int code = runInChild(limited, [&] {
+            const int status = m_oObject.save(path.c_str());
+            return status == NStatusDiskFull ? 0 : 10 + status;
+        });
+        EXPECT_EQ(code, 0) << describeChildCode(code) << " (10 + the save's status)";
+        EXPECT_EQ(readFile(path), old);
+        unlink(path.c_str());
+        EXPECT_EQ(m_oDir.entries(), (std::vector<std::string>{"boxes.stl", "cube.stl"}));
     }
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "save gave status " << WEXITSTATUS(wstatus) - 10;
-    EXPECT_EQ(readFile(path), old);
-    EXPECT_EQ(m_oDir.entries(), (std::vector<std::string>{"big.stl", "cube.stl"}));
 }
 
 TEST_F(Saving, SavingChangesNothingInTheMesh) {
@@ -358,19 +345,12 @@ TEST_F(Saving, ALinkIntoAFolderWithoutWritePermissionSaysSo) {
     ASSERT_EQ(symlink("locked/new.stl", m_oDir.file("new.stl").c_str()), 0);
 
     // Root writes into any folder: save as an ordinary user in a child.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(100);
+    const int code = runInChild(asOrdinaryUser, [&] {
         const int existing = m_oObject.save(m_oDir.file("link.stl").c_str());
         const int made = m_oObject.save(m_oDir.file("new.stl").c_str());
-        _exit(existing != NStatusNotWritable ? 1 : made != NStatusNotWritable ? 2 : 0);
-    }
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+        return existing != NStatusNotWritable ? 1 : made != NStatusNotWritable ? 2 : 0;
+    });
+    EXPECT_EQ(code, 0) << describeChildCode(code) << " (1: the link; 2: the new file)";
     EXPECT_EQ(readFile(locked + "/model.stl"), "old content\n");
     chmod(locked.c_str(), 0755);
     EXPECT_EQ(folderEntries(locked), std::vector<std::string>{"model.stl"});

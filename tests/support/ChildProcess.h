@@ -64,10 +64,18 @@ inline int runInChild(const std::function<int()>& setUp, const std::function<int
     return WEXITSTATUS(wstatus);
 }
 
+// A set-up: a child run by root becomes an ordinary user, whom permissions
+// and limits hold.
+inline int asOrdinaryUser() {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        return kChildSetUpFailed;
+    return 0;
+}
+
 // A set-up: the child becomes an ordinary user (root is not held to the
 // process limit) at a limit of one process, and shows that no thread starts.
 inline int withoutThreads() {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    if (asOrdinaryUser() != 0)
         return kChildSetUpFailed;
     const rlimit one = {1, 1};
     if (setrlimit(RLIMIT_NPROC, &one) != 0)
