@@ -21,17 +21,6 @@
 
 namespace {
 
-std::vector<Triangle> reversed(std::vector<Triangle> triangles) {
-    for (Triangle& t : triangles)
-        std::swap(t[1], t[2]);
-    return triangles;
-}
-
-std::vector<Triangle> joined(std::vector<Triangle> a, const std::vector<Triangle>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::vector<Triangle> cubeAt(float x, float h = 0.5f) {
     return boxTriangles({x - h, -h, -h}, {x + h, h, h});
 }

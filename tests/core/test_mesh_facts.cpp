@@ -17,27 +17,6 @@
 
 namespace {
 
-std::vector<Triangle> moved(std::vector<Triangle> triangles, float dx, float dy, float dz) {
-    for (Triangle& t : triangles)
-        for (auto& corner : t) {
-            corner[0] += dx;
-            corner[1] += dy;
-            corner[2] += dz;
-        }
-    return triangles;
-}
-
-std::vector<Triangle> reversed(std::vector<Triangle> triangles) {
-    for (Triangle& t : triangles)
-        std::swap(t[1], t[2]);
-    return triangles;
-}
-
-std::vector<Triangle> joined(std::vector<Triangle> a, const std::vector<Triangle>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 struct Expected {
     int vertices, faces, dropped;
     double area, volume;

@@ -256,11 +256,7 @@ TEST_F(Saving, FullDiskKeepsTheOldFile) {
     // part-way (EFBIG), as they would with ENOSPC. Run in a child so that the
     // limit does not reach the rest of the tests. A row of boxes, so that
     // every type's file is well beyond the limit.
-    std::vector<Triangle> boxes;
-    for (int x = 0; x < 60; ++x)
-        for (const Triangle& t : boxTriangles({x * 2.0f, 0, 0}, {x * 2.0f + 1, 1, 1}))
-            boxes.push_back(t);
-    writeFile(m_oDir.file("boxes.stl"), binaryStl(boxes));
+    writeFile(m_oDir.file("boxes.stl"), binaryStl(boxRow(60)));
     ASSERT_EQ(m_oObject.load(m_oDir.file("boxes.stl").c_str()), NStatusOk);
     const std::string old(500, 'o');
     for (const char* name : {"big.stl", "big.obj", "big.ply", "big.off", "big.3mf"}) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
@@ -143,4 +144,32 @@ std::vector<Triangle> boxTriangles(const std::array<float, 3>& lo, const std::ar
             for (int c = 0; c < 3; ++c)
                 corner[c] = corner[c] < 0 ? lo[c] : hi[c];
     return box;
+}
+
+std::vector<Triangle> moved(std::vector<Triangle> triangles, float dx, float dy, float dz) {
+    for (Triangle& t : triangles)
+        for (auto& corner : t) {
+            corner[0] += dx;
+            corner[1] += dy;
+            corner[2] += dz;
+        }
+    return triangles;
+}
+
+std::vector<Triangle> reversed(std::vector<Triangle> triangles) {
+    for (Triangle& t : triangles)
+        std::swap(t[1], t[2]);
+    return triangles;
+}
+
+std::vector<Triangle> joined(std::vector<Triangle> a, const std::vector<Triangle>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Triangle> boxRow(int n) {
+    std::vector<Triangle> row;
+    for (int x = 0; x < n; ++x)
+        row = joined(std::move(row), boxTriangles({x * 2.0f, 0, 0}, {x * 2.0f + 1, 1, 1}));
+    return row;
 }

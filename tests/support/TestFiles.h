@@ -48,6 +48,14 @@ std::vector<Triangle> boxTriangles(const std::array<float, 3>& lo, const std::ar
 // The facets as an OBJ file's text: three vertices and one face each.
 std::string objText(const std::vector<Triangle>& triangles);
 
+// The triangles moved by (dx, dy, dz); turned over (each one's winding
+// reversed); a followed by b.
+std::vector<Triangle> moved(std::vector<Triangle> triangles, float dx, float dy, float dz);
+std::vector<Triangle> reversed(std::vector<Triangle> triangles);
+std::vector<Triangle> joined(std::vector<Triangle> a, const std::vector<Triangle>& b);
+// n unit boxes in a row along x, one apart: a mesh of n pieces, 12n faces.
+std::vector<Triangle> boxRow(int n);
+
 // Path of a file in tests/data.
 std::string testData(const std::string& name);
 

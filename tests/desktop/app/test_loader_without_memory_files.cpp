@@ -42,10 +42,7 @@ Outcome load(const std::string& target, const std::string& bytes) {
 
 TEST(LoaderWithoutMemoryFiles, TheCopyIsReadFromDiskAndGivesWhatMemoryGives) {
     TempDir dir;
-    std::vector<Triangle> grid;
-    for (int x = 0; x < 40; ++x)
-        for (const Triangle& t : boxTriangles({float(x), 0, 0}, {x + 1.0f, 1, 1}))
-            grid.push_back(t);
+    const std::vector<Triangle> grid = boxRow(40);
     const struct {
         const char* what;
         std::string name;
