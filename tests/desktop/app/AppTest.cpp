@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -338,4 +339,13 @@ void closeMessages(AppSession& app) {
     for (QMessageBox* box : messages(app))
         box->button(QMessageBox::Ok)->click();
     waitFor([&] { return messages(app).empty(); });
+}
+
+bool xdotool(const QStringList& args) {
+    return QProcess::execute("xdotool", args) == 0;
+}
+
+QStringList at(AppSession& app, QPoint local) {
+    const QPoint global = surfaceWindow(app.view)->mapToGlobal(local);
+    return {QString::number(global.x()), QString::number(global.y())};
 }

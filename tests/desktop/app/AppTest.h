@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -106,6 +107,13 @@ bool showsWideBox(const QImage& image);
 // picture in two grabs in a row. The last grab is kept in image.
 bool waitForPicture(AppSession& app, const std::function<bool(const QImage&)>& condition,
                     QImage& image);
+
+// ---- Input from outside, as the user gives it ----
+
+// Runs xdotool with the arguments; true when it succeeded.
+bool xdotool(const QStringList& args);
+// The view's point in the screen's coordinates, for xdotool.
+QStringList at(AppSession& app, QPoint local);
 
 // ---- Menus ----
 

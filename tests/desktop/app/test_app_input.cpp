@@ -6,16 +6,6 @@
 
 namespace {
 
-bool xdotool(const QStringList& args) {
-    return QProcess::execute("xdotool", args) == 0;
-}
-
-// The view's point in the screen's coordinates, for xdotool.
-QStringList at(AppSession& app, QPoint local) {
-    const QPoint global = surfaceWindow(app.view)->mapToGlobal(local);
-    return {QString::number(global.x()), QString::number(global.y())};
-}
-
 bool steadyAndLit(const QImage& image) {
     return orangeArea(image).count > 100;
 }
