@@ -46,9 +46,10 @@ struct NMeshProblems {
 };
 
 // Computes the facts of the mesh, and the problem edges when asked. Builds
-// the face-face adjacency, which must not be used elsewhere meanwhile. Needs no OpenGL context. With a cancel, checks
-// it every few thousand faces and between the steps: once it is requested,
-// returns at the next check with the facts (and problems) unfinished.
+// the face-face adjacency, which must not be used elsewhere meanwhile. Needs
+// no OpenGL context. With a cancel, checks it every few thousand elements:
+// once it is requested, returns at the next check with the facts (and
+// problems) unfinished.
 NMeshFacts computeMeshFacts(Nemra& mesh, NMeshProblems* problems = nullptr,
                             const NCancel* cancel = nullptr);
 
