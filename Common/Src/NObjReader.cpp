@@ -7,11 +7,9 @@
 #include <wrap/io_trimesh/import_obj.h>
 
 #include <climits>
-#include <new>
-#include <stdexcept>
 #include <string>
 
-#include "NFileCheck.h"
+#include "NImportedMesh.h"
 #include "NStatus.h"
 
 namespace {
@@ -42,6 +40,18 @@ int statusOf(int rc) {
     return NStatusDamaged;
 }
 
+// Drops the material attributes when the import ends, however it ends.
+class MaterialAttributesDropped {
+public:
+    explicit MaterialAttributesDropped(Nemra& mesh) : m_rMesh(mesh) {}
+    ~MaterialAttributesDropped() { dropMaterialAttributes(m_rMesh); }
+    MaterialAttributesDropped(const MaterialAttributesDropped&) = delete;
+    MaterialAttributesDropped& operator=(const MaterialAttributesDropped&) = delete;
+
+private:
+    Nemra& m_rMesh;
+};
+
 int importObj(Nemra& mesh, const char* path, const char* name) {
     Importer::Info info;
     info.cb = nullptr;
@@ -51,39 +61,28 @@ int importObj(Nemra& mesh, const char* path, const char* name) {
     info.numTexCoords = 0;
     info.numNormals = 0;
     info.nameForMaterials = name;
-    int status = NStatusOk;
-    try {
-        // The counting pass, which Open would run itself for a mask of 0
-        // ("decide from the file"); then only positions, faces and the
-        // vertices' colours (`v x y z r g b`) are asked for: the mesh could
-        // take vertex normals too, but every normal is computed afresh after
-        // the read.
-        if (!Importer::LoadMask(path, info))
-            return NStatusCantOpen;
-        const int colours = info.mask & vcg::tri::io::Mask::IOM_VERTCOLOR;
-        info.mask = vcg::tri::io::Mask::IOM_VERTCOORD | vcg::tri::io::Mask::IOM_FACEINDEX | colours;
-        status = statusOf(Importer::Open(mesh, path, info));
-        mesh.fileColours = colours != 0;
-    } catch (const std::bad_alloc&) {
-        status = NStatusOutOfMemory;
-    } catch (const std::length_error&) {
-        status = NStatusTooLarge;
-    }
-    dropMaterialAttributes(mesh);
+    const MaterialAttributesDropped dropped(mesh);
+    // The counting pass, which Open would run itself for a mask of 0
+    // ("decide from the file"); then only positions, faces and the
+    // vertices' colours (`v x y z r g b`) are asked for: the mesh could
+    // take vertex normals too, but every normal is computed afresh after
+    // the read.
+    if (!Importer::LoadMask(path, info))
+        return NStatusCantOpen;
+    const int colours = info.mask & vcg::tri::io::Mask::IOM_VERTCOLOR;
+    info.mask = vcg::tri::io::Mask::IOM_VERTCOORD | vcg::tri::io::Mask::IOM_FACEINDEX | colours;
+    const int status = statusOf(Importer::Open(mesh, path, info));
+    mesh.fileColours = colours != 0;
     return status;
 }
 
 } // namespace
 
 int readObj(Nemra& mesh, const char* path, const char* name) {
-    mesh.Clear();
-    uint64_t size = 0;
-    int status = checkReadableFile(path, size);
-    if (status == NStatusOk && size > kMaxObjBytes)
-        status = NStatusTooLarge;
-    if (status == NStatusOk)
-        status = importObj(mesh, path, name);
-    if (status != NStatusOk)
-        mesh.Clear();
-    return status;
+    return readGuarded(
+        mesh, path,
+        [](const char*, uint64_t size) {
+            return size > kMaxObjBytes ? NStatusTooLarge : NStatusOk;
+        },
+        [&] { return importObj(mesh, path, name); }, NImportTail::AsImported);
 }

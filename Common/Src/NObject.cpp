@@ -125,8 +125,9 @@ void putColour(unsigned char* at, const vcg::Color4b& c) {
 }
 
 // The colours beside the arrays of Points, Flat and Smooth: each corner's
-// vertex colour, in the order fillFaceRange writes the corners; for a mesh
-// without faces, each live vertex's.
+// colour from the file's face colours where it has them, else its vertex's,
+// in the order fillFaceRange writes the corners; for a mesh without faces,
+// each live vertex's.
 void fillColours(const Nemra& mesh, bool cloud, unsigned char* out) {
     if (cloud) {
         for (const NVertex& vertex : mesh.vert)
@@ -136,11 +137,13 @@ void fillColours(const Nemra& mesh, bool cloud, unsigned char* out) {
             }
         return;
     }
-    for (const NFace& f : mesh.face) {
+    const bool corners = !mesh.cornerColours.empty();
+    for (size_t i = 0; i < mesh.face.size(); ++i) {
+        const NFace& f = mesh.face[i];
         if (f.IsD())
             continue;
         for (int j = 0; j < 3; ++j)
-            putColour(out + 4 * j, f.cV(j)->cC());
+            putColour(out + 4 * j, corners ? mesh.cornerColours[3 * i + j] : f.cV(j)->cC());
         out += 12;
     }
 }
@@ -296,6 +299,9 @@ int NObject::buildColours() {
     if (!showsFileColours() || !shown || !m_fVertexes)
         return NStatusOk;
     const bool cloud = m_eRenderMode == Points && m_oMesh.fn <= 0;
+    // A point cloud has only vertex colours to show.
+    if (cloud && !m_oMesh.fileColours)
+        return NStatusOk;
     const size_t corners = cloud ? m_nPoints : 3 * size_t(m_oMesh.fn < 0 ? 0 : m_oMesh.fn);
     m_ucColours.reset(new (std::nothrow) unsigned char[4 * corners]);
     if (!m_ucColours)

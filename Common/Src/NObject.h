@@ -33,13 +33,16 @@ public:
     // edges are then not drawn, and stay asked for.
     int setShowEdges(bool on);
 
-    // Draws the file's vertex colours instead of m_oColor in Points, Flat
-    // and Smooth, for a mesh that has them (Nemra::fileColours); Box and
+    // Draws the file's colours instead of m_oColor in Points, Flat and
+    // Smooth, for a mesh that has them (Nemra::hasFileColours): its face
+    // colours on every corner of the face where it has them, else its
+    // vertex colours; Points draws the corners of the faces, so in the same
+    // colours, and a mesh without faces in its vertex colours only. Box and
     // Wire stay in m_oColor. Returns NStatusOk, or NStatusOutOfMemory when
     // the colour array cannot be had; m_oColor is then drawn.
     int setFileColours(bool on);
     // Whether colours are asked for and the mesh has them.
-    bool showsFileColours() const { return m_bFileColours && m_oMesh.fileColours; }
+    bool showsFileColours() const { return m_bFileColours && m_oMesh.hasFileColours(); }
 
     // Draws with the current OpenGL context; the model-view matrix must be the
     // current matrix. Placed at m_oPos, turned by m_oRot (degrees about x,

@@ -1,12 +1,10 @@
 #include "NMeshReaders.h"
 
 #include <climits>
-#include <new>
-#include <stdexcept>
+#include <string>
 
 #include <wrap/io_trimesh/import_off.h>
 
-#include "NFileCheck.h"
 #include "NImportedMesh.h"
 #include "NStatus.h"
 
@@ -18,35 +16,56 @@ using Importer = vcg::tri::io::ImporterOFF<Nemra>;
 // could overflow.
 constexpr uint64_t kMaxOffBytes = INT_MAX;
 
-int importOff(Nemra& mesh, const char* path) {
-    int mask = 0;
-    int rc = Importer::NoError;
-    try {
-        rc = Importer::Open(mesh, path, mask, nullptr);
-        mesh.fileColours = (mask & vcg::tri::io::Mask::IOM_VERTCOLOR) != 0;
-    } catch (const std::bad_alloc&) {
-        return NStatusOutOfMemory;
-    } catch (const std::length_error&) {
-        return NStatusTooLarge;
+// The per-face attribute the importer fills with the file's face colours
+// for a face type without a colour of its own.
+const char* const kFaceColourAttribute = "Color";
+
+// Holds the importer's face colour attribute for the time of one import
+// and removes it after: the mesh is handed over only without attributes.
+class FaceColourAttribute {
+public:
+    explicit FaceColourAttribute(Nemra& mesh) : m_rMesh(mesh) {
+        m_oHandle = vcg::tri::Allocator<Nemra>::AddPerFaceAttribute<vcg::Color4b>(
+            mesh, std::string(kFaceColourAttribute));
     }
-    if (rc == Importer::NoError)
-        return NStatusOk;
-    return rc == Importer::CantOpen ? NStatusCantOpen : NStatusDamaged;
+    ~FaceColourAttribute() {
+        vcg::tri::Allocator<Nemra>::DeletePerFaceAttribute(m_rMesh, m_oHandle);
+    }
+    FaceColourAttribute(const FaceColourAttribute&) = delete;
+    FaceColourAttribute& operator=(const FaceColourAttribute&) = delete;
+
+    // Three colours a face, from the attribute.
+    void copyTo(std::vector<vcg::Color4b>& cornerColours) {
+        cornerColours.resize(3 * m_rMesh.face.size());
+        for (size_t i = 0; i < m_rMesh.face.size(); ++i)
+            for (size_t j = 0; j < 3; ++j)
+                cornerColours[3 * i + j] = m_oHandle[i];
+    }
+
+private:
+    Nemra& m_rMesh;
+    Nemra::PerFaceAttributeHandle<vcg::Color4b> m_oHandle;
+};
+
+int importOff(Nemra& mesh, const char* path) {
+    FaceColourAttribute faceColours(mesh);
+    int mask = 0;
+    const int rc = Importer::Open(mesh, path, mask, nullptr);
+    if (rc != Importer::NoError)
+        return rc == Importer::CantOpen ? NStatusCantOpen : NStatusDamaged;
+    mesh.fileColours = (mask & vcg::tri::io::Mask::IOM_VERTCOLOR) != 0;
+    if ((mask & vcg::tri::io::Mask::IOM_FACECOLOR) != 0)
+        faceColours.copyTo(mesh.cornerColours);
+    return NStatusOk;
 }
 
 } // namespace
 
 int readOff(Nemra& mesh, const char* path) {
-    mesh.Clear();
-    uint64_t size = 0;
-    int status = checkReadableFile(path, size);
-    if (status == NStatusOk && size > kMaxOffBytes)
-        status = NStatusTooLarge;
-    if (status == NStatusOk)
-        status = importOff(mesh, path);
-    if (status == NStatusOk)
-        status = acceptImportedMesh(mesh);
-    if (status != NStatusOk)
-        mesh.Clear();
-    return status;
+    return readGuarded(
+        mesh, path,
+        [](const char*, uint64_t size) {
+            return size > kMaxOffBytes ? NStatusTooLarge : NStatusOk;
+        },
+        [&] { return importOff(mesh, path); }, NImportTail::Accepted);
 }

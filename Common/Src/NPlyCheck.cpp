@@ -230,10 +230,13 @@ public:
     BodyReader(const char* data, size_t size, Format format)
         : m_pData(data), m_nSize(size), m_eFormat(format) {}
 
-    // Reads one value of the type; integers into i, every value as a
-    // double into f. False when the body ends or the value is malformed.
-    bool read(Type t, int64_t& i) {
-        return m_eFormat == Format::Ascii ? readText(t, i) : readBinary(t, i);
+    // Reads one value of the type; integers into i, and with f every value
+    // as a double into *f. False when the body ends or the value is
+    // malformed.
+    bool read(Type t, int64_t& i, double* f = nullptr) {
+        double unused = 0;
+        return m_eFormat == Format::Ascii ? readText(t, i, f ? *f : unused)
+                                          : readBinary(t, i, f ? *f : unused);
     }
 
     bool skip(Type t) {
@@ -245,7 +248,8 @@ public:
             return true;
         }
         int64_t unused = 0;
-        return readText(t, unused);
+        double unusedValue = 0;
+        return readText(t, unused, unusedValue);
     }
 
     // Skips n values of one type at once where the form allows it.
@@ -264,7 +268,7 @@ public:
     }
 
 private:
-    bool readBinary(Type t, int64_t& out) {
+    bool readBinary(Type t, int64_t& out, double& value) {
         const size_t n = typeSize(t);
         if (m_nSize - m_nPos < n)
             return false;
@@ -301,14 +305,27 @@ private:
             out = v;
             break;
         }
-        default: out = 0; break; // floating point: only its size matters here
+        case Type::Float: {
+            float v;
+            std::memcpy(&v, b, 4);
+            out = 0;
+            value = v;
+            return true;
         }
+        case Type::Double: {
+            std::memcpy(&value, b, 8);
+            out = 0;
+            return true;
+        }
+        default: out = 0; break;
+        }
+        value = double(out);
         return true;
     }
 
     // One whitespace-separated word, which must be a number of the type as
     // a whole: the importer's scanf would stop inside anything else.
-    bool readText(Type t, int64_t& out) {
+    bool readText(Type t, int64_t& out, double& value) {
         while (m_nPos < m_nSize && std::isspace(static_cast<unsigned char>(m_pData[m_nPos])))
             ++m_nPos;
         const size_t start = m_nPos;
@@ -329,9 +346,10 @@ private:
             if (!isSigned(t) && v < 0)
                 return false;
             out = v;
+            value = double(v);
             return true;
         }
-        std::strtod(word, &end);
+        value = std::strtod(word, &end);
         out = 0;
         return end == word + length;
     }
@@ -342,7 +360,44 @@ private:
     Format m_eFormat;
 };
 
-int checkBody(const Header& h, BodyReader& body) {
+// A colour component of the file: integers in 0..255, floating point in
+// 0..1; values beyond are taken to the nearest end, and not a number is 0.
+unsigned char colourByte(Type t, double v) {
+    if (!(v > 0))
+        return 0;
+    if (isInteger(t))
+        return v >= 255 ? 255 : static_cast<unsigned char>(v);
+    return v >= 1 ? 255 : static_cast<unsigned char>(v * 255 + 0.5);
+}
+
+// Where a face element keeps its colour: the places of its red, green,
+// blue and alpha among its properties, or -1.
+struct FaceColourPlaces {
+    int place[4] = {-1, -1, -1, -1};
+    bool coloured() const { return place[0] >= 0 && place[1] >= 0 && place[2] >= 0; }
+};
+
+FaceColourPlaces faceColourPlaces(const Element& e) {
+    static const char* const kNames[4] = {"red", "green", "blue", "alpha"};
+    FaceColourPlaces places;
+    for (size_t p = 0; p < e.properties.size(); ++p)
+        for (int c = 0; c < 4; ++c)
+            if (!e.properties[p].list && e.properties[p].name == kNames[c])
+                places.place[c] = int(p);
+    return places;
+}
+
+// Whether some face of the file has a colour.
+bool anyFaceColour(const Header& h) {
+    for (const Element& e : h.elements)
+        if (e.name == "face" && e.count > 0 && faceColourPlaces(e).coloured())
+            return true;
+    return false;
+}
+
+// Walks the body; with cornerColours, gathers the faces' colours into it
+// (faces of an element without colours are white).
+int checkBody(const Header& h, BodyReader& body, std::vector<vcg::Color4b>* cornerColours) {
     int64_t vertices = 0;
     for (const Element& e : h.elements) {
         if (e.count == 0)
@@ -357,11 +412,25 @@ int checkBody(const Header& h, BodyReader& body) {
             hasCorners = hasCorners || p.cornerList;
         if (e.name == "face" && !hasCorners)
             return NStatusDamaged;
+        const bool faces = e.name == "face" && cornerColours != nullptr;
+        const FaceColourPlaces places = faces ? faceColourPlaces(e) : FaceColourPlaces();
         for (uint64_t r = 0; r < e.count; ++r) {
-            for (const Property& p : e.properties) {
+            // The importer makes a face of n corners into n - 2 triangles,
+            // one after the other: each takes the face's colour.
+            vcg::Color4b colour(255, 255, 255, 255);
+            int64_t triangles = 0;
+            for (size_t q = 0; q < e.properties.size(); ++q) {
+                const Property& p = e.properties[q];
                 if (!p.list) {
-                    if (!body.skip(p.type))
+                    int c = 0;
+                    while (c < 4 && places.place[c] != int(q))
+                        ++c;
+                    int64_t unused = 0;
+                    double value = 0;
+                    if (c == 4 ? !body.skip(p.type) : !body.read(p.type, unused, &value))
                         return NStatusDamaged;
+                    if (c < 4 && places.coloured())
+                        colour[c] = colourByte(p.type, value);
                     continue;
                 }
                 int64_t n = 0;
@@ -375,12 +444,15 @@ int checkBody(const Header& h, BodyReader& body) {
                 }
                 if (n < 3 || n > kMaxCorners)
                     return NStatusDamaged;
+                triangles += n - 2;
                 for (int64_t k = 0; k < n; ++k) {
                     int64_t index = -1;
                     if (!body.read(p.type, index) || index < 0 || index >= vertices)
                         return NStatusDamaged;
                 }
             }
+            if (faces)
+                cornerColours->insert(cornerColours->end(), size_t(3 * triangles), colour);
         }
         if (e.name == "vertex")
             vertices = int64_t(e.count);
@@ -422,7 +494,7 @@ private:
 
 } // namespace
 
-int checkPlyFile(const char* path, uint64_t size) {
+int checkPlyFile(const char* path, uint64_t size, std::vector<vcg::Color4b>* cornerColours) {
     const MappedFile file(path, size);
     if (file.data() == nullptr)
         return NStatusCantOpen;
@@ -431,5 +503,12 @@ int checkPlyFile(const char* path, uint64_t size) {
     if (status != NStatusOk)
         return status;
     BodyReader body(file.data() + header.bodyStart, file.size() - header.bodyStart, header.format);
-    return checkBody(header, body);
+    std::vector<vcg::Color4b>* colours =
+        cornerColours && anyFaceColour(header) ? cornerColours : nullptr;
+    if (cornerColours)
+        std::vector<vcg::Color4b>().swap(*cornerColours);
+    const int checked = checkBody(header, body, colours);
+    if (cornerColours && checked != NStatusOk)
+        std::vector<vcg::Color4b>().swap(*cornerColours);
+    return checked;
 }

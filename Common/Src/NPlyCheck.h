@@ -8,6 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include <vcg/space/color4.h>
 
 // Returns NStatusOk when the importer may read the file of this size, else
 // NStatusTooLarge (counts beyond the mesh's int counters) or NStatusDamaged:
@@ -15,4 +18,10 @@
 // record cut short, a list longer than the importer takes, a face of fewer
 // than three corners or one that names a vertex the file does not have, or
 // an element the viewer does not read (edges, triangle strips, range grids).
-int checkPlyFile(const char* path, uint64_t size);
+// With cornerColours, and where the file's faces have red, green and blue
+// (alpha optional; integers 0..255 or floating point 0..1, values beyond
+// taken to the nearest end, not a number as 0), it receives three colours
+// for each triangle the importer makes of a face, in the importer's order;
+// it is left empty for a file without face colours or on any failure.
+int checkPlyFile(const char* path, uint64_t size,
+                 std::vector<vcg::Color4b>* cornerColours = nullptr);

@@ -1,12 +1,10 @@
 #include "NMeshReaders.h"
 
-#include <cmath>
-#include <new>
-#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <wrap/io_trimesh/import_ply.h>
 
-#include "NFileCheck.h"
 #include "NImportedMesh.h"
 #include "NPlyCheck.h"
 #include "NStatus.h"
@@ -15,36 +13,28 @@ namespace {
 
 using Importer = vcg::tri::io::ImporterPLY<Nemra>;
 
-int importPly(Nemra& mesh, const char* path) {
+// The importer takes face colours only into a face type that has a colour;
+// the check before it reads them from the file.
+int importPly(Nemra& mesh, const char* path, std::vector<vcg::Color4b>& cornerColours) {
     int mask = 0;
-    int rc = 0;
-    try {
-        rc = Importer::Open(mesh, path, mask, nullptr);
-        mesh.fileColours = (mask & vcg::tri::io::Mask::IOM_VERTCOLOR) != 0;
-    } catch (const std::bad_alloc&) {
-        return NStatusOutOfMemory;
-    } catch (const std::length_error&) {
-        return NStatusTooLarge;
-    }
+    const int rc = Importer::Open(mesh, path, mask, nullptr);
+    mesh.fileColours = (mask & vcg::tri::io::Mask::IOM_VERTCOLOR) != 0;
     // A file of vertices only is a point cloud, not a fault.
     if (Importer::ErrorCritical(rc))
         return rc == vcg::ply::E_CANTOPEN ? NStatusCantOpen : NStatusDamaged;
+    // The check and the importer make the same triangles of the same faces;
+    // colours that do not fit them are not the file's.
+    if (cornerColours.size() == 3 * mesh.face.size())
+        mesh.cornerColours = std::move(cornerColours);
     return NStatusOk;
 }
 
 } // namespace
 
 int readPly(Nemra& mesh, const char* path) {
-    mesh.Clear();
-    uint64_t size = 0;
-    int status = checkReadableFile(path, size);
-    if (status == NStatusOk)
-        status = checkPlyFile(path, size);
-    if (status == NStatusOk)
-        status = importPly(mesh, path);
-    if (status == NStatusOk)
-        status = acceptImportedMesh(mesh);
-    if (status != NStatusOk)
-        mesh.Clear();
-    return status;
+    std::vector<vcg::Color4b> cornerColours;
+    return readGuarded(
+        mesh, path,
+        [&](const char* p, uint64_t size) { return checkPlyFile(p, size, &cornerColours); },
+        [&] { return importPly(mesh, path, cornerColours); }, NImportTail::Accepted);
 }

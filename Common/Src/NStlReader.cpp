@@ -1,11 +1,8 @@
 #include "NMeshReaders.h"
 
-#include <new>
-#include <stdexcept>
-
 #include <wrap/io_trimesh/import_stl.h>
 
-#include "NFileCheck.h"
+#include "NImportedMesh.h"
 #include "NStatus.h"
 #include "NStlCheck.h"
 
@@ -15,14 +12,7 @@ using Importer = vcg::tri::io::ImporterSTL<Nemra>;
 
 int importStl(Nemra& mesh, const char* path) {
     int mask = 0;
-    int rc = Importer::E_NOERROR;
-    try {
-        rc = Importer::Open(mesh, path, mask, nullptr);
-    } catch (const std::bad_alloc&) {
-        return NStatusOutOfMemory;
-    } catch (const std::length_error&) {
-        return NStatusTooLarge;
-    }
+    const int rc = Importer::Open(mesh, path, mask, nullptr);
     if (rc == Importer::E_NOERROR)
         return NStatusOk;
     return rc == Importer::E_CANTOPEN ? NStatusCantOpen : NStatusDamaged;
@@ -31,14 +21,6 @@ int importStl(Nemra& mesh, const char* path) {
 } // namespace
 
 int readStl(Nemra& mesh, const char* path) {
-    mesh.Clear();
-    uint64_t size = 0;
-    int status = checkReadableFile(path, size);
-    if (status == NStatusOk)
-        status = checkStlForm(path, size);
-    if (status == NStatusOk)
-        status = importStl(mesh, path);
-    if (status != NStatusOk)
-        mesh.Clear();
-    return status;
+    return readGuarded(
+        mesh, path, checkStlForm, [&] { return importStl(mesh, path); }, NImportTail::AsImported);
 }

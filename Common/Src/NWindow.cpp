@@ -279,7 +279,7 @@ int NWindow::showLoadedMesh(int loaded) {
     const Nemra& mesh = m_oObject.m_oMesh;
     const bool cloud = mesh.fn == 0 && mesh.vn > 0;
     // Stored before the arrays are built, which build the colours with them.
-    m_oObject.m_bFileColours = mesh.fileColours;
+    m_oObject.m_bFileColours = mesh.hasFileColours();
     const int built = m_oObject.setRenderMode(cloud ? int(Points) : m_eDefaultRenderMode);
 
     m_fScale = largestExtent(m_oObject.m_oMesh.bbox);

@@ -27,9 +27,22 @@ public:
     void Clear() {
         TriMesh::Clear();
         fileColours = false;
+        cornerColours.clear();
+        cornerColours.shrink_to_fit();
     }
+
+    // Whether the file gave colours of its own, to its vertices or its faces.
+    bool hasFileColours() const { return fileColours || !cornerColours.empty(); }
 
     // The file gave every vertex a colour of its own (its C()); otherwise
     // the colours are the importer's defaults and mean nothing.
     bool fileColours = false;
+
+    // The file's colours of the faces' corners, three a face in face order
+    // (corner j of face[i] at 3 * i + j; a face of one colour has it three
+    // times), deleted faces keeping their places; empty when the file gave
+    // its faces no colours. Where the file coloured both, these are drawn
+    // and the vertices' are not. Kept beside the faces rather than in them
+    // so that a mesh without face colours pays nothing for them.
+    std::vector<vcg::Color4b> cornerColours;
 };

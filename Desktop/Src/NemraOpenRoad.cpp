@@ -143,7 +143,7 @@ void NemraOpenRoad::handOverNext() {
         // the mesh in Flat, in its colours where it has them.
         const int mode = m_pScene->renderMode();
         const bool coloursOff =
-            m_pScene->m_oObject.m_oMesh.fileColours && !m_pScene->showsFileColours();
+            m_pScene->m_oObject.m_oMesh.hasFileColours() && !m_pScene->showsFileColours();
         outcome.status = m_pScene->openLoadedMesh(loader->mesh(), NStatusOk);
         const bool reloaded = outcome.status == NStatusOk && outcome.kind == NemraOpenKind::Reload;
         if (reloaded && coloursOff)
