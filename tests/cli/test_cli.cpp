@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFiles.h"
@@ -225,36 +226,68 @@ TEST_F(Cli, RenderDrawsTheViewersPicture) {
     }
 }
 
-TEST_F(Cli, RenderDrawsAFilesVertexColours) {
-    // The unit cube with every vertex green, as OBJ's `v x y z r g b`.
-    std::string obj;
+TEST_F(Cli, RenderDrawsAFilesColours) {
+    // The unit cube all green: by its vertices (OBJ's `v x y z r g b`), by
+    // its faces over red vertices (PLY: the faces' colours win), by its faces
+    // (OFF).
+    const char* const faces[12] = {"1 3 4", "1 4 2", "5 6 8", "5 8 7", "1 2 6", "1 6 5",
+                                   "3 7 8", "3 8 4", "1 5 7", "1 7 3", "2 4 8", "2 8 6"};
+    const auto corner = [](int i) {
+        return std::to_string(i & 1) + " " + std::to_string((i >> 1) & 1) + " " +
+               std::to_string((i >> 2) & 1);
+    };
+    // The face's corners counted from 0.
+    const auto fromZero = [](const char* f) {
+        std::string out;
+        for (const char* c = f; *c; ++c)
+            out += *c == ' ' ? ' ' : char(*c - 1);
+        return out;
+    };
+    std::string obj, ply, off;
     for (int i = 0; i < 8; ++i)
-        obj += "v " + std::to_string(i & 1) + " " + std::to_string((i >> 1) & 1) + " " +
-               std::to_string((i >> 2) & 1) + " 0 1 0\n";
-    obj += "f 1 3 4\nf 1 4 2\nf 5 6 8\nf 5 8 7\nf 1 2 6\nf 1 6 5\n"
-           "f 3 7 8\nf 3 8 4\nf 1 5 7\nf 1 7 3\nf 2 4 8\nf 2 8 6\n";
-    const std::string mesh = m_oDir.file("green.obj");
-    writeFile(mesh, obj);
-    for (const char* mode : {"Flat", "Points"}) {
-        SCOPED_TRACE(mode);
-        const std::string png = m_oDir.file(std::string(mode) + ".png");
-        const CliRun r = runCli({"render", mesh, png, "--mode", mode, "--size", "160x120"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        QImage image(QString::fromStdString(png));
-        ASSERT_FALSE(image.isNull());
-        int green = 0, other = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor p = image.pixelColor(x, y);
-                if (p == QColor(0, 0, 0))
-                    continue;
-                if (p.green() > 0 && p.red() == 0 && p.blue() == 0)
-                    ++green;
-                else
-                    ++other;
-            }
-        EXPECT_GT(green, 0);
-        EXPECT_EQ(other, 0);
+        obj += "v " + corner(i) + " 0 1 0\n";
+    for (const char* f : faces)
+        obj += std::string("f ") + f + "\n";
+    ply = "ply\nformat ascii 1.0\nelement vertex 8\nproperty float x\nproperty float y\n"
+          "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+          "element face 12\nproperty list uchar int vertex_indices\nproperty uchar red\n"
+          "property uchar green\nproperty uchar blue\nend_header\n";
+    off = "OFF\n8 12 0\n";
+    for (int i = 0; i < 8; ++i) {
+        ply += corner(i) + " 255 0 0\n";
+        off += corner(i) + "\n";
+    }
+    for (const char* f : faces) {
+        ply += "3 " + fromZero(f) + " 0 255 0\n";
+        off += "3 " + fromZero(f) + " 0 255 0\n";
+    }
+    const std::pair<const char*, const std::string*> files[] = {
+        {"green.obj", &obj}, {"green.ply", &ply}, {"green.off", &off}};
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        const std::string mesh = m_oDir.file(name);
+        writeFile(mesh, *text);
+        for (const char* mode : {"Flat", "Points"}) {
+            SCOPED_TRACE(mode);
+            const std::string png = m_oDir.file(std::string(mode) + ".png");
+            const CliRun r = runCli({"render", mesh, png, "--mode", mode, "--size", "160x120"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            QImage image(QString::fromStdString(png));
+            ASSERT_FALSE(image.isNull());
+            int green = 0, other = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor p = image.pixelColor(x, y);
+                    if (p == QColor(0, 0, 0))
+                        continue;
+                    if (p.green() > 0 && p.red() == 0 && p.blue() == 0)
+                        ++green;
+                    else
+                        ++other;
+                }
+            EXPECT_GT(green, 0);
+            EXPECT_EQ(other, 0);
+        }
     }
 }
 

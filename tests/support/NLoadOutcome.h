@@ -1,11 +1,13 @@
 // What every load must leave behind, checked from the outside: the fuzz
 // targets and the regression tests call it after NObject::load.
 //
-//  - a failed load (non-zero status): an empty mesh with the empty box;
+//  - a failed load (non-zero status): an empty mesh with the empty box and
+//    no colours;
 //  - a successful one: triangles over live, pairwise distinct vertices of the
 //    mesh, consistent counts, finite and pairwise different positions, the
 //    exact bounding box, no adjacency, and unit normals wherever the float
-//    arithmetic of the normal steps can represent them.
+//    arithmetic of the normal steps can represent them; face colours, if
+//    any, three for every face place.
 #pragma once
 
 #include <algorithm>
@@ -40,11 +42,14 @@ inline std::string loadOutcomeFault(const Nemra& m, int status) {
     const bool emptyBox =
         m.bbox.min == vcg::Point3f(1, 1, 1) && m.bbox.max == vcg::Point3f(-1, -1, -1);
     if (status != 0) {
-        if (!m.vert.empty() || !m.face.empty() || m.vn != 0 || m.fn != 0 || !emptyBox)
+        if (!m.vert.empty() || !m.face.empty() || m.vn != 0 || m.fn != 0 || !emptyBox ||
+            m.hasFileColours())
             fault << "status " << status << " but the mesh is not empty (" << m.vert.size()
                   << " vertices, " << m.face.size() << " faces)";
         return fault.str();
     }
+    if (!m.cornerColours.empty() && m.cornerColours.size() != 3 * m.face.size())
+        return "the face colours do not match the faces";
 
     int liveVertices = 0;
     std::vector<std::tuple<float, float, float>> positions;

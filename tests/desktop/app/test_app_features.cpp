@@ -352,6 +352,17 @@ TEST_F(AppTest, FileColoursIsCheckedForAColouredFileOnlyAndTurnsTheColoursOff) {
                         "0 0 0 0 0 255\n1 0 0 0 0 255\n0 1 0 0 0 255\n3 0 1 2\n");
     const std::string plain = m_oFiles.file("plain.off");
     writeFile(plain, "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+    // The same triangle blue by its face alone.
+    const std::string faceColoured = m_oFiles.file("face.off");
+    writeFile(faceColoured, "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2 0 0 255\n");
+    // The blue triangle, with no orange in it.
+    const auto blueOnly = [](const QImage& i) {
+        int blue = 0;
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x)
+                blue += qBlue(i.pixel(x, y)) > 100 && qRed(i.pixel(x, y)) == 0;
+        return blue > 100 && orangeArea(i).count == 0;
+    };
     runApp(
         [&](AppSession& app) {
             QAction* item = menuAction(app.qtWindow, "View", "File Colours");
@@ -359,18 +370,8 @@ TEST_F(AppTest, FileColoursIsCheckedForAColouredFileOnlyAndTurnsTheColoursOff) {
             const NWindow& scene = *app.controller.renderWindow();
             EXPECT_TRUE(item->isChecked());
             EXPECT_TRUE(scene.showsFileColours());
-            // The blue triangle, with no orange in it.
             QImage image;
-            EXPECT_TRUE(waitForPicture(
-                app,
-                [](const QImage& i) {
-                    int blue = 0;
-                    for (int y = 0; y < i.height(); ++y)
-                        for (int x = 0; x < i.width(); ++x)
-                            blue += qBlue(i.pixel(x, y)) > 100 && qRed(i.pixel(x, y)) == 0;
-                    return blue > 100 && orangeArea(i).count == 0;
-                },
-                image));
+            EXPECT_TRUE(waitForPicture(app, blueOnly, image));
 
             ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "File Colours"));
             EXPECT_FALSE(item->isChecked());
@@ -389,6 +390,15 @@ TEST_F(AppTest, FileColoursIsCheckedForAColouredFileOnlyAndTurnsTheColoursOff) {
             app.delegate.openPath(coloured);
             EXPECT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 coloured.ply"; }));
             EXPECT_TRUE(item->isChecked());
+
+            // Colours of the faces alone turn them on too, and are drawn.
+            app.delegate.openPath(plain);
+            EXPECT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 plain.off"; }));
+            EXPECT_FALSE(item->isChecked());
+            app.delegate.openPath(faceColoured);
+            EXPECT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 face.off"; }));
+            EXPECT_TRUE(item->isChecked());
+            EXPECT_TRUE(waitForPicture(app, blueOnly, image));
         },
         {coloured});
 }
