@@ -25,6 +25,12 @@ int writerFailure() {
 // Positions and faces: every normal is computed afresh on reading.
 constexpr int kGeometry = io::Mask::IOM_VERTCOORD | io::Mask::IOM_FACEINDEX;
 
+// The vertices' colours where the file gave them. (The writers take face
+// colours only from a face type with a colour, so those are not written.)
+int vertexColours(const Nemra& mesh) {
+    return mesh.fileColours ? int(io::Mask::IOM_VERTCOLOR) : 0;
+}
+
 // Runs one library writer into the safe replacement of path.
 template <class Write> int replaceWith(const char* path, Write write) {
     return replaceFile(path, [&write](const char* temp) {
@@ -52,7 +58,7 @@ int NObject::save(const char* path, NStlForm stl) const {
         if (m_oMesh.vn == 0)
             return NStatusEmptyMesh;
         return replaceWith(path, [&](const char* temp) {
-            return io::ExporterOBJ<Nemra>::Save(mesh, temp, 0, nullptr);
+            return io::ExporterOBJ<Nemra>::Save(mesh, temp, vertexColours(mesh), nullptr);
         });
     }
     // A point cloud is a whole PLY or OFF file; no vertex at all is nothing.
@@ -60,12 +66,13 @@ int NObject::save(const char* path, NStlForm stl) const {
         return NStatusEmptyMesh;
     if (pathEndsWith(path, "ply")) {
         return replaceWith(path, [&](const char* temp) {
-            return io::ExporterPLY<Nemra>::Save(mesh, temp, kGeometry, true, nullptr);
+            return io::ExporterPLY<Nemra>::Save(mesh, temp, kGeometry | vertexColours(mesh), true,
+                                                nullptr);
         });
     }
     if (pathEndsWith(path, "off")) {
         return replaceWith(path, [&](const char* temp) {
-            return io::ExporterOFF<Nemra>::Save(mesh, temp, kGeometry);
+            return io::ExporterOFF<Nemra>::Save(mesh, temp, kGeometry | vertexColours(mesh));
         });
     }
     if (pathEndsWith(path, "3mf")) {

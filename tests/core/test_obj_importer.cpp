@@ -247,6 +247,7 @@ TEST_F(ObjImporterTest, ZBrushColoursApplyOnlyAsFarAsTheyGo) {
 }
 
 TEST_F(ObjImporterTest, ColoursOutOfRangeAreClamped) {
+    // Within the range, the nearest byte: 0.5 is 127.5, so 128.
     writeFile(dir.file("c.mtl"), "newmtl hot\nKd 2 -1 0.5\nd 3\n");
     writeFile(dir.file("c.obj"), "mtllib c.mtl\nv 0 0 0 300 128 -5\nv 1 0 0\nv 0 1 0\n"
                                  "usemtl hot\nf 1 2 3\n");
@@ -254,7 +255,7 @@ TEST_F(ObjImporterTest, ColoursOutOfRangeAreClamped) {
     ASSERT_EQ(openObj(m, dir.file("c.obj")), 0);
     EXPECT_EQ(m.vert[0].cC(), vcg::Color4b(255, 128, 0, 1));
     ASSERT_EQ(m.fn, 1);
-    EXPECT_EQ(m.face[0].cC(), vcg::Color4b(255, 0, 127, 255));
+    EXPECT_EQ(m.face[0].cC(), vcg::Color4b(255, 0, 128, 255));
 }
 
 // A material library is looked for beside the OBJ file, and only a regular

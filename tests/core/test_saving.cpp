@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -173,6 +174,53 @@ TEST_F(Saving, EveryTypeReadsBackAsTheSameMeshAfterTheMerge) {
         EXPECT_EQ(corners(again.m_oMesh), corners(m_oObject.m_oMesh)) << c.name;
     }
     EXPECT_EQ(readFile(m_oDir.file("b.stl")).size(), 84u + 50u * 12u);
+}
+
+TEST_F(Saving, VertexColoursOfTheFileAreWrittenWhereTheTypeHoldsThem) {
+    // A 16 x 16 grid of vertices, every byte value among their colours.
+    std::ostringstream ply;
+    ply << "ply\nformat ascii 1.0\nelement vertex 256\nproperty float x\nproperty float y\n"
+           "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+           "element face 450\nproperty list uchar int vertex_indices\nend_header\n";
+    for (int i = 0; i < 256; ++i)
+        ply << i % 16 << " " << i / 16 << " 0 " << i << " " << 255 - i << " " << (i * 7) % 256
+            << "\n";
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x) {
+            const int a = 16 * y + x;
+            ply << "3 " << a << " " << a + 1 << " " << a + 17 << "\n3 " << a << " " << a + 17 << " "
+                << a + 16 << "\n";
+        }
+    writeFile(m_oDir.file("grid.ply"), ply.str());
+    ASSERT_EQ(m_oObject.load(m_oDir.file("grid.ply").c_str()), NStatusOk);
+    ASSERT_TRUE(m_oObject.m_oMesh.fileColours);
+    // Each live vertex's position and colour, in position order.
+    const auto colours = [](const Nemra& m) {
+        std::vector<std::vector<int>> out;
+        for (const NVertex& v : m.vert)
+            if (!v.IsD())
+                out.push_back({int(v.cP()[0]), int(v.cP()[1]), v.cC()[0], v.cC()[1], v.cC()[2]});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const char* name : {"c.ply", "c.off", "c.obj"}) {
+        SCOPED_TRACE(name);
+        const std::string path = m_oDir.file(name);
+        ASSERT_EQ(m_oObject.save(path.c_str()), NStatusOk);
+        NObject again;
+        ASSERT_EQ(again.load(path.c_str()), NStatusOk);
+        EXPECT_TRUE(again.m_oMesh.fileColours);
+        EXPECT_EQ(colours(again.m_oMesh), colours(m_oObject.m_oMesh));
+    }
+    // A mesh without colours is written without.
+    ASSERT_EQ(m_oObject.load(m_oDir.file("cube.stl").c_str()), NStatusOk);
+    for (const char* name : {"p.ply", "p.off", "p.obj"}) {
+        const std::string path = m_oDir.file(name);
+        ASSERT_EQ(m_oObject.save(path.c_str()), NStatusOk);
+        NObject again;
+        ASSERT_EQ(again.load(path.c_str()), NStatusOk);
+        EXPECT_FALSE(again.m_oMesh.hasFileColours()) << name;
+    }
 }
 
 // An empty mesh is never written: the bare "solid"/"endsolid" lines of an
