@@ -61,8 +61,9 @@ public:
     // The edges of the faces drawn over Flat and Smooth. Returns NStatusOk
     // or NStatusOutOfMemory (the edges are then not drawn).
     int setShowEdges(bool on);
-    // The file's own vertex colours drawn in Points, Flat and Smooth instead
-    // of orange; on for every shown mesh that has them, off for the others.
+    // The file's own colours (of its faces, else of its vertices) drawn in
+    // Points, Flat and Smooth instead of orange; on for every shown mesh that
+    // has them, off for the others.
     // Turned on for a mesh without colours it stays off. Returns NStatusOk
     // or NStatusOutOfMemory (orange is then drawn).
     int setFileColours(bool on);
