@@ -16,7 +16,7 @@
 #include "NMeshLoad.h"
 #include "NRenderMode.h"
 #include "NStatus.h"
-#include "test_scene_fixture.h"
+#include "test_colour_fixture.h"
 
 namespace {
 
@@ -86,33 +86,42 @@ private:
     std::string m_sBytes;
 };
 
+// The colour component k (red, green, blue, alpha) of a face: 1 or 0.
+int faceComponent(const Face& f, int k) {
+    return k == 3 || k == (f.red ? 0 : 2) ? 1 : 0;
+}
+
+// The text form of the vertices (each followed by the given colour, if any)
+// and of the faces with their first components colour components, as floats
+// or as bytes.
+std::string textBody(Shape shape, const std::string& vertexColour, int components, bool floats) {
+    std::string s;
+    for (const auto& v : shapeVertices(shape))
+        s += std::to_string(v[0]) + " " + std::to_string(v[1]) + " 0" + vertexColour + "\n";
+    for (const Face& f : shapeFaces(shape)) {
+        s += std::to_string(f.corners.size());
+        for (int corner : f.corners)
+            s += " " + std::to_string(corner);
+        for (int k = 0; k < components; ++k) {
+            const int on = faceComponent(f, k);
+            s += floats ? (on ? " 1.0" : " 0.0") : (on ? " 255" : " 0");
+        }
+        s += "\n";
+    }
+    return s;
+}
+
 // The case's file; with coloured false, the same mesh without any colour.
 std::string fileText(const Case& c, bool coloured) {
     const auto vertices = shapeVertices(c.shape);
     const auto faces = shapeFaces(c.shape);
     const bool vertexColours = coloured && c.vertexColours;
-    const auto faceColour = [&](const Face& f, int k) { return k == (f.red ? 0 : 2) ? 1 : 0; };
-    if (!isPly(c.form)) {
-        const bool floats = c.form == Form::OffFloat;
-        std::string s = vertexColours ? "COFF\n" : "OFF\n";
-        s += std::to_string(vertices.size()) + " " + std::to_string(faces.size()) + " 0\n";
-        for (const auto& v : vertices)
-            s += std::to_string(v[0]) + " " + std::to_string(v[1]) + " 0" +
-                 (vertexColours ? " 0 255 0 255\n" : "\n");
-        for (const Face& f : faces) {
-            s += std::to_string(f.corners.size());
-            for (int corner : f.corners)
-                s += " " + std::to_string(corner);
-            if (coloured) {
-                for (int k = 0; k < (c.alpha ? 4 : 3); ++k) {
-                    const int on = k == 3 ? 1 : faceColour(f, k);
-                    s += floats ? (on ? " 1.0" : " 0.0") : (on ? " 255" : " 0");
-                }
-            }
-            s += "\n";
-        }
-        return s;
-    }
+    const int components = coloured ? (c.alpha ? 4 : 3) : 0;
+    if (!isPly(c.form))
+        return (vertexColours ? "COFF\n" : "OFF\n") + std::to_string(vertices.size()) + " " +
+               std::to_string(faces.size()) + " 0\n" +
+               textBody(c.shape, vertexColours ? " 0 255 0 255" : "", components,
+                        c.form == Form::OffFloat);
     const char* format = c.form == Form::PlyAscii    ? "ascii"
                          : c.form == Form::PlyLittle ? "binary_little_endian"
                                                      : "binary_big_endian";
@@ -125,26 +134,11 @@ std::string fileText(const Case& c, bool coloured) {
     s += "element face " + std::to_string(faces.size()) +
          "\nproperty list uchar int vertex_indices\n";
     const char* const names[] = {"red", "green", "blue", "alpha"};
-    const int components = coloured ? (c.alpha ? 4 : 3) : 0;
     for (int k = 0; k < components; ++k)
         s += std::string("property ") + type + " " + names[k] + "\n";
     s += "end_header\n";
-    if (c.form == Form::PlyAscii) {
-        for (const auto& v : vertices)
-            s += std::to_string(v[0]) + " " + std::to_string(v[1]) + " 0" +
-                 (vertexColours ? " 0 255 0\n" : "\n");
-        for (const Face& f : faces) {
-            s += std::to_string(f.corners.size());
-            for (int corner : f.corners)
-                s += " " + std::to_string(corner);
-            for (int k = 0; k < components; ++k) {
-                const int on = k == 3 ? 1 : faceColour(f, k);
-                s += c.floats ? (on ? " 1.0" : " 0.0") : (on ? " 255" : " 0");
-            }
-            s += "\n";
-        }
-        return s;
-    }
+    if (c.form == Form::PlyAscii)
+        return s + textBody(c.shape, vertexColours ? " 0 255 0" : "", components, c.floats);
     Bytes b(c.form == Form::PlyBig);
     for (const auto& v : vertices) {
         b.put(v[0]);
@@ -161,7 +155,7 @@ std::string fileText(const Case& c, bool coloured) {
         for (int corner : f.corners)
             b.put(int32_t(corner));
         for (int k = 0; k < components; ++k) {
-            const int on = k == 3 ? 1 : faceColour(f, k);
+            const int on = faceComponent(f, k);
             if (c.floats)
                 b.put(on ? 1.0f : 0.0f);
             else
@@ -171,42 +165,12 @@ std::string fileText(const Case& c, bool coloured) {
     return s + b.str();
 }
 
-bool reddish(const std::array<int, 4>& p) {
-    return p[0] > 150 && p[1] < 30 && p[2] < 60;
-}
-
-bool bluish(const std::array<int, 4>& p) {
-    return p[2] > 150 && p[1] < 30 && p[0] < 60;
-}
-
-class FaceColoursTest : public SceneTest {
+class FaceColoursTest : public ColourSceneTest {
 protected:
     int openCase(const Case& c, bool coloured) {
-        const std::string path =
-            m_oDir.file("square" + std::to_string(m_iFiles++) + (isPly(c.form) ? ".ply" : ".off"));
-        writeFile(path, fileText(c, coloured));
-        return scene().openMesh(path.c_str());
+        return openText("square" + std::to_string(m_iFiles++) + (isPly(c.form) ? ".ply" : ".off"),
+                        fileText(c, coloured));
     }
-    // The pixels in pure red, in pure blue, and in any other colour but the
-    // black background.
-    struct Counts {
-        int red = 0, blue = 0, other = 0;
-    };
-    Counts countColours() const {
-        Counts counts;
-        for (size_t i = 0; i < m_oPixels.size(); i += 4) {
-            const std::array<int, 3> p{m_oPixels[i], m_oPixels[i + 1], m_oPixels[i + 2]};
-            if (p == std::array<int, 3>{255, 0, 0})
-                ++counts.red;
-            else if (p == std::array<int, 3>{0, 0, 255})
-                ++counts.blue;
-            else if (p != std::array<int, 3>{0, 0, 0})
-                ++counts.other;
-        }
-        return counts;
-    }
-    std::array<int, 4> left() const { return pixel(30, 100); }
-    std::array<int, 4> right() const { return pixel(170, 100); }
     // The pictures of Points, Flat, Smooth and Flat with edges.
     std::vector<std::vector<unsigned char>> pictures() {
         std::vector<std::vector<unsigned char>> out;
@@ -237,21 +201,10 @@ TEST_F(FaceColoursTest, EachFaceIsDrawnInItsColourAndOffGivesThePictureWithoutCo
         EXPECT_EQ(mesh.cornerColours.size(), 3 * mesh.face.size());
         EXPECT_EQ(mesh.fileColours, c.vertexColours);
         ASSERT_TRUE(scene().showsFileColours());
-        for (int mode : {Flat, Smooth}) {
-            SCOPED_TRACE(mode);
-            ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
-            frame();
-            EXPECT_TRUE(reddish(left())) << left()[0] << " " << left()[1] << " " << left()[2];
-            EXPECT_TRUE(bluish(right())) << right()[0] << " " << right()[1] << " " << right()[2];
-        }
+        expectRedLeftBlueRight();
         // Points draws the faces' corners, each in its face's colour:
         // nothing green of the vertices, nothing orange.
-        ASSERT_EQ(scene().renderMeshMode(Points), NStatusOk);
-        frame();
-        const Counts counts = countColours();
-        EXPECT_GT(counts.red, 0);
-        EXPECT_GT(counts.blue, 0);
-        EXPECT_EQ(counts.other, 0);
+        expectRedAndBluePointsOnly();
         for (int mode : {Box, Wire}) {
             ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
             EXPECT_EQ(scene().m_oObject.m_ucColours, nullptr) << "mode " << mode;

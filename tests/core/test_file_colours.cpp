@@ -8,7 +8,7 @@
 
 #include "NRenderMode.h"
 #include "NStatus.h"
-#include "test_scene_fixture.h"
+#include "test_colour_fixture.h"
 
 namespace {
 
@@ -31,45 +31,9 @@ const ColouredFile kColouredFiles[] = {
                    "-1 1 0 255 0 0 255\n3 0 1 2\n3 0 2 3\n"},
 };
 
-bool reddish(const std::array<int, 4>& p) {
-    return p[0] > 150 && p[1] < 30 && p[2] < 60;
-}
-
-bool bluish(const std::array<int, 4>& p) {
-    return p[2] > 150 && p[1] < 30 && p[0] < 60;
-}
-
 const std::array<int, 4> kLitOrange{255, 153, 0, 255};
 
-class FileColoursTest : public SceneTest {
-protected:
-    int openText(const char* name, const char* text) {
-        const std::string path = m_oDir.file(name);
-        writeFile(path, text);
-        return scene().openMesh(path.c_str());
-    }
-    // The pixels of the last picture in pure red, in pure blue, and in any
-    // other colour but the black background.
-    struct Counts {
-        int red = 0, blue = 0, other = 0;
-    };
-    Counts countColours() const {
-        Counts counts;
-        for (size_t i = 0; i < m_oPixels.size(); i += 4) {
-            const std::array<int, 3> p{m_oPixels[i], m_oPixels[i + 1], m_oPixels[i + 2]};
-            if (p == std::array<int, 3>{255, 0, 0})
-                ++counts.red;
-            else if (p == std::array<int, 3>{0, 0, 255})
-                ++counts.blue;
-            else if (p != std::array<int, 3>{0, 0, 0})
-                ++counts.other;
-        }
-        return counts;
-    }
-    // The left and right of the square, away from its middle.
-    std::array<int, 4> left() const { return pixel(30, 100); }
-    std::array<int, 4> right() const { return pixel(170, 100); }
-};
+class FileColoursTest : public ColourSceneTest {};
 
 } // namespace
 
@@ -78,13 +42,7 @@ TEST_F(FileColoursTest, AColouredFileIsDrawnInItsColoursUntilTheyAreTurnedOff) {
         SCOPED_TRACE(file.name);
         ASSERT_EQ(openText(file.name, file.text), NStatusOk);
         EXPECT_TRUE(scene().showsFileColours());
-        for (int mode : {Flat, Smooth}) {
-            SCOPED_TRACE(mode);
-            ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
-            frame();
-            EXPECT_TRUE(reddish(left())) << left()[0] << " " << left()[1] << " " << left()[2];
-            EXPECT_TRUE(bluish(right())) << right()[0] << " " << right()[1] << " " << right()[2];
-        }
+        expectRedLeftBlueRight();
         // Over edges too; the edges themselves stay grey.
         ASSERT_EQ(scene().setShowEdges(true), NStatusOk);
         frame();
@@ -93,12 +51,7 @@ TEST_F(FileColoursTest, AColouredFileIsDrawnInItsColoursUntilTheyAreTurnedOff) {
         ASSERT_EQ(scene().setShowEdges(false), NStatusOk);
 
         // Points: the corners in their own colours, unlit; nothing orange.
-        ASSERT_EQ(scene().renderMeshMode(Points), NStatusOk);
-        frame();
-        const Counts counts = countColours();
-        EXPECT_GT(counts.red, 0);
-        EXPECT_GT(counts.blue, 0);
-        EXPECT_EQ(counts.other, 0);
+        expectRedAndBluePointsOnly();
 
         // Box and Wire keep the orange and hold no colours.
         for (int mode : {Box, Wire}) {
