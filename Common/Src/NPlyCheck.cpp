@@ -208,6 +208,13 @@ int parseHeader(const char* d, size_t n, Header& h) {
             if (e.count > INT_MAX)
                 return NStatusTooLarge;
             e.name = w[1];
+            // The importer sets up the reading of the first vertex and face
+            // elements only; it would read a second one's records into what
+            // the first left behind, or into nothing it ever filled.
+            if (e.name == "vertex" || e.name == "face")
+                for (const Element& earlier : h.elements)
+                    if (earlier.name == e.name)
+                        return NStatusDamaged;
             h.elements.push_back(e);
         } else if (w[0] == "property") {
             if (h.elements.empty())

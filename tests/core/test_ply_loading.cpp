@@ -188,6 +188,14 @@ TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
          NStatusDamaged},
         {"face of two corners", ply("ascii", vertexHeader(3) + faceHeader(1), v3 + "2 0 1\n"),
          NStatusDamaged},
+        // The importer would read the second element's records into a face
+        // it never filled (a fuzz finding).
+        {"a second face element, after an empty one",
+         ply("ascii", vertexHeader(3) + faceHeader(0) + faceHeader(1), v3 + "3 0 1 2\n"),
+         NStatusDamaged},
+        {"a second vertex element",
+         ply("ascii", vertexHeader(3) + vertexHeader(1) + faceHeader(1), v3 + "0 0 1\n3 0 1 2\n"),
+         NStatusDamaged},
         {"more corners than the importer's buffer",
          ply("ascii", vertexHeader(3) + faceHeader(1, "list int int vertex_indices"),
              v3 + longList + "\n"),
