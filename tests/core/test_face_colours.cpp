@@ -216,6 +216,30 @@ TEST_F(FaceColoursTest, EachFaceIsDrawnInItsColourAndOffGivesThePictureWithoutCo
     }
 }
 
+// The clean-up's merge leaves faces with two corners at one position in
+// place, deleted: the colours of the faces after them stay theirs.
+TEST_F(FaceColoursTest, FacesTheCleanUpDropsTakeTheirColoursWithThem) {
+    for (const char* ending : {".off", ".ply"}) {
+        SCOPED_TRACE(ending);
+        const std::string faces = "3 0 4 1 0 255 0\n3 0 1 2 0 0 255\n3 0 2 3 255 0 0\n";
+        const std::string vertices = "-1 -1 0\n1 -1 0\n1 1 0\n-1 1 0\n-1 -1 0\n";
+        const std::string text =
+            std::string(ending) == ".off"
+                ? "OFF\n5 3 0\n" + vertices + faces
+                : "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\nproperty float y\n"
+                  "property float z\nelement face 3\nproperty list uchar int vertex_indices\n"
+                  "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n" +
+                      vertices + faces;
+        ASSERT_EQ(openText(std::string("dropped") + ending, text), NStatusOk);
+        const Nemra& mesh = scene().m_oObject.m_oMesh;
+        ASSERT_EQ(mesh.fn, 2);
+        ASSERT_EQ(mesh.face.size(), 3u);
+        ASSERT_TRUE(mesh.face[0].IsD());
+        expectRedLeftBlueRight();
+        expectRedAndBluePointsOnly();
+    }
+}
+
 namespace {
 
 // The one face's corner colours a file of a single triangle gives.
