@@ -419,8 +419,10 @@ int checkBody(const Header& h, BodyReader& body, std::vector<vcg::Color4b>* corn
             hasCorners = hasCorners || p.cornerList;
         if (e.name == "face" && !hasCorners)
             return NStatusDamaged;
+        // Faces whose colours are gathered; every other record is only read.
         const bool faces = e.name == "face" && cornerColours != nullptr;
         const FaceColourPlaces places = faces ? faceColourPlaces(e) : FaceColourPlaces();
+        const bool coloured = places.coloured();
         for (uint64_t r = 0; r < e.count; ++r) {
             // The importer makes a face of n corners into n - 2 triangles,
             // one after the other: each takes the face's colour.
@@ -429,6 +431,11 @@ int checkBody(const Header& h, BodyReader& body, std::vector<vcg::Color4b>* corn
             for (size_t q = 0; q < e.properties.size(); ++q) {
                 const Property& p = e.properties[q];
                 if (!p.list) {
+                    if (!coloured) {
+                        if (!body.skip(p.type))
+                            return NStatusDamaged;
+                        continue;
+                    }
                     int c = 0;
                     while (c < 4 && places.place[c] != int(q))
                         ++c;
@@ -436,7 +443,7 @@ int checkBody(const Header& h, BodyReader& body, std::vector<vcg::Color4b>* corn
                     double value = 0;
                     if (c == 4 ? !body.skip(p.type) : !body.read(p.type, unused, &value))
                         return NStatusDamaged;
-                    if (c < 4 && places.coloured())
+                    if (c < 4)
                         colour[c] = colourByte(p.type, value);
                     continue;
                 }
