@@ -407,9 +407,13 @@ bool anyFaceColour(const Header& h) {
 int checkBody(const Header& h, BodyReader& body, std::vector<vcg::Color4b>* cornerColours) {
     int64_t vertices = 0;
     for (const Element& e : h.elements) {
+        // The importer reads a range grid of as many records as the
+        // comments' num_cols and num_rows promise, whatever its count.
+        if (e.name == "range_grid")
+            return NStatusDamaged;
         if (e.count == 0)
             continue;
-        if (e.name == "edge" || e.name == "tristrips" || e.name == "range_grid")
+        if (e.name == "edge" || e.name == "tristrips")
             return NStatusDamaged;
         // A record of nothing would make the importer count without reading.
         if (e.properties.empty())

@@ -17,8 +17,8 @@
 // a header that is not the PLY grammar, counts the file cannot hold, a
 // record cut short, a list longer than the importer takes, a face of fewer
 // than three corners or one that names a vertex the file does not have, a
-// second vertex or face element, or an element the viewer does not read
-// (edges, triangle strips, range grids).
+// second vertex or face element, an element the viewer does not read (edges,
+// triangle strips), or a range grid, even an empty one.
 // With cornerColours, and where the file's faces have red, green and blue
 // (alpha optional; integers 0..255 or floating point 0..1, values beyond
 // taken to the nearest end, not a number as 0), it receives three colours

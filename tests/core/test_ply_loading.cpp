@@ -193,6 +193,12 @@ TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
         {"a second face element, after an empty one",
          ply("ascii", vertexHeader(3) + faceHeader(0) + faceHeader(1), v3 + "3 0 1 2\n"),
          NStatusDamaged},
+        // The importer reads num_cols x num_rows range grid records whatever
+        // the element's count (a fuzz finding: it overflowed a skip buffer).
+        {"an empty range grid with rows and columns in the comments",
+         "ply\nformat ascii 1.0\ncomment num_cols 2\ncomment num_rows 2\n" + vertexHeader(3) +
+             "element range_grid 0\nproperty list uchar int vertex_indices\nend_header\n" + v3,
+         NStatusDamaged},
         {"a second vertex element",
          ply("ascii", vertexHeader(3) + vertexHeader(1) + faceHeader(1), v3 + "0 0 1\n3 0 1 2\n"),
          NStatusDamaged},
