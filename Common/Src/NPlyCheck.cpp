@@ -419,8 +419,15 @@ int checkBody(const Header& h, BodyReader& body, std::vector<vcg::Color4b>* corn
         if (e.properties.empty())
             return NStatusDamaged;
         bool hasCorners = false;
-        for (const Property& p : e.properties)
+        for (const Property& p : e.properties) {
             hasCorners = hasCorners || p.cornerList;
+            // The importer skips the binary lists it does not read by a
+            // one-byte count, whatever the count's type: a wider one would
+            // leave it reading the rest of the body out of step.
+            if (p.list && !p.cornerList && h.format != Format::Ascii &&
+                p.countType != Type::UChar && p.countType != Type::Char)
+                return NStatusDamaged;
+        }
         if (e.name == "face" && !hasCorners)
             return NStatusDamaged;
         // Faces whose colours are gathered; every other record is only read.

@@ -15,7 +15,8 @@
 // Returns NStatusOk when the importer may read the file of this size, else
 // NStatusTooLarge (counts beyond the mesh's int counters) or NStatusDamaged:
 // a header that is not the PLY grammar, counts the file cannot hold, a
-// record cut short, a list longer than the importer takes, a face of fewer
+// record cut short, a list longer than the importer takes, a binary list
+// other than the corners with a count wider than a byte, a face of fewer
 // than three corners or one that names a vertex the file does not have, a
 // second vertex or face element, an element the viewer does not read (edges,
 // triangle strips), or a range grid, even an empty one.

@@ -199,6 +199,12 @@ TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
          "ply\nformat ascii 1.0\ncomment num_cols 2\ncomment num_rows 2\n" + vertexHeader(3) +
              "element range_grid 0\nproperty list uchar int vertex_indices\nend_header\n" + v3,
          NStatusDamaged},
+        // The importer skips binary lists by a one-byte count whatever the
+        // count's type, and reads on out of step (a fuzz finding).
+        {"a binary list skipped with a two-byte count",
+         ply("binary_little_endian", vertexHeader(1, "property list short double extra\n"),
+             Bytes(false).vertex(0, 0, 0).put(int16_t(1)).put(double(1)).str()),
+         NStatusDamaged},
         {"a second vertex element",
          ply("ascii", vertexHeader(3) + vertexHeader(1) + faceHeader(1), v3 + "0 0 1\n3 0 1 2\n"),
          NStatusDamaged},
