@@ -55,6 +55,26 @@ struct N3mfPlacement {
     }
 };
 
+// A property index or group id a triangle or object does not give.
+constexpr uint32_t kNo3mfProperty = UINT32_MAX;
+// A property index given but not readable as one: past the end of any
+// group, so the corner stays uncoloured.
+constexpr uint32_t kUnreadable3mfProperty = UINT32_MAX - 1;
+
+// The properties a triangle gives itself: its group (pid) and its corners'
+// indices in it (p1, p2, p3).
+struct N3mfTriangleProperties {
+    uint32_t pid = kNo3mfProperty;
+    uint32_t p[3] = {kNo3mfProperty, kNo3mfProperty, kNo3mfProperty};
+};
+
+// One entry of a colour group, as bytes; known false where the file's
+// colour could not be read (the corners it is given to stay uncoloured).
+struct N3mfColour {
+    unsigned char rgba[4] = {255, 255, 255, 255};
+    bool known = false;
+};
+
 // An object used by another, or placed by the build.
 struct N3mfUse {
     uint32_t objectId = 0;
@@ -66,12 +86,22 @@ struct N3mfObject {
     std::vector<float> positions;  // x, y, z of each vertex
     std::vector<uint32_t> corners; // three vertex indices a triangle
     std::vector<N3mfUse> components;
+    // The property of its triangles where they give none (pid, pindex).
+    uint32_t pid = kNo3mfProperty, pindex = kNo3mfProperty;
+    // The triangles' own properties in triangle order, up to the last
+    // triangle that gives any: empty for a mesh whose triangles give none.
+    std::vector<N3mfTriangleProperties> properties;
 };
 
 // One model part: its objects by id, and its build in the order given.
 struct N3mfModel {
     std::unordered_map<uint32_t, N3mfObject> objects;
     std::vector<N3mfUse> build;
+    // The property groups that are colours, by id: base materials (their
+    // display colours) and colour groups. Other property groups (textures,
+    // composites, multiproperties) are not read: a triangle of theirs is
+    // uncoloured.
+    std::unordered_map<uint32_t, std::vector<N3mfColour>> colourGroups;
 };
 
 // What the build of a model comes to, components expanded.

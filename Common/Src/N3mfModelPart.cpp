@@ -23,6 +23,9 @@ constexpr char kNameSeparator = '\x01';
 // The 3MF core namespace, as the parser spells an element's name in it.
 constexpr char kCore[] = "http://schemas.microsoft.com/3dmanufacturing/core/2015/02\x01";
 constexpr size_t kCoreLength = sizeof(kCore) - 1;
+// The materials extension's namespace, likewise: its colour groups are read.
+constexpr char kMaterial[] = "http://schemas.microsoft.com/3dmanufacturing/material/2015/02\x01";
+constexpr size_t kMaterialLength = sizeof(kMaterial) - 1;
 
 // Where an element stands: what its parent is decides what it can be.
 enum Kind : unsigned char {
@@ -39,25 +42,34 @@ enum Kind : unsigned char {
     Component,
     Build,
     Item,
+    BaseMaterials,
+    Base,
+    ColourGroup,
+    Colour,
 };
 
 struct Child {
     Kind parent;
+    bool material; // of the materials extension rather than the core
     const char* name;
     Kind kind;
 };
 constexpr Child kChildren[] = {
-    {Model, "resources", Resources},
-    {Model, "build", Build},
-    {Resources, "object", Object},
-    {Object, "mesh", Mesh},
-    {Object, "components", Components},
-    {Mesh, "vertices", Vertices},
-    {Mesh, "triangles", Triangles},
-    {Vertices, "vertex", Vertex},
-    {Triangles, "triangle", Triangle},
-    {Components, "component", Component},
-    {Build, "item", Item},
+    {Model, false, "resources", Resources},
+    {Model, false, "build", Build},
+    {Resources, false, "object", Object},
+    {Object, false, "mesh", Mesh},
+    {Object, false, "components", Components},
+    {Mesh, false, "vertices", Vertices},
+    {Mesh, false, "triangles", Triangles},
+    {Vertices, false, "vertex", Vertex},
+    {Triangles, false, "triangle", Triangle},
+    {Components, false, "component", Component},
+    {Build, false, "item", Item},
+    {Resources, false, "basematerials", BaseMaterials},
+    {BaseMaterials, false, "base", Base},
+    {Resources, true, "colorgroup", ColourGroup},
+    {ColourGroup, true, "color", Colour},
 };
 
 bool isSpace(char c) {
@@ -122,6 +134,47 @@ bool parseIndex(const char* text, uint32_t& out) {
     return result.ec == std::errc() && skipSpace(result.ptr) == end;
 }
 
+// A property index or group id: kUnreadable3mfProperty when it is not a
+// number, the corners given it then uncoloured.
+uint32_t parseProperty(const char* text) {
+    uint32_t value = 0;
+    return parseIndex(text, value) ? value : kUnreadable3mfProperty;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB" or "#RRGGBBAA" in hexadecimal digits of either case, white
+// space around it allowed; anything else is not known.
+N3mfColour parseColour(const char* text) {
+    N3mfColour colour;
+    const char* p = skipSpace(text);
+    if (*p != '#')
+        return colour;
+    ++p;
+    int components = 0;
+    unsigned char rgba[4] = {0, 0, 0, 255};
+    for (; components < 4; ++components, p += 2) {
+        const int high = hexDigit(p[0]);
+        const int low = high < 0 ? -1 : hexDigit(p[1]);
+        if (low < 0)
+            break;
+        rgba[components] = (unsigned char)(high * 16 + low);
+    }
+    if ((components != 3 && components != 4) || *skipSpace(p) != '\0')
+        return colour;
+    std::memcpy(colour.rgba, rgba, sizeof rgba);
+    colour.known = true;
+    return colour;
+}
+
 // "m00 m01 m02 m10 m11 m12 m20 m21 m22 m30 m31 m32": a point as a row
 // (x, y, z, 1) times the four rows of three.
 bool parseTransform(const char* text, N3mfPlacement& out) {
@@ -175,6 +228,7 @@ struct N3mfModelPart::State {
     N3mfModel model;
     std::vector<Kind> open; // the kinds of the elements open, outermost first
     N3mfObject* object = nullptr;
+    std::vector<N3mfColour>* group = nullptr; // the colour group open
     uint32_t highestCorner = 0;
     bool failed = false;
     bool outOfMemory = false;
@@ -199,6 +253,7 @@ struct N3mfModelPart::State {
         model = N3mfModel();
         open.clear();
         object = nullptr;
+        group = nullptr;
         highestCorner = 0;
         failed = false;
         mayCut = false;
@@ -215,16 +270,21 @@ struct N3mfModelPart::State {
     }
 
     Kind kindOf(const char* name) const {
-        if (std::strncmp(name, kCore, kCoreLength) != 0)
+        bool material = false;
+        const char* local = nullptr;
+        if (std::strncmp(name, kCore, kCoreLength) == 0)
+            local = name + kCoreLength;
+        else if (std::strncmp(name, kMaterial, kMaterialLength) == 0)
+            local = name + kMaterialLength, material = true;
+        else
             return Other;
-        const char* local = name + kCoreLength;
         if (open.empty())
-            return std::strcmp(local, "model") == 0 ? Model : Other;
+            return !material && std::strcmp(local, "model") == 0 ? Model : Other;
         const Kind parent = open.back();
         if (parent == Other)
             return Other;
         for (const Child& c : kChildren)
-            if (c.parent == parent && std::strcmp(local, c.name) == 0)
+            if (c.parent == parent && c.material == material && std::strcmp(local, c.name) == 0)
                 return c.kind;
         return Other;
     }
@@ -274,6 +334,10 @@ struct N3mfModelPart::State {
             return;
         case Component:
         case Item: return use(atts, kind == Component ? object->components : model.build);
+        case BaseMaterials:
+        case ColourGroup: return startGroup(atts);
+        case Base:
+        case Colour: return colour(atts, kind == Base ? "displaycolor" : "color");
         default: return;
         }
     }
@@ -296,6 +360,8 @@ struct N3mfModelPart::State {
                 fail(); // a corner past the object's vertices
         } else if (kind == Object) {
             object = nullptr;
+        } else if (kind == BaseMaterials || kind == ColourGroup) {
+            group = nullptr;
         }
     }
 
@@ -358,6 +424,8 @@ struct N3mfModelPart::State {
     void triangle(const char** atts) {
         uint32_t v[3];
         int seen = 0;
+        N3mfTriangleProperties properties;
+        bool hasProperties = false;
         for (int i = 0; atts[i]; i += 2) {
             const char* a = atts[i];
             if (a[0] == 'v' && a[1] >= '1' && a[1] <= '3' && a[2] == '\0') {
@@ -365,6 +433,8 @@ struct N3mfModelPart::State {
                 if (!parseIndex(atts[i + 1], v[corner]))
                     return fail();
                 seen |= 1 << corner;
+            } else if (a[0] == 'p') {
+                hasProperties = triangleProperty(a, atts[i + 1], properties) || hasProperties;
             }
         }
         if (seen != 7)
@@ -372,7 +442,51 @@ struct N3mfModelPart::State {
         for (uint32_t index : v)
             if (index > highestCorner)
                 highestCorner = index;
+        if (hasProperties) {
+            object->properties.resize(object->corners.size() / 3);
+            object->properties.push_back(properties);
+        }
         object->corners.insert(object->corners.end(), v, v + 3);
+    }
+
+    // A triangle's pid, p1, p2 or p3 into properties; false for another
+    // attribute. A pid not readable leaves the triangle uncoloured.
+    static bool triangleProperty(const char* name, const char* value,
+                                 N3mfTriangleProperties& properties) {
+        if (name[1] >= '1' && name[1] <= '3' && name[2] == '\0') {
+            properties.p[name[1] - '1'] = parseProperty(value);
+            return true;
+        }
+        if (!isNamed(name, "pid"))
+            return false;
+        properties.pid = parseProperty(value);
+        if (properties.pid == kUnreadable3mfProperty)
+            for (uint32_t& p : properties.p)
+                p = kUnreadable3mfProperty;
+        return true;
+    }
+
+    // Base materials or a colour group: a group of colours by its id.
+    void startGroup(const char** atts) {
+        uint32_t id = 0;
+        bool hasId = false;
+        for (int i = 0; atts[i]; i += 2)
+            if (isNamed(atts[i], "id"))
+                hasId = parseIndex(atts[i + 1], id);
+        if (!hasId)
+            return fail();
+        const auto placed = model.colourGroups.emplace(id, std::vector<N3mfColour>());
+        if (!placed.second)
+            return fail(); // two groups of one id
+        group = &placed.first->second;
+    }
+
+    void colour(const char** atts, const char* attribute) {
+        N3mfColour c;
+        for (int i = 0; atts[i]; i += 2)
+            if (isNamed(atts[i], attribute))
+                c = parseColour(atts[i + 1]);
+        group->push_back(c);
     }
 
     void startObject(const char** atts) {
@@ -387,6 +501,12 @@ struct N3mfModelPart::State {
         if (!placed.second)
             return fail(); // two objects of one id
         object = &placed.first->second;
+        for (int i = 0; atts[i]; i += 2) {
+            if (isNamed(atts[i], "pid"))
+                object->pid = parseProperty(atts[i + 1]);
+            else if (isNamed(atts[i], "pindex"))
+                object->pindex = parseProperty(atts[i + 1]);
+        }
     }
 
     void use(const char** atts, std::vector<N3mfUse>& into) {
@@ -557,6 +677,11 @@ bool parseRegion(N3mfModelPart::State& s) {
         }
     }
     for (const Piece& piece : pieces) {
+        if (!piece.object.properties.empty()) {
+            s.object->properties.resize(s.object->corners.size() / 3);
+            s.object->properties.insert(s.object->properties.end(), piece.object.properties.begin(),
+                                        piece.object.properties.end());
+        }
         s.object->positions.insert(s.object->positions.end(), piece.object.positions.begin(),
                                    piece.object.positions.end());
         s.object->corners.insert(s.object->corners.end(), piece.object.corners.begin(),

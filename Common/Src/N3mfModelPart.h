@@ -1,7 +1,8 @@
 // The parser of one 3MF model part (expat, namespaces resolved): it takes
 // the part's bytes in pieces as they are inflated and collects the objects and the build into an
-// N3mfModel. Only elements of the 3MF core namespace are read; elements of
-// other namespaces (extensions) are passed over with everything inside them.
+// N3mfModel. Only elements of the 3MF core namespace are read, and the
+// colour groups of the materials extension; elements of other namespaces
+// (extensions) are passed over with everything inside them.
 #pragma once
 
 #include <cstddef>

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <Model/COM/NMR_DLLInterfaces.h>
-#include <zip.h>
 
 #include <cstring>
 #include <deque>
@@ -18,6 +17,7 @@
 #include "N3mfCutReading.h"
 #include "N3mfHandle.h"
 #include "N3mfModel.h"
+#include "N3mfTestPackage.h"
 #include "NLoadOutcome.h"
 #include "NObject.h"
 #include "NStatus.h"
@@ -110,32 +110,6 @@ private:
     N3mfHandle m_oModel;
     std::deque<N3mfHandle> m_oObjects; // handles stay where they are
 };
-
-// A package zipped here from its parts: (name, bytes), deflated.
-void zipParts(const std::string& path,
-              const std::vector<std::pair<std::string, std::string>>& parts) {
-    int error = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& part : parts) {
-        zip_source_t* source = zip_source_buffer(zip, part.second.data(), part.second.size(), 0);
-        ASSERT_NE(source, nullptr);
-        ASSERT_GE(zip_file_add(zip, part.first.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(zip), 0);
-}
-
-const char kContentTypes[] =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
-<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
-<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
-<Default Extension="model" ContentType="application/vnd.ms-package.3dmanufacturing-3dmodel+xml"/>
-</Types>)";
-const char kRels[] =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Target="/3D/3dmodel.model" Id="rel0" Type="http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel"/>
-</Relationships>)";
 
 // A package of one model part with the given resources and build, written
 // with a namespace prefix so that names are matched as XML has them.
@@ -233,13 +207,6 @@ TEST_F(ThreeMfLoadingTest, AWritten3mfReadsBackAsTheSameMesh) {
     EXPECT_EQ(again.m_oMesh.fn, 12);
     EXPECT_EQ(again.m_oMesh.bbox.min, mesh().bbox.min);
     EXPECT_EQ(again.m_oMesh.bbox.max, mesh().bbox.max);
-}
-
-// A package of the given model part, as its only one.
-void modelPackage(const std::string& path, const std::string& model) {
-    zipParts(path, {{"[Content_Types].xml", kContentTypes},
-                    {"_rels/.rels", kRels},
-                    {"3D/3dmodel.model", model}});
 }
 
 const char kCore[] = "http://schemas.microsoft.com/3dmanufacturing/core/2015/02";

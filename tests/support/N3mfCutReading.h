@@ -20,6 +20,31 @@ inline bool sameUses(const std::vector<N3mfUse>& a, const std::vector<N3mfUse>& 
     return true;
 }
 
+inline bool sameProperties(const N3mfObject& a, const N3mfObject& b) {
+    if (a.pid != b.pid || a.pindex != b.pindex || a.properties.size() != b.properties.size())
+        return false;
+    for (size_t i = 0; i < a.properties.size(); ++i)
+        if (a.properties[i].pid != b.properties[i].pid ||
+            std::memcmp(a.properties[i].p, b.properties[i].p, sizeof a.properties[i].p) != 0)
+            return false;
+    return true;
+}
+
+inline bool sameColourGroups(const N3mfModel& a, const N3mfModel& b) {
+    if (a.colourGroups.size() != b.colourGroups.size())
+        return false;
+    for (const auto& entry : a.colourGroups) {
+        const auto other = b.colourGroups.find(entry.first);
+        if (other == b.colourGroups.end() || other->second.size() != entry.second.size())
+            return false;
+        for (size_t i = 0; i < entry.second.size(); ++i)
+            if (entry.second[i].known != other->second[i].known ||
+                std::memcmp(entry.second[i].rgba, other->second[i].rgba, 4) != 0)
+                return false;
+    }
+    return true;
+}
+
 // "" when both readings agree, else what differs.
 inline std::string cutReadingDiffers(const char* path, uint64_t size) {
     N3mfModel plain, cut;
@@ -39,6 +64,8 @@ inline std::string cutReadingDiffers(const char* path, uint64_t size) {
         return "the totals differ";
     if (plain.objects.size() != cut.objects.size() || !sameUses(plain.build, cut.build))
         return "the objects or the build differ";
+    if (!sameColourGroups(plain, cut))
+        return "the colour groups differ";
     for (const auto& entry : plain.objects) {
         const auto other = cut.objects.find(entry.first);
         if (other == cut.objects.end())
@@ -46,6 +73,7 @@ inline std::string cutReadingDiffers(const char* path, uint64_t size) {
         const N3mfObject &a = entry.second, &b = other->second;
         if (a.isMesh != b.isMesh || a.positions.size() != b.positions.size() ||
             a.corners != b.corners || !sameUses(a.components, b.components) ||
+            !sameProperties(a, b) ||
             (!a.positions.empty() && std::memcmp(a.positions.data(), b.positions.data(),
                                                  a.positions.size() * sizeof(float)) != 0))
             return "object " + std::to_string(entry.first) + " differs when cut";
