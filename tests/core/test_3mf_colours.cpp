@@ -193,7 +193,7 @@ TEST_F(ThreeMfColoursTest, ColouredRunsCutIntoPiecesReadAsWhole) {
 }
 
 TEST_F(ThreeMfColoursTest, GroupsWithoutAnIdOrOfOneIdAreDamaged) {
-    for (const std::string groups :
+    for (const std::string& groups :
          {std::string(R"(<m:colorgroup><m:color color="#FF0000"/></m:colorgroup>)"),
           std::string(R"(<basematerials id="x"/>)"), std::string(kBase) + kBase,
           std::string(kGroup) + R"(<basematerials id="3"/>)"}) {
