@@ -466,20 +466,24 @@ struct N3mfModelPart::State {
         return true;
     }
 
-    // Base materials or a colour group: a group of colours by its id.
-    void startGroup(const char** atts) {
+    // A resource of the id its attributes give, new in resources; null,
+    // the part failed, without an id or for an id taken.
+    template <class T> T* newResource(const char** atts, std::unordered_map<uint32_t, T>& into) {
         uint32_t id = 0;
         bool hasId = false;
         for (int i = 0; atts[i]; i += 2)
             if (isNamed(atts[i], "id"))
                 hasId = parseIndex(atts[i + 1], id);
-        if (!hasId)
-            return fail();
-        const auto placed = model.colourGroups.emplace(id, std::vector<N3mfColour>());
-        if (!placed.second)
-            return fail(); // two groups of one id
-        group = &placed.first->second;
+        const auto placed = hasId ? into.emplace(id, T()) : std::make_pair(into.end(), false);
+        if (!placed.second) {
+            fail();
+            return nullptr;
+        }
+        return &placed.first->second;
     }
+
+    // Base materials or a colour group: a group of colours by its id.
+    void startGroup(const char** atts) { group = newResource(atts, model.colourGroups); }
 
     void colour(const char** atts, const char* attribute) {
         N3mfColour c;
@@ -490,17 +494,9 @@ struct N3mfModelPart::State {
     }
 
     void startObject(const char** atts) {
-        uint32_t id = 0;
-        bool hasId = false;
-        for (int i = 0; atts[i]; i += 2)
-            if (isNamed(atts[i], "id"))
-                hasId = parseIndex(atts[i + 1], id);
-        if (!hasId)
-            return fail();
-        const auto placed = model.objects.emplace(id, N3mfObject());
-        if (!placed.second)
-            return fail(); // two objects of one id
-        object = &placed.first->second;
+        object = newResource(atts, model.objects);
+        if (!object)
+            return;
         for (int i = 0; atts[i]; i += 2) {
             if (isNamed(atts[i], "pid"))
                 object->pid = parseProperty(atts[i + 1]);
