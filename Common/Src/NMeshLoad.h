@@ -6,7 +6,7 @@
 
 #include "Nemra.h"
 
-// Empties the mesh, reads the STL, OBJ, PLY or OFF file chosen by the path's ending and
+// Empties the mesh, reads the STL, OBJ, PLY, OFF or 3MF file chosen by the path's ending and
 // cleans it up. Returns NStatusOk, or the reason the file could not be read;
 // the mesh is then empty. Needs no OpenGL context.
 int loadMesh(Nemra& mesh, const char* path);

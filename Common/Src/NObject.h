@@ -52,7 +52,7 @@ public:
     // and centred on, the middle of its bounding box, then moved by m_oPos.
     void applyPlacement() const;
 
-    // Replaces the mesh with the contents of an STL, OBJ, PLY or OFF file, chosen by the
+    // Replaces the mesh with the contents of an STL, OBJ, PLY, OFF or 3MF file, chosen by the
     // path's ending, and cleans it up. Returns NStatusOk, or the reason the
     // file could not be read; the mesh is then empty.
     int load(const char* path);

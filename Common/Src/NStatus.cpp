@@ -5,7 +5,7 @@
 const char* describeStatus(int status) {
     switch (status) {
     case NStatusOk: return "no error";
-    case NStatusNotMeshPath: return "not an STL, OBJ, PLY or OFF file";
+    case NStatusNotMeshPath: return "not an STL, OBJ, PLY, OFF or 3MF file";
     case NStatusCantOpen: return "the file cannot be read";
     case NStatusEmptyFile: return "the file is empty";
     case NStatusDamaged: return "the file is damaged or not a mesh";
