@@ -18,7 +18,7 @@
 #include "N3mfHandle.h"
 #include "N3mfModel.h"
 #include "N3mfTestPackage.h"
-#include "NLoadOutcome.h"
+#include "LoadingTest.h"
 #include "NObject.h"
 #include "NStatus.h"
 #include "TestFiles.h"
@@ -135,20 +135,14 @@ int readPackage(const std::string& path, uint64_t size, const N3mfLimits& limits
     return read3mfPackage(path.c_str(), size, model, totals, limits);
 }
 
-class ThreeMfLoadingTest : public ::testing::Test {
+// Every package is also read cut into the smallest pieces, which must read
+// the same.
+class ThreeMfLoadingTest : public LoadingTest {
 protected:
     int load(const std::string& path) {
         EXPECT_EQ(cutReadingDiffers(path.c_str(), readFile(path).size()), "") << path;
-        const int before = openDescriptors();
-        const int status = object.load(path.c_str());
-        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
-        EXPECT_EQ(openDescriptors(), before);
-        return status;
+        return loadPath(path, path);
     }
-    const Nemra& mesh() const { return object.m_oMesh; }
-
-    TempDir dir;
-    NObject object;
 };
 
 TEST_F(ThreeMfLoadingTest, EveryObjectOfTheBuildIsPlacedByItsTransforms) {
@@ -264,7 +258,7 @@ TEST_F(ThreeMfLoadingTest, ModelPartsAreReadAsXmlAndNumbersAs3mfSpellsThem) {
     std::string prefixed = plainModel(o, x, y);
     for (const char* name : {"model", "resources", "object", "mesh", "vertices", "vertex",
                              "triangles", "triangle", "build", "item"}) {
-        for (const std::string tag : {std::string("<") + name, std::string("</") + name}) {
+        for (const std::string& tag : {std::string("<") + name, std::string("</") + name}) {
             for (size_t at = prefixed.find(tag + ' '); at != std::string::npos;
                  at = prefixed.find(tag + ' ', at + 1))
                 prefixed.insert(at + tag.size() - std::strlen(name), "q:");

@@ -57,8 +57,9 @@ size_t loadAll(const std::string& kind, const std::string& format) {
         const int status = object.load(path.c_str());
         EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
         EXPECT_EQ(openDescriptors(), before);
-        if (format == "3mf")
+        if (format == "3mf") {
             EXPECT_EQ(cutReadingDiffers(path.c_str(), readFile(path).size()), "");
+        }
     }
     return names.size();
 }

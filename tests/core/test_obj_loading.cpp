@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "NLoadOutcome.h"
+#include "LoadingTest.h"
 #include "NObject.h"
 #include "NStatus.h"
 #include "TestFiles.h"
@@ -28,19 +28,11 @@ double faceArea(const NFace& f) {
     return 0.5 * std::sqrt(double(c.SquaredNorm()));
 }
 
-class ObjLoadingTest : public ::testing::Test {
+class ObjLoadingTest : public LoadingTest {
 protected:
     int load(const std::string& text, const std::string& name = "m.obj") {
-        writeFile(dir.file(name), text);
-        const int status = object.load(dir.file(name).c_str());
-        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "") << text.substr(0, 200);
-        return status;
+        return loadBytes(text, name);
     }
-
-    const Nemra& mesh() const { return object.m_oMesh; }
-
-    TempDir dir;
-    NObject object;
 };
 
 TEST_F(ObjLoadingTest, ValidFilesGiveTheirMesh) {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "NLoadOutcome.h"
+#include "LoadingTest.h"
 #include "NObject.h"
 #include "NStatus.h"
 #include "Nemra.h"
@@ -20,26 +20,15 @@ namespace {
 
 using OffImporter = vcg::tri::io::ImporterOFF<Nemra>;
 
-class OffLoadingTest : public ::testing::Test {
+class OffLoadingTest : public LoadingTest {
 protected:
-    int load(const std::string& text) {
-        writeFile(dir.file("m.off"), text);
-        const int before = openDescriptors();
-        const int status = object.load(dir.file("m.off").c_str());
-        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "") << text.substr(0, 200);
-        EXPECT_EQ(openDescriptors(), before);
-        return status;
-    }
+    int load(const std::string& text) { return loadBytes(text, "m.off"); }
     int import(const std::string& text) {
         writeFile(dir.file("i.off"), text);
         Nemra m;
         int mask = 0;
         return OffImporter::Open(m, dir.file("i.off").c_str(), mask);
     }
-    const Nemra& mesh() const { return object.m_oMesh; }
-
-    TempDir dir;
-    NObject object;
 };
 
 const std::string kTriangle = "0 0 0\n1 0 0\n0 1 0\n";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "NLoadOutcome.h"
+#include "LoadingTest.h"
 #include "NObject.h"
 #include "NStatus.h"
 #include "TestFiles.h"
@@ -70,20 +70,9 @@ std::string binarySquare(bool big, const std::string& faceList = "list uchar int
 
 const std::string kAsciiSquare = "0 0 0\n1 0 0\n1 1 0\n0 1 0\n";
 
-class PlyLoadingTest : public ::testing::Test {
+class PlyLoadingTest : public LoadingTest {
 protected:
-    int load(const std::string& bytes) {
-        writeFile(dir.file("m.ply"), bytes);
-        const int before = openDescriptors();
-        const int status = object.load(dir.file("m.ply").c_str());
-        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
-        EXPECT_EQ(openDescriptors(), before);
-        return status;
-    }
-    const Nemra& mesh() const { return object.m_oMesh; }
-
-    TempDir dir;
-    NObject object;
+    int load(const std::string& bytes) { return loadBytes(bytes, "m.ply"); }
 };
 
 TEST_F(PlyLoadingTest, ValidFilesGiveTheirMesh) {
