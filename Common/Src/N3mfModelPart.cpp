@@ -95,7 +95,7 @@ const char* numberStart(const char* p) {
 // A number too small or too large for a double, as strtod rounds it (to
 // zero, or to infinity), whatever the locale.
 double outOfRange(const char* from, const char* to) {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     const std::string text(from, to);
     return c ? strtod_l(text.c_str(), nullptr, c) : HUGE_VAL;
 }
@@ -192,7 +192,7 @@ bool parseTransform(const char* text, N3mfPlacement& out) {
         for (int c = 0; c < 4; ++c)
             out.m[r][c] = m[c * 3 + r];
     const N3mfPlacement identity;
-    out.identity = std::memcmp(out.m, identity.m, sizeof out.m) == 0;
+    out.identity = std::equal(&out.m[0][0], &out.m[0][0] + 12, &identity.m[0][0]);
     return true;
 }
 

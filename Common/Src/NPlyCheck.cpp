@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -374,7 +375,7 @@ unsigned char colourByte(Type t, double v) {
         return 0;
     if (isInteger(t))
         return v >= 255 ? 255 : static_cast<unsigned char>(v);
-    return v >= 1 ? 255 : static_cast<unsigned char>(v * 255 + 0.5);
+    return v >= 1 ? 255 : static_cast<unsigned char>(std::lround(v * 255));
 }
 
 // Where a face element keeps its colour: the places of its red, green,
