@@ -1,6 +1,7 @@
 #include "NemraMeshLoader.h"
 
 #include <chrono>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -18,6 +19,31 @@ int readFileBytes(const std::string& path, NemraFileBytes& bytes) {
     if (status == NStatusOk || status == NStatusEmptyFile)
         bytes.memory = std::move(memory);
     return status;
+}
+
+namespace {
+
+std::mutex gateMutex;
+NemraMeshLoader::Gate& gate() {
+    static NemraMeshLoader::Gate g;
+    return g;
+}
+
+void passGate(const std::string& path) {
+    NemraMeshLoader::Gate g;
+    {
+        const std::lock_guard<std::mutex> lock(gateMutex);
+        g = gate();
+    }
+    if (g)
+        g(path);
+}
+
+} // namespace
+
+void NemraMeshLoader::setGate(Gate g) {
+    const std::lock_guard<std::mutex> lock(gateMutex);
+    gate() = std::move(g);
 }
 
 NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
@@ -39,6 +65,7 @@ NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
 void NemraMeshLoader::copyAndLoad(Work& work) {
     // The import reads the bytes from memory while the copy is written
     // beside it: neither waits for the other.
+    passGate(work.path);
     std::unique_ptr<NMemoryFile> held = std::move(work.bytes.memory);
     if (!held) {
         held = std::make_unique<NMemoryFile>();

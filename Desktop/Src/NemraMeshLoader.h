@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -52,6 +53,12 @@ public:
     // Only once finished: the load's NStatus, and the mesh it filled.
     int status() const { return m_oWork->status; }
     Nemra& mesh() { return m_oWork->mesh; }
+
+    // Called on the worker with the copy's path before each load: a test
+    // holds a load there for as long as it needs the load to be running.
+    // Empty (the default) for none.
+    using Gate = std::function<void(const std::string& path)>;
+    static void setGate(Gate gate);
 
 private:
     // What the worker fills, shared with it so that it can outlive the

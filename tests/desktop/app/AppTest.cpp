@@ -1,5 +1,7 @@
 #include "AppTest.h"
 
+#include "NemraMeshLoader.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -119,6 +121,30 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 FileSizeLimit::~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &m_oOld);
     signal(SIGXFSZ, m_pOldHandler);
+}
+
+LoadGate::LoadGate(std::string copyEnding) {
+    NemraMeshLoader::setGate(
+        [state = m_pState, ending = std::move(copyEnding)](const std::string& path) {
+            if (path.size() < ending.size() ||
+                path.compare(path.size() - ending.size(), ending.size(), ending) != 0)
+                return;
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->opened.wait(lock, [&] { return state->open; });
+        });
+}
+
+LoadGate::~LoadGate() {
+    NemraMeshLoader::setGate({});
+    open();
+}
+
+void LoadGate::open() {
+    {
+        const std::lock_guard<std::mutex> lock(m_pState->mutex);
+        m_pState->open = true;
+    }
+    m_pState->opened.notify_all();
 }
 
 void removeTree(const std::string& path) {

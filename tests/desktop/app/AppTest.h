@@ -16,8 +16,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +82,27 @@ public:
 private:
     rlimit m_oOld;
     sighandler_t m_pOldHandler;
+};
+
+// Holds every load whose copy's path ends so (say "/1.stl") before it
+// starts, until opened: a test sees such a load running for as long as it
+// needs, however fast the machine loads. Installed while it lives, opened
+// when it goes.
+class LoadGate {
+public:
+    explicit LoadGate(std::string copyEnding);
+    ~LoadGate();
+    LoadGate(const LoadGate&) = delete;
+    LoadGate& operator=(const LoadGate&) = delete;
+    void open();
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> m_pState = std::make_shared<State>();
 };
 
 // Removes the file or folder with all it holds.

@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <set>
 
 #include "AppTest.h"
@@ -120,32 +119,38 @@ TEST_F(AppTest, ASlowLoadShowsProgressWhileFramesGoOnAndNoneShowsAHalfLoadedMesh
     const std::string path = m_oFiles.file("grid.stl");
     writeFile(path, binaryStl(gridTriangles(450)));
     runApp([&](AppSession& app) {
+        // The grid's load (the launch's second copy) is held until the
+        // frames have been seen going on: slow on any machine.
+        LoadGate gate("/1.stl");
         const unsigned long long framesBefore = app.controller.framesPresented();
-        const auto started = std::chrono::steady_clock::now();
         app.delegate.openPath(path);
-        const double blocked =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         // Back while the load still runs: the window was never held for it.
-        ASSERT_TRUE(app.controller.isLoading())
-            << "the load finished within " << blocked << " s: no progress to see";
+        ASSERT_TRUE(app.controller.isLoading());
         EXPECT_EQ(app.window.progressText(), "Loading grid.stl\u2026");
 
         // Every look, between frames, finds the whole cube or the whole grid;
         // the cube, turned at every look, is drawn as it turns.
         std::set<std::pair<int, int>> seen;
-        unsigned long long framesWhileLoading = 0;
+        const auto look = [&] {
+            const Nemra& mesh = shownMesh(app);
+            seen.insert({mesh.fn, mesh.vn});
+            if (app.controller.isLoading())
+                app.controller.moveX(0, 1);
+        };
         ASSERT_TRUE(waitFor(
             [&] {
-                const Nemra& mesh = shownMesh(app);
-                seen.insert({mesh.fn, mesh.vn});
-                if (app.controller.isLoading()) {
-                    framesWhileLoading = app.controller.framesPresented() - framesBefore;
-                    app.controller.moveX(0, 1);
-                }
+                look();
+                return app.controller.framesPresented() - framesBefore > 3;
+            },
+            120000));
+        EXPECT_TRUE(app.controller.isLoading());
+        gate.open();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                look();
                 return !app.controller.isLoading();
             },
             120000));
-        EXPECT_GT(framesWhileLoading, 3u);
         const Nemra& mesh = shownMesh(app);
         EXPECT_EQ(mesh.fn, 2 * 450 * 450);
         EXPECT_EQ(mesh.vn, 451 * 451);
@@ -159,22 +164,20 @@ TEST_F(AppTest, ASlowLoadShowsProgressWhileFramesGoOnAndNoneShowsAHalfLoadedMesh
 
 // The file named at launch loads while the window comes up: the window is on
 // the screen with the cube before the load is over, the copies keep their
-// order, and the progress shows only once the load has taken a while.
+// order, and the progress shows once the load has taken a while.
 TEST_F(AppTest, ALaunchFileLoadsWhileTheWindowComesUp) {
     const std::string path = m_oFiles.file("grid.stl");
     writeFile(path, binaryStl(gridTriangles(450)));
+    // Held until the progress has been seen: slow on any machine.
+    LoadGate gate("/1.stl");
     runApp(
         [&](AppSession& app) {
             ASSERT_TRUE(app.controller.isLoading()) << "the window waited for the load";
             EXPECT_EQ(shownMesh(app).fn, 12);
-            bool progressSeen = false;
-            ASSERT_TRUE(waitFor(
-                [&] {
-                    progressSeen = progressSeen || !app.window.progressText().empty();
-                    return !app.controller.isLoading();
-                },
-                120000));
-            EXPECT_TRUE(progressSeen);
+            ASSERT_TRUE(waitFor([&] { return !app.window.progressText().empty(); }, 120000));
+            EXPECT_TRUE(app.controller.isLoading());
+            gate.open();
+            ASSERT_TRUE(waitFor([&] { return !app.controller.isLoading(); }, 120000));
             EXPECT_EQ(shownMesh(app).fn, 2 * 450 * 450);
             EXPECT_EQ(app.window.progressText(), "");
             EXPECT_EQ(app.window.title(), "Nemra \u2014 grid.stl");
