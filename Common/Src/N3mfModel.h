@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "NBulkMemory.h"
+
 // Bounds of a package the viewer reads.
 struct N3mfLimits {
     // Inflated bytes of all entries together, at most this many times the
@@ -23,11 +25,12 @@ struct N3mfLimits {
 
     // Model parts of at least this many bytes are held whole and their
     // runs of vertices and triangles of at least minCutRun bytes parsed in
-    // pieces of at least minCutPiece side by side. What is read is the
-    // same whatever these are; only the time differs.
+    // pieces of at least minCutPiece side by side (a few pieces a core, so
+    // that no core waits long for a slower one). What is read is the same
+    // whatever these are; only the time differs.
     uint64_t minWholePart = 8 << 20;
     uint64_t minCutRun = 4 << 20;
-    uint64_t minCutPiece = 2 << 20;
+    uint64_t minCutPiece = 512 << 10;
 };
 
 // A transform: x' = m * (x, y, z, 1), three rows of four.
@@ -83,8 +86,8 @@ struct N3mfUse {
 
 struct N3mfObject {
     bool isMesh = false;
-    std::vector<float> positions;  // x, y, z of each vertex
-    std::vector<uint32_t> corners; // three vertex indices a triangle
+    NBulkVector<float> positions;  // x, y, z of each vertex
+    NBulkVector<uint32_t> corners; // three vertex indices a triangle
     std::vector<N3mfUse> components;
     // The property of its triangles where they give none (pid, pindex).
     uint32_t pid = kNo3mfProperty, pindex = kNo3mfProperty;

@@ -12,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "NParallel.h"
@@ -392,8 +393,8 @@ struct N3mfModelPart::State {
             return false;
         const std::string endTag = "</" + tagName(tags.back());
         const char* from = whole + child.at;
-        const char* found = static_cast<const char*>(
-            memmem(from, wholeSize - child.at, endTag.data(), endTag.size()));
+        const char* found =
+            findFirstInParts(from, wholeSize - child.at, endTag.data(), endTag.size());
         if (!found || size_t(found - from) < minRun)
             return false;
         region.from = child.at;
@@ -636,11 +637,22 @@ bool isNameEnd(char c) {
     return isSpace(c) || c == '/' || c == '>';
 }
 
+// Pieces a core of a region at most: enough for a core that ends early to
+// take another while a slower one ends its own.
+constexpr size_t kPiecesPerCore = 4;
+// The shortest children a region's bytes can hold (a vertex with its three
+// coordinates, a triangle with its three corners): room for the most a
+// piece can hold is made at once, never written unless filled.
+constexpr size_t kShortestVertex = 28, kShortestTriangle = 33;
+
 // The region the parser stopped at, cut into pieces at its children's
 // start tags and parsed side by side; what they hold joins the object.
 bool parseRegion(N3mfModelPart::State& s) {
     const Region& r = s.region;
-    const size_t parts = partsFor(r.to - r.from, s.minPiece);
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts =
+        std::min(kPiecesPerCore * cores,
+                 std::max<size_t>(1, (r.to - r.from) / std::max<size_t>(1, s.minPiece)));
     const std::string opener = "<" + r.childName;
     std::vector<size_t> cuts = {r.from};
     for (size_t k = 1; k < parts; ++k) {
@@ -661,29 +673,48 @@ bool parseRegion(N3mfModelPart::State& s) {
     }
     cuts.push_back(r.to);
     std::vector<Piece> pieces(cuts.size() - 1);
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        pieces[k].from = cuts[k];
-        pieces[k].to = cuts[k + 1];
-    }
-    runInParts(pieces.size(), [&](size_t k) { parsePiece(s, pieces[k]); });
+    const bool vertices = s.open.back() == Vertices;
+    runQueued(pieces.size(), [&](size_t k) {
+        Piece& piece = pieces[k];
+        piece.from = cuts[k];
+        piece.to = cuts[k + 1];
+        const size_t bytes = piece.to - piece.from;
+        if (vertices)
+            piece.object.positions.reserve(3 * (bytes / kShortestVertex + 1));
+        else
+            piece.object.corners.reserve(3 * (bytes / kShortestTriangle + 1));
+        parsePiece(s, piece);
+    });
     for (const Piece& piece : pieces) {
         if (!piece.read) {
             s.outOfMemory = s.outOfMemory || piece.outOfMemory;
             return false;
         }
     }
-    for (const Piece& piece : pieces) {
-        if (!piece.object.properties.empty()) {
-            s.object->properties.resize(s.object->corners.size() / 3);
-            s.object->properties.insert(s.object->properties.end(), piece.object.properties.begin(),
-                                        piece.object.properties.end());
-        }
-        s.object->positions.insert(s.object->positions.end(), piece.object.positions.begin(),
-                                   piece.object.positions.end());
-        s.object->corners.insert(s.object->corners.end(), piece.object.corners.begin(),
-                                 piece.object.corners.end());
-        s.highestCorner = std::max(s.highestCorner, piece.highestCorner);
+    // Each piece's share of the object's arrays, copied side by side.
+    N3mfObject& o = *s.object;
+    std::vector<size_t> positionsAt(pieces.size() + 1, o.positions.size());
+    std::vector<size_t> cornersAt(pieces.size() + 1, o.corners.size());
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        positionsAt[k + 1] = positionsAt[k] + pieces[k].object.positions.size();
+        cornersAt[k + 1] = cornersAt[k] + pieces[k].object.corners.size();
+        s.highestCorner = std::max(s.highestCorner, pieces[k].highestCorner);
     }
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const auto& properties = pieces[k].object.properties;
+        if (!properties.empty()) {
+            o.properties.resize(cornersAt[k] / 3);
+            o.properties.insert(o.properties.end(), properties.begin(), properties.end());
+        }
+    }
+    o.positions.resize(positionsAt.back());
+    o.corners.resize(cornersAt.back());
+    runQueued(pieces.size(), [&](size_t k) {
+        const N3mfObject& from = pieces[k].object;
+        std::copy(from.positions.begin(), from.positions.end(),
+                  o.positions.begin() + positionsAt[k]);
+        std::copy(from.corners.begin(), from.corners.end(), o.corners.begin() + cornersAt[k]);
+    });
     return true;
 }
 

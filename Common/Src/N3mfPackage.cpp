@@ -6,6 +6,7 @@
 #include <expat.h>
 #include <libdeflate.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,8 @@
 
 #include "N3mfModel.h"
 #include "N3mfModelPart.h"
+#include "NBulkMemory.h"
+#include "NParallel.h"
 #include "NStatus.h"
 
 namespace {
@@ -38,6 +41,20 @@ constexpr uint64_t kWholeReserve = 64 << 20;
 constexpr uint64_t kSaturated = uint64_t(1) << 62;
 uint64_t sum(uint64_t a, uint64_t b) {
     return a + b > kSaturated ? kSaturated : a + b;
+}
+
+// The CRC-32 of the bytes, worked out in parts side by side and joined.
+uint32_t crcInParts(const char* bytes, size_t size) {
+    const size_t parts = partsFor(size, size_t(4) << 20);
+    const size_t step = size / parts;
+    std::vector<uint32_t> crcs(parts);
+    const auto length = [&](size_t k) { return k + 1 == parts ? size - k * step : step; };
+    runInParts(parts,
+               [&](size_t k) { crcs[k] = libdeflate_crc32(0, bytes + k * step, length(k)); });
+    uint32_t crc = crcs[0];
+    for (size_t k = 1; k < parts; ++k)
+        crc = uint32_t(crc32_combine(crc, crcs[k], z_off_t(length(k))));
+    return crc;
 }
 
 struct ZipCloser {
@@ -136,8 +153,9 @@ public:
 
     // The entry whole into bytes. A deflated entry is read as the zip
     // holds it and inflated at once (libdeflate) to exactly the size the
-    // directory gives, its checksum compared; others piece by piece.
-    int whole(zip_uint64_t index, const zip_stat_t& st, std::vector<char>& bytes) {
+    // directory gives, into memory made ready beforehand, its checksum
+    // compared; others piece by piece.
+    int whole(zip_uint64_t index, const zip_stat_t& st, NBulkVector<char>& bytes) {
         const zip_uint64_t wanted = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
                                     ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_SIZE;
         if ((st.valid & wanted) != wanted || st.comp_method != ZIP_CM_DEFLATE ||
@@ -155,7 +173,7 @@ public:
             zip_fopen_index(m_pZip, index, ZIP_FL_COMPRESSED));
         if (!file)
             return NStatusDamaged;
-        std::vector<char> deflated(size_t(st.comp_size) + 1);
+        NBulkVector<char> deflated(size_t(st.comp_size) + 1);
         size_t got = 0;
         for (;;) {
             const zip_int64_t n =
@@ -175,9 +193,10 @@ public:
         if (!inflater)
             return NStatusOutOfMemory;
         bytes.resize(size_t(st.size));
+        prefaultInParts(bytes.data(), bytes.size());
         if (libdeflate_deflate_decompress(inflater.get(), deflated.data(), got, bytes.data(),
                                           bytes.size(), nullptr) != LIBDEFLATE_SUCCESS ||
-            libdeflate_crc32(0, bytes.data(), bytes.size()) != st.crc)
+            crcInParts(bytes.data(), bytes.size()) != st.crc)
             return NStatusDamaged;
         return NStatusOk;
     }
@@ -361,7 +380,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         if (list[i].size >= limits.minWholePart) {
             // Held whole, for its long runs of vertices and triangles to be
             // parsed side by side.
-            std::vector<char> bytes;
+            NBulkVector<char> bytes;
             status = inflater.whole(i, list[i].stat, bytes);
             if (status == NStatusOk)
                 status = parsed(part.parseWhole(bytes.data(), bytes.size(), limits));

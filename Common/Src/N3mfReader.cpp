@@ -8,6 +8,7 @@
 #include <vcg/complex/allocate.h>
 
 #include "N3mfModel.h"
+#include "NBulkMemory.h"
 #include "NFileCheck.h"
 #include "NImportedMesh.h"
 #include "NStatus.h"
@@ -141,6 +142,12 @@ int import3mf(Nemra& mesh, const char* path, uint64_t size) {
     const int status = read3mfPackage(path, size, model, totals);
     if (status != NStatusOk)
         return status;
+    // The mesh's memory is made ready on threads before the one thread
+    // that makes its elements writes it.
+    mesh.vert.reserve(size_t(totals.vertices));
+    mesh.face.reserve(size_t(totals.triangles));
+    prefaultInParts(mesh.vert.data(), mesh.vert.capacity() * sizeof(NVertex));
+    prefaultInParts(mesh.face.data(), mesh.face.capacity() * sizeof(NFace));
     vcg::tri::Allocator<Nemra>::AddVertices(mesh, size_t(totals.vertices));
     vcg::tri::Allocator<Nemra>::AddFaces(mesh, size_t(totals.triangles));
     // Colours are made room for only where the model has colour groups.

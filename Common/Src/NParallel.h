@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -45,4 +47,44 @@ void runInParts(size_t parts, const Job& job, const Start& start = Start()) {
         job(p);
     for (std::thread& w : workers)
         w.join();
+}
+
+// Calls job(i) once for every i in [0, items), on one thread a core at most,
+// each thread taking the next item not yet taken: items of uneven cost
+// (or cores of uneven speed) then keep every thread busy to the end. The
+// items, not the threads, decide what is done.
+template <class Job, class Start = NStartThread>
+void runQueued(size_t items, const Job& job, const Start& start = Start()) {
+    std::atomic<size_t> next{0};
+    const size_t threads =
+        std::min<size_t>(items, std::max(1u, std::thread::hardware_concurrency()));
+    runInParts(
+        threads,
+        [&](size_t) {
+            for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items;)
+                job(i);
+        },
+        start);
+}
+
+// The first place of the needle in [from, from + size), or null. A long
+// stretch is searched in parts of at least minPart bytes side by side, each
+// finding only what starts in it, so that the first part's find is the
+// first.
+inline const char* findFirstInParts(const char* from, size_t size, const char* needle,
+                                    size_t length, size_t minPart = size_t(4) << 20) {
+    if (length == 0 || length > size)
+        return length == 0 ? from : nullptr;
+    const size_t parts = partsFor(size, minPart);
+    const size_t step = size / parts;
+    std::vector<const char*> found(parts, nullptr);
+    runInParts(parts, [&](size_t k) {
+        const size_t begin = k * step;
+        const size_t end = k + 1 == parts ? size : std::min(size, (k + 1) * step + length - 1);
+        found[k] = static_cast<const char*>(memmem(from + begin, end - begin, needle, length));
+    });
+    for (const char* f : found)
+        if (f)
+            return f;
+    return nullptr;
 }

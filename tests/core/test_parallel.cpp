@@ -3,7 +3,10 @@
 // result is the one of a run with a thread a part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -73,4 +76,53 @@ TEST(RunInParts, PartsWithoutAThreadRunOnTheCallingThreadWithTheSameResult) {
     // No part at all, and a single part: nothing is started.
     EXPECT_TRUE(sumInParts(0, FailingStart{0}).runs.empty());
     EXPECT_EQ(sumInParts(1, FailingStart{0}).runs, std::vector<int>(1, 1));
+}
+
+// Items taken from a queue by as many threads as can be had: every item
+// once, whatever the threads.
+TEST(RunQueued, EveryItemOnceWhateverThreadsCanBeStarted) {
+    const size_t items = 5 * std::max(1u, std::thread::hardware_concurrency()) + 3;
+    for (size_t threads : {size_t(0), size_t(1), size_t(3), size_t(1000)}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads to be had");
+        std::vector<int> runs(items, 0);
+        std::mutex mutex;
+        runQueued(
+            items,
+            [&](size_t i) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++runs[i];
+            },
+            FailingStart{threads});
+        EXPECT_EQ(runs, std::vector<int>(items, 1));
+    }
+    runQueued(0, [](size_t) { ADD_FAILURE() << "an item of none"; });
+}
+
+// The first place of a needle, searched in parts of a few bytes: a place
+// across the line between two parts, at either end, or found again in a
+// later part, is found where a plain search finds it.
+TEST(FindFirstInParts, FindsThePlaceAPlainSearchFinds) {
+    const std::string needle = "</triangles";
+    struct Case {
+        std::vector<size_t> at; // where copies of the needle are put
+        size_t minPart;
+    };
+    const Case cases[] = {
+        {{}, 16},       {{0}, 16},      {{89}, 16},    {{60}, 64}, {{14}, 16},
+        {{10, 40}, 16}, {{45, 46}, 16}, {{70, 5}, 16}, {{3}, 1},   {{22, 55}, 1},
+    };
+    for (const Case& c : cases) {
+        std::string text(100, 'x');
+        for (size_t at : c.at)
+            text.replace(at, needle.size(), needle);
+        SCOPED_TRACE(text);
+        const char* plain = static_cast<const char*>(
+            memmem(text.data(), text.size(), needle.data(), needle.size()));
+        EXPECT_EQ(
+            findFirstInParts(text.data(), text.size(), needle.data(), needle.size(), c.minPart),
+            plain);
+    }
+    // A needle longer than the text, and an empty one.
+    EXPECT_EQ(findFirstInParts(needle.data(), 3, needle.data(), needle.size(), 1), nullptr);
+    EXPECT_EQ(findFirstInParts(needle.data(), 3, needle.data(), 0, 1), needle.data());
 }
