@@ -105,6 +105,10 @@ struct N3mfModel {
     // composites, multiproperties) are not read: a triangle of theirs is
     // uncoloured.
     std::unordered_map<uint32_t, std::vector<N3mfColour>> colourGroups;
+    // The bytes of the part, where it was held whole to be read: for the
+    // reader to let go of when it suits it (giving back the pages of a
+    // large part takes milliseconds).
+    NBulkVector<char> heldPart;
 };
 
 // What the build of a model comes to, components expanded.

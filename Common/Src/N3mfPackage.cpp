@@ -151,6 +151,21 @@ public:
         }
     }
 
+    // Reads the file's bytes into to, one more than expected at most: false
+    // when it cannot be read.
+    static bool readAll(zip_file_t* file, NBulkVector<char>& to, size_t& got) {
+        for (;;) {
+            const zip_int64_t n = zip_fread(file, to.data() + got, to.size() - got);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            got += size_t(n);
+            if (got == to.size())
+                return true;
+        }
+    }
+
     // The entry whole into bytes. A deflated entry is read as the zip
     // holds it and inflated at once (libdeflate) to exactly the size the
     // directory gives, into memory made ready beforehand, its checksum
@@ -174,26 +189,23 @@ public:
         if (!file)
             return NStatusDamaged;
         NBulkVector<char> deflated(size_t(st.comp_size) + 1);
+        bytes.resize(size_t(st.size));
+        // The memory to inflate into is made ready while the zip's bytes
+        // are read.
         size_t got = 0;
-        for (;;) {
-            const zip_int64_t n =
-                zip_fread(file.get(), deflated.data() + got, deflated.size() - got);
-            if (n < 0)
-                return NStatusDamaged;
-            if (n == 0)
-                break;
-            got += size_t(n);
-            if (got > st.comp_size)
-                return NStatusDamaged;
-        }
-        if (got != st.comp_size)
+        bool read = false;
+        runInParts(2, [&](size_t k) {
+            if (k == 1)
+                prefaultInParts(bytes.data(), bytes.size());
+            else
+                read = readAll(file.get(), deflated, got);
+        });
+        if (!read || got != st.comp_size)
             return NStatusDamaged;
         std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
             libdeflate_alloc_decompressor());
         if (!inflater)
             return NStatusOutOfMemory;
-        bytes.resize(size_t(st.size));
-        prefaultInParts(bytes.data(), bytes.size());
         if (libdeflate_deflate_decompress(inflater.get(), deflated.data(), got, bytes.data(),
                                           bytes.size(), nullptr) != LIBDEFLATE_SUCCESS ||
             crcInParts(bytes.data(), bytes.size()) != st.crc)
@@ -369,6 +381,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
                 return status;
             continue;
         }
+        NBulkVector<char> bytes; // of a part held whole
         N3mfModelPart part;
         if (!part.valid())
             return NStatusOutOfMemory;
@@ -380,7 +393,6 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         if (list[i].size >= limits.minWholePart) {
             // Held whole, for its long runs of vertices and triangles to be
             // parsed side by side.
-            NBulkVector<char> bytes;
             status = inflater.whole(i, list[i].stat, bytes);
             if (status == NStatusOk)
                 status = parsed(part.parseWhole(bytes.data(), bytes.size(), limits));
@@ -399,6 +411,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         if (list[i].lowerName == rootModel && !sawRoot) {
             sawRoot = true;
             root = std::move(part.model());
+            root.heldPart = std::move(bytes);
             totals = partTotals;
         }
     }

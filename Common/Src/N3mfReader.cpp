@@ -11,9 +11,13 @@
 #include "NBulkMemory.h"
 #include "NFileCheck.h"
 #include "NImportedMesh.h"
+#include "NParallel.h"
 #include "NStatus.h"
 
 namespace {
+
+// Vertices and faces a thread places at the least.
+constexpr size_t kMinPlacedPart = 1 << 16;
 
 // The colour of one corner: the triangle's own group and index where it
 // gives them (p2 and p3 default to p1), else the object's.
@@ -95,24 +99,26 @@ public:
 
 private:
     void placeMesh(const N3mfObject& o, const N3mfPlacement& placement) {
-        Nemra& m = m_rMesh;
         const size_t nv = o.positions.size() / 3, nt = o.corners.size() / 3;
-        const float* p = o.positions.data();
-        if (placement.identity) {
-            for (size_t i = 0; i < nv; ++i, p += 3)
-                m.vert[m_nVertices + i].P() = vcg::Point3f(p[0], p[1], p[2]);
-        } else {
-            for (size_t i = 0; i < nv; ++i, p += 3)
-                placement.apply(p, &m.vert[m_nVertices + i].P()[0]);
-        }
-        NVertex* base = m.vert.data() + m_nVertices;
-        const uint32_t* c = o.corners.data();
-        for (size_t i = 0; i < nt; ++i, c += 3) {
-            NFace& f = m.face[m_nFaces + i];
-            f.V(0) = base + c[0];
-            f.V(1) = base + c[1];
-            f.V(2) = base + c[2];
-        }
+        NVertex* vertices = m_rMesh.vert.data() + m_nVertices;
+        NFace* faces = m_rMesh.face.data() + m_nFaces;
+        // Vertices and faces in ranges side by side.
+        const size_t parts = partsFor(nv + nt, kMinPlacedPart);
+        runInParts(parts, [&](size_t k) {
+            const float* p = o.positions.data();
+            for (size_t i = nv * k / parts, end = nv * (k + 1) / parts; i < end; ++i) {
+                if (placement.identity)
+                    vertices[i].P() = vcg::Point3f(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+                else
+                    placement.apply(p + 3 * i, &vertices[i].P()[0]);
+            }
+            const uint32_t* c = o.corners.data();
+            for (size_t i = nt * k / parts, end = nt * (k + 1) / parts; i < end; ++i) {
+                faces[i].V(0) = vertices + c[3 * i];
+                faces[i].V(1) = vertices + c[3 * i + 1];
+                faces[i].V(2) = vertices + c[3 * i + 2];
+            }
+        });
         if (m_pColours)
             colourFaces(o, nt);
         m_nVertices += nv;
@@ -142,6 +148,8 @@ int import3mf(Nemra& mesh, const char* path, uint64_t size) {
     const int status = read3mfPackage(path, size, model, totals);
     if (status != NStatusOk)
         return status;
+    // The model part's bytes are given back beside the making of the mesh.
+    const NLetGoBeside<NBulkVector<char>> letGo(std::move(model.heldPart));
     // The mesh's memory is made ready on threads before the one thread
     // that makes its elements writes it.
     mesh.vert.reserve(size_t(totals.vertices));

@@ -1,6 +1,5 @@
 #include "NBulkMemory.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,13 +7,9 @@
 
 #include "NParallel.h"
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
 namespace {
 
-// Below this, one thread populates faster than several start.
+// Below this, one thread faults the pages in faster than several start.
 constexpr size_t kMinPart = size_t(4) << 20;
 
 } // namespace
@@ -33,8 +28,13 @@ void prefaultInParts(void* at, size_t bytes) {
     const size_t step = (size / parts + page - 1) & ~(page - 1);
     runInParts(parts, [&](size_t k) {
         const uintptr_t a = from + k * step;
-        if (a < to)
-            madvise(reinterpret_cast<void*>(a), std::min<size_t>(step, to - a),
-                    MADV_POPULATE_WRITE);
+        if (a >= to)
+            return;
+        // A write to every page, of what it holds already: one fault a
+        // page, on this part's thread, and no byte changed.
+        unsigned char* p = reinterpret_cast<unsigned char*>(a);
+        const size_t n = std::min<size_t>(step, to - a);
+        for (size_t i = 0; i < n; i += page)
+            __atomic_fetch_or(p + i, 0, __ATOMIC_RELAXED);
     });
 }

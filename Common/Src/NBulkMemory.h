@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <exception>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,8 +32,31 @@ template <class T> struct NDefaultInit : std::allocator<T> {
 template <class T> using NBulkVector = std::vector<T, NDefaultInit<T>>;
 
 // Makes the whole pages of [at, at + bytes) present and writable now, in
-// parts side by side (the kernel's populate-write advice), so that writing
-// them afterwards takes no page fault. Where the kernel has no such advice
-// (before Linux 5.14) nothing is done: the pages then come as they are
-// written. The bytes are not changed.
+// parts side by side, each page written once by its part's thread with
+// what it holds, so that writing them afterwards takes no page fault (the
+// faults of one thread are what filling a large array costs most here).
+// The bytes are not changed. Short stretches are left as they are.
 void prefaultInParts(void* at, size_t bytes);
+
+// Lets go of what it is given on a thread of its own, waited for when it
+// goes: giving back the pages of a large block then runs beside the work
+// that follows. Without a thread to be had, at once.
+template <class T> class NLetGoBeside {
+public:
+    explicit NLetGoBeside(T&& held) {
+        try {
+            m_oThread = std::thread([h = std::move(held)]() mutable { T().swap(h); });
+        } catch (const std::exception&) {
+            // The block went with the work the thread was not started for.
+        }
+    }
+    ~NLetGoBeside() {
+        if (m_oThread.joinable())
+            m_oThread.join();
+    }
+    NLetGoBeside(const NLetGoBeside&) = delete;
+    NLetGoBeside& operator=(const NLetGoBeside&) = delete;
+
+private:
+    std::thread m_oThread;
+};

@@ -1,10 +1,13 @@
 #include "NImportedMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "NFileCheck.h"
+#include "NParallel.h"
 #include "NStatus.h"
 
 int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NImport& import,
@@ -30,15 +33,27 @@ int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NI
 }
 
 int acceptImportedMesh(Nemra& mesh) {
-    for (NVertex& v : mesh.vert) {
-        const vcg::Point3f& p = v.cP();
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            return NStatusDamaged;
-        v.Flags() = 0;
-    }
-    for (NFace& f : mesh.face)
-        f.Flags() = 0;
-    mesh.vn = int(mesh.vert.size());
-    mesh.fn = int(mesh.face.size());
+    // In ranges side by side; a range that finds a coordinate not finite
+    // says so, and the mesh is refused.
+    const size_t nv = mesh.vert.size(), nf = mesh.face.size();
+    const size_t parts = partsFor(nv + nf, size_t(1) << 16);
+    std::vector<char> finite(parts, 1);
+    runInParts(parts, [&](size_t k) {
+        for (size_t i = nv * k / parts, end = nv * (k + 1) / parts; i < end; ++i) {
+            NVertex& v = mesh.vert[i];
+            const vcg::Point3f& p = v.cP();
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                finite[k] = 0;
+                return;
+            }
+            v.Flags() = 0;
+        }
+        for (size_t i = nf * k / parts, end = nf * (k + 1) / parts; i < end; ++i)
+            mesh.face[i].Flags() = 0;
+    });
+    if (std::find(finite.begin(), finite.end(), 0) != finite.end())
+        return NStatusDamaged;
+    mesh.vn = int(nv);
+    mesh.fn = int(nf);
     return NStatusOk;
 }
