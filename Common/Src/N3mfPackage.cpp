@@ -189,6 +189,7 @@ public:
         if (!file)
             return NStatusDamaged;
         NBulkVector<char> deflated(size_t(st.comp_size) + 1);
+        prefaultInParts(deflated.data(), deflated.size());
         bytes.resize(size_t(st.size));
         // The memory to inflate into is made ready while the zip's bytes
         // are read.

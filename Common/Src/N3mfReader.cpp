@@ -148,14 +148,15 @@ int import3mf(Nemra& mesh, const char* path, uint64_t size) {
     const int status = read3mfPackage(path, size, model, totals);
     if (status != NStatusOk)
         return status;
-    // The model part's bytes are given back beside the making of the mesh.
-    const NLetGoBeside<NBulkVector<char>> letGo(std::move(model.heldPart));
     // The mesh's memory is made ready on threads before the one thread
     // that makes its elements writes it.
     mesh.vert.reserve(size_t(totals.vertices));
     mesh.face.reserve(size_t(totals.triangles));
     prefaultInParts(mesh.vert.data(), mesh.vert.capacity() * sizeof(NVertex));
     prefaultInParts(mesh.face.data(), mesh.face.capacity() * sizeof(NFace));
+    // The model part's bytes are given back beside the making of the mesh
+    // (not while its memory is made ready: giving back holds up the faults).
+    const NLetGoBeside<NBulkVector<char>> letGo(std::move(model.heldPart));
     vcg::tri::Allocator<Nemra>::AddVertices(mesh, size_t(totals.vertices));
     vcg::tri::Allocator<Nemra>::AddFaces(mesh, size_t(totals.triangles));
     // Colours are made room for only where the model has colour groups.
