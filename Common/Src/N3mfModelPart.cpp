@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <strings.h>
 #include <new>
 #include <stdexcept>
@@ -15,6 +18,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "N3mfInflow.h"
 #include "NParallel.h"
 
 namespace {
@@ -218,10 +222,11 @@ struct Span {
 
 // A run of vertices or triangles cut out of a part held whole, to be
 // parsed beside the rest: from the first child of a vertices or triangles
-// element to its end tag.
+// element to its end tag, which is found as the bytes come.
 struct Region {
     size_t from = 0, to = 0;
     std::string childName; // the children's name as the part spells it
+    std::string endTag;    // "</" and the element's name as the part spells it
 };
 
 struct N3mfModelPart::State {
@@ -238,13 +243,14 @@ struct N3mfModelPart::State {
     // started with the start tags of the elements open where it starts.
     const char* whole = nullptr;
     size_t wholeSize = 0;
-    bool mayCut = false;     // large runs of children are cut out
-    std::vector<Span> tags;  // beside open: each open element's start tag
-    size_t replaying = 0;    // start tags yet to come again, already open here
-    size_t base = 0;         // where in the part this parser's bytes begin
-    size_t prefix = 0;       // bytes of start tags the parser had before them
-    bool firstChild = false; // the open vertices or triangles have no child yet
-    bool cut = false;        // the parser stopped at a region
+    const N3mfInflow* inflow = nullptr; // how much of it is there yet
+    bool mayCut = false;                // large runs of children are cut out
+    std::vector<Span> tags;             // beside open: each open element's start tag
+    size_t replaying = 0;               // start tags yet to come again, already open here
+    size_t base = 0;                    // where in the part this parser's bytes begin
+    size_t prefix = 0;                  // bytes of start tags the parser had before them
+    bool firstChild = false;            // the open vertices or triangles have no child yet
+    bool cut = false;                   // the parser stopped at a region
     Region region;
     size_t floor = 0;                // a piece's elements never close those open at its start
     size_t minRun = 0, minPiece = 0; // what is cut, at the least
@@ -391,15 +397,18 @@ struct N3mfModelPart::State {
     bool cutAt(const Span& child) {
         if (child.size == 0 || tags.empty() || tags.back().size == 0)
             return false;
+        // Only the first minRun bytes need to be there to tell.
         const std::string endTag = "</" + tagName(tags.back());
+        const size_t horizon = std::min(wholeSize, child.at + minRun + endTag.size());
+        const size_t there = std::min(horizon, inflow->waitFor(horizon));
         const char* from = whole + child.at;
-        const char* found =
-            findFirstInParts(from, wholeSize - child.at, endTag.data(), endTag.size());
-        if (!found || size_t(found - from) < minRun)
+        const char* found = findFirstInParts(from, there - child.at, endTag.data(), endTag.size());
+        if ((found && size_t(found - from) < minRun) || (!found && there < child.at + minRun))
             return false;
         region.from = child.at;
-        region.to = size_t(found - whole);
+        region.to = 0;
         region.childName = tagName(child);
+        region.endTag = endTag;
         cut = true;
         XML_StopParser(parser, XML_TRUE);
         return true;
@@ -637,54 +646,147 @@ bool isNameEnd(char c) {
     return isSpace(c) || c == '/' || c == '>';
 }
 
-// Pieces a core of a region at most: enough for a core that ends early to
-// take another while a slower one ends its own.
+// Pieces of a region cut so far, a core, before the pieces grow with the
+// region: enough for a core that ends early to take another while a slower
+// one ends its own, and no more pieces than that to start parsers for.
 constexpr size_t kPiecesPerCore = 4;
 // The shortest children a region's bytes can hold (a vertex with its three
 // coordinates, a triangle with its three corners): room for the most a
 // piece can hold is made at once, never written unless filled.
 constexpr size_t kShortestVertex = 28, kShortestTriangle = 33;
+// Bytes looked through at a time for the next place to cut, as they come.
+constexpr size_t kLookAhead = 64 << 10;
+
+// Where a piece of a region from `at` ends: at the region's end tag, or at
+// the first start tag of a child (its name followed by white space, '/' or
+// '>') at or after `target`, whichever comes first; found as the bytes
+// come. The part's size, when neither comes.
+struct PieceEnd {
+    size_t at;
+    bool regionEnds;
+};
+PieceEnd pieceEnd(const N3mfModelPart::State& s, const std::string& opener,
+                  const std::string& endTag, size_t at, size_t target) {
+    size_t endFrom = at, childFrom = std::max(at, target);
+    for (;;) {
+        const size_t want = std::min(s.wholeSize, std::max(endFrom, childFrom) + kLookAhead +
+                                                      std::max(opener.size(), endTag.size()) + 1);
+        const size_t there = std::min(want, s.inflow->waitFor(want));
+        const char* end = endFrom < there
+                              ? static_cast<const char*>(memmem(s.whole + endFrom, there - endFrom,
+                                                                endTag.data(), endTag.size()))
+                              : nullptr;
+        size_t child = s.wholeSize;
+        while (childFrom < there) {
+            const char* found = static_cast<const char*>(
+                memmem(s.whole + childFrom, there - childFrom, opener.data(), opener.size()));
+            if (!found) {
+                childFrom = std::max(childFrom, there - std::min(there, opener.size()));
+                break;
+            }
+            const size_t place = size_t(found - s.whole);
+            if (place + opener.size() >= there) {
+                childFrom = place; // its next byte is yet to come
+                break;
+            }
+            if (isNameEnd(s.whole[place + opener.size()])) {
+                child = place;
+                break;
+            }
+            childFrom = place + 1;
+        }
+        if (end && size_t(end - s.whole) < child)
+            return {size_t(end - s.whole), true};
+        if (child < s.wholeSize)
+            return {child, false};
+        if (there < want || there == s.wholeSize)
+            return {s.wholeSize, false}; // no more bytes come
+        endFrom = std::max(endFrom, there - std::min(there, endTag.size() - 1));
+    }
+}
 
 // The region the parser stopped at, cut into pieces at its children's
-// start tags and parsed side by side; what they hold joins the object.
+// start tags as its bytes come, each piece parsed as soon as it is cut, on
+// threads side by side, until its end tag; what they hold joins the object.
 bool parseRegion(N3mfModelPart::State& s) {
-    const Region& r = s.region;
+    Region& r = s.region;
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts =
-        std::min(kPiecesPerCore * cores,
-                 std::max<size_t>(1, (r.to - r.from) / std::max<size_t>(1, s.minPiece)));
     const std::string opener = "<" + r.childName;
-    std::vector<size_t> cuts = {r.from};
-    for (size_t k = 1; k < parts; ++k) {
-        size_t at = std::max(r.from + (r.to - r.from) / parts * k, cuts.back() + 1);
-        while (at < r.to) {
-            const char* found = static_cast<const char*>(
-                memmem(s.whole + at, r.to - at, opener.data(), opener.size()));
-            if (!found)
-                break;
-            at = size_t(found - s.whole);
-            if (at + opener.size() < r.to && isNameEnd(s.whole[at + opener.size()]))
-                break;
-            ++at;
-        }
-        if (at >= r.to)
-            break;
-        cuts.push_back(at);
-    }
-    cuts.push_back(r.to);
-    std::vector<Piece> pieces(cuts.size() - 1);
     const bool vertices = s.open.back() == Vertices;
-    runQueued(pieces.size(), [&](size_t k) {
-        Piece& piece = pieces[k];
-        piece.from = cuts[k];
-        piece.to = cuts[k + 1];
-        const size_t bytes = piece.to - piece.from;
-        if (vertices)
-            piece.object.positions.reserve(3 * (bytes / kShortestVertex + 1));
-        else
-            piece.object.corners.reserve(3 * (bytes / kShortestTriangle + 1));
-        parsePiece(s, piece);
+    std::deque<Piece> pieces;
+    std::mutex mutex;
+    std::condition_variable cutMore;
+    bool cutting = true, ended = false;
+    size_t taken = 0;
+    // The pieces from the region's start: each ends at the first child's
+    // start tag a piece's length on, or at the end tag before it.
+    const auto cutPieces = [&] {
+        for (size_t at = r.from;;) {
+            const size_t length =
+                std::max(std::max<size_t>(1, s.minPiece), (at - r.from) / (kPiecesPerCore * cores));
+            const PieceEnd next =
+                pieceEnd(s, opener, r.endTag, at, std::min(s.wholeSize, at + length));
+            const bool end = next.regionEnds;
+            const size_t to = next.at;
+            if (to == s.wholeSize || to <= at)
+                return; // no end tag: the part is not what it seemed
+            try {
+                const std::lock_guard<std::mutex> lock(mutex);
+                pieces.emplace_back();
+                pieces.back().from = at;
+                pieces.back().to = to;
+                ended = end;
+            } catch (const std::bad_alloc&) {
+                s.outOfMemory = true;
+                return;
+            }
+            cutMore.notify_one();
+            if (end) {
+                r.to = to;
+                return;
+            }
+            at = to;
+        }
+    };
+    const auto parsePieces = [&] {
+        for (;;) {
+            Piece* piece = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                cutMore.wait(lock, [&] { return taken < pieces.size() || !cutting; });
+                if (taken == pieces.size())
+                    return;
+                piece = &pieces[taken++];
+            }
+            const size_t bytes = piece->to - piece->from;
+            try {
+                if (vertices)
+                    piece->object.positions.reserve(3 * (bytes / kShortestVertex + 1));
+                else
+                    piece->object.corners.reserve(3 * (bytes / kShortestTriangle + 1));
+                parsePiece(s, *piece);
+            } catch (const std::bad_alloc&) {
+                piece->read = false;
+                piece->outOfMemory = true;
+            } catch (const std::length_error&) {
+                piece->read = false;
+                piece->outOfMemory = true;
+            }
+        }
+    };
+    runInParts(cores, [&](size_t k) {
+        if (k == 0) {
+            cutPieces();
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                cutting = false;
+            }
+            cutMore.notify_all();
+        }
+        parsePieces();
     });
+    if (!ended)
+        return false;
     for (const Piece& piece : pieces) {
         if (!piece.read) {
             s.outOfMemory = s.outOfMemory || piece.outOfMemory;
@@ -712,8 +814,9 @@ bool parseRegion(N3mfModelPart::State& s) {
     runQueued(pieces.size(), [&](size_t k) {
         const N3mfObject& from = pieces[k].object;
         std::copy(from.positions.begin(), from.positions.end(),
-                  o.positions.begin() + positionsAt[k]);
-        std::copy(from.corners.begin(), from.corners.end(), o.corners.begin() + cornersAt[k]);
+                  o.positions.begin() + std::ptrdiff_t(positionsAt[k]));
+        std::copy(from.corners.begin(), from.corners.end(),
+                  o.corners.begin() + std::ptrdiff_t(cornersAt[k]));
     });
     return true;
 }
@@ -742,6 +845,8 @@ bool parseCut(N3mfModelPart::State& s) {
         bool ended = false;
         for (size_t at = from; !s.cut;) {
             const size_t count = std::min(kChunk, s.wholeSize - at);
+            if (s.inflow->waitFor(at + count) < at + count)
+                return false; // the part's bytes ended short
             const bool last = at + count == s.wholeSize;
             const XML_Status status = XML_Parse(p.get(), s.whole + at, int(count), last);
             if (status == XML_STATUS_ERROR || s.failed)
@@ -805,17 +910,24 @@ N3mfModel& N3mfModelPart::model() {
     return m_pState->model;
 }
 
-bool N3mfModelPart::parseWhole(const char* bytes, size_t size, const N3mfLimits& limits) {
+bool N3mfModelPart::parseWhole(const char* bytes, size_t size, const N3mfLimits& limits,
+                               const N3mfInflow* inflow) {
     if (size == 0)
         return parse("", 0, true);
+    const N3mfInflow complete(size, true);
+    if (!inflow)
+        inflow = &complete;
     State& s = *m_pState;
+    s.inflow = inflow;
     s.minRun = size_t(limits.minCutRun);
     s.minPiece = size_t(limits.minCutPiece);
     XML_Parser own = s.parser;
     s.whole = bytes;
     s.wholeSize = size;
+    // The part's first bytes are there before they are looked at.
+    const size_t head = std::min<size_t>(3, inflow->waitFor(3));
     s.mayCut =
-        size > 0 && (bytes[0] == '<' || (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0));
+        head > 0 && (bytes[0] == '<' || (head >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0));
     const bool cutRead = parseCut(s);
     s.parser = own;
     if (cutRead)
@@ -827,6 +939,8 @@ bool N3mfModelPart::parseWhole(const char* bytes, size_t size, const N3mfLimits&
     s.reset();
     for (size_t at = 0;;) {
         const size_t count = std::min(kChunk, size - at);
+        if (inflow->waitFor(at + count) < at + count)
+            return false;
         const bool last = at + count == size;
         if (!parse(bytes + at, int(count), last))
             return false;

@@ -10,6 +10,8 @@
 
 #include "N3mfModel.h"
 
+class N3mfInflow;
+
 class N3mfModelPart {
 public:
     N3mfModelPart();
@@ -23,11 +25,14 @@ public:
     // False once the part is not well-formed 3MF.
     bool parse(const char* bytes, int count, bool last);
     // Parses a whole part held in memory (the bytes stay while this
-    // lives): long runs of vertices or triangles are cut into pieces
-    // parsed side by side, each by a parser of its own that starts with
-    // the start tags of the elements open there. A part that fails so is
-    // parsed again by one parser, which decides. False as for parse().
-    bool parseWhole(const char* bytes, size_t size, const N3mfLimits& limits);
+    // lives), whose bytes may still be arriving (inflow; null when all of
+    // them are there): long runs of vertices or triangles are cut into
+    // pieces as their bytes come, parsed side by side, each by a parser of
+    // its own that starts with the start tags of the elements open there.
+    // A part that fails so is parsed again by one parser, which decides.
+    // False as for parse(), and when the bytes end short.
+    bool parseWhole(const char* bytes, size_t size, const N3mfLimits& limits,
+                    const N3mfInflow* inflow = nullptr);
     // Out of memory rather than damaged, after parse() failed.
     bool outOfMemory() const;
 

@@ -4,20 +4,22 @@
 // expat as they are inflated, and what the root model part's build comes to
 // worked out before anything is placed.
 #include <expat.h>
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "N3mfModel.h"
+#include "N3mfInflow.h"
 #include "N3mfModelPart.h"
 #include "NBulkMemory.h"
 #include "NParallel.h"
@@ -41,20 +43,6 @@ constexpr uint64_t kWholeReserve = 64 << 20;
 constexpr uint64_t kSaturated = uint64_t(1) << 62;
 uint64_t sum(uint64_t a, uint64_t b) {
     return a + b > kSaturated ? kSaturated : a + b;
-}
-
-// The CRC-32 of the bytes, worked out in parts side by side and joined.
-uint32_t crcInParts(const char* bytes, size_t size) {
-    const size_t parts = partsFor(size, size_t(4) << 20);
-    const size_t step = size / parts;
-    std::vector<uint32_t> crcs(parts);
-    const auto length = [&](size_t k) { return k + 1 == parts ? size - k * step : step; };
-    runInParts(parts,
-               [&](size_t k) { crcs[k] = libdeflate_crc32(0, bytes + k * step, length(k)); });
-    uint32_t crc = crcs[0];
-    for (size_t k = 1; k < parts; ++k)
-        crc = uint32_t(crc32_combine(crc, crcs[k], z_off_t(length(k))));
-    return crc;
 }
 
 struct ZipCloser {
@@ -120,6 +108,109 @@ void XMLCALL onRelationship(void* data, const char* name, const char** atts) {
     static_cast<Relationships*>(data)->start(name, atts);
 }
 
+// A model part held whole. A deflated one is inflated on a thread of its
+// own (ISA-L) into memory made ready for all of it, its bytes made known
+// as they come (inflow), so that the part is parsed while it is inflated;
+// finish() waits for the end and says whether the stream was sound:
+// exactly the size the directory gives, its checksum right. Others are
+// read at once.
+class WholePart {
+public:
+    WholePart() = default;
+    ~WholePart() { stop(); }
+    WholePart(const WholePart&) = delete;
+    WholePart& operator=(const WholePart&) = delete;
+
+    NBulkVector<char>& bytes() { return m_oBytes; }
+    const N3mfInflow* inflow() const { return m_pInflow.get(); }
+
+    // All the bytes are there.
+    void complete() { m_pInflow = std::make_unique<N3mfInflow>(m_oBytes.size(), true); }
+    // Inflates deflated into bytes (sized for all of it) beside the
+    // caller; at once where no thread can be had.
+    void inflate(NBulkVector<char> deflated, size_t deflatedSize, uint32_t crc) {
+        m_oDeflated = std::move(deflated);
+        m_nDeflated = deflatedSize;
+        m_nCrc = crc;
+        m_pInflow = std::make_unique<N3mfInflow>(m_oBytes.size(), false);
+        try {
+            m_oThread = std::thread([this] { run(); });
+        } catch (const std::exception&) {
+            run();
+        }
+    }
+    // Waits for the inflate: NStatusOk when the stream was sound.
+    int finish() {
+        if (m_oThread.joinable())
+            m_oThread.join();
+        return m_nStatus;
+    }
+    // Ends the inflate early, its bytes no longer wanted.
+    void stop() {
+        m_bStop.store(true, std::memory_order_relaxed);
+        finish();
+    }
+
+private:
+    // Bytes inflated before the parsers hear of them.
+    static constexpr size_t kInflatePiece = 1 << 20;
+
+    void run() {
+        m_nStatus = inflateAll() ? NStatusOk : NStatusDamaged;
+        m_pInflow->ended();
+    }
+
+    bool inflateAll() {
+        std::unique_ptr<inflate_state> state;
+        try {
+            state = std::make_unique<inflate_state>();
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        isal_inflate_init(state.get());
+        state->crc_flag = ISAL_GZIP_NO_HDR; // raw deflate, the zip's checksum kept
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(m_oDeflated.data());
+        size_t inLeft = m_nDeflated, out = 0;
+        const size_t size = m_oBytes.size();
+        uint8_t spare[64]; // where a stream longer than the directory says shows itself
+        while (!m_bStop.load(std::memory_order_relaxed)) {
+            if (state->avail_in == 0 && inLeft > 0) {
+                const size_t chunk = std::min<size_t>(inLeft, size_t(1) << 30);
+                state->next_in = const_cast<uint8_t*>(in);
+                state->avail_in = uint32_t(chunk);
+                in += chunk;
+                inLeft -= chunk;
+            }
+            const bool full = out == size;
+            state->next_out = full ? spare : reinterpret_cast<uint8_t*>(m_oBytes.data()) + out;
+            state->avail_out =
+                full ? uint32_t(sizeof spare) : uint32_t(std::min(kInflatePiece, size - out));
+            const uint32_t inBefore = state->avail_in, outBefore = state->avail_out;
+            if (isal_inflate(state.get()) < 0)
+                return false; // not a deflate stream
+            const size_t produced = outBefore - state->avail_out;
+            if (full && produced > 0)
+                return false; // longer than the directory says
+            out += produced;
+            if (produced > 0)
+                m_pInflow->arrived(out);
+            if (state->block_state == ISAL_BLOCK_FINISH)
+                return out == size && state->crc == m_nCrc;
+            if (produced == 0 && state->avail_in == inBefore && inLeft == 0)
+                return false; // the stream ends short
+        }
+        return false;
+    }
+
+    NBulkVector<char> m_oBytes, m_oDeflated;
+    size_t m_nDeflated = 0;
+    uint32_t m_nCrc = 0;
+    std::unique_ptr<N3mfInflow> m_pInflow;
+    std::thread m_oThread;
+    std::atomic<bool> m_bStop{false};
+    int m_nStatus = NStatusOk;
+};
+
 // Inflates the entries of a package, each once, counting bytes against the
 // directory and the bound for the whole package, and hands each piece to
 // sink(bytes, count, last), which returns NStatusOk to go on.
@@ -166,20 +257,23 @@ public:
         }
     }
 
-    // The entry whole into bytes. A deflated entry is read as the zip
-    // holds it and inflated at once (libdeflate) to exactly the size the
-    // directory gives, into memory made ready beforehand, its checksum
-    // compared; others piece by piece.
-    int whole(zip_uint64_t index, const zip_stat_t& st, NBulkVector<char>& bytes) {
+    // The entry whole into part. A deflated entry is read as the zip
+    // holds it, into memory made ready while the memory for all it
+    // inflates to is, and inflated beside the caller (part.finish() says
+    // how that went); others piece by piece, at once.
+    int whole(zip_uint64_t index, const zip_stat_t& st, WholePart& part) {
+        NBulkVector<char>& bytes = part.bytes();
         const zip_uint64_t wanted = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
                                     ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_SIZE;
         if ((st.valid & wanted) != wanted || st.comp_method != ZIP_CM_DEFLATE ||
             st.encryption_method != ZIP_EM_NONE) {
             bytes.reserve(size_t(std::min<uint64_t>(st.size, kWholeReserve)));
-            return entry(index, st.size, [&](const char* piece, int count, bool) {
+            const int status = entry(index, st.size, [&](const char* piece, int count, bool) {
                 bytes.insert(bytes.end(), piece, piece + count);
                 return int(NStatusOk);
             });
+            part.complete();
+            return status;
         }
         m_nInflated += st.size;
         if (m_nInflated > m_nAllowed)
@@ -191,8 +285,6 @@ public:
         NBulkVector<char> deflated(size_t(st.comp_size) + 1);
         prefaultInParts(deflated.data(), deflated.size());
         bytes.resize(size_t(st.size));
-        // The memory to inflate into is made ready while the zip's bytes
-        // are read.
         size_t got = 0;
         bool read = false;
         runInParts(2, [&](size_t k) {
@@ -203,22 +295,11 @@ public:
         });
         if (!read || got != st.comp_size)
             return NStatusDamaged;
-        std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
-            libdeflate_alloc_decompressor());
-        if (!inflater)
-            return NStatusOutOfMemory;
-        if (libdeflate_deflate_decompress(inflater.get(), deflated.data(), got, bytes.data(),
-                                          bytes.size(), nullptr) != LIBDEFLATE_SUCCESS ||
-            crcInParts(bytes.data(), bytes.size()) != st.crc)
-            return NStatusDamaged;
+        part.inflate(std::move(deflated), got, st.crc);
         return NStatusOk;
     }
 
 private:
-    struct DecompressorFree {
-        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-    };
-
     zip_t* m_pZip;
     uint64_t m_nAllowed;
     uint64_t m_nInflated = 0;
@@ -382,7 +463,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
                 return status;
             continue;
         }
-        NBulkVector<char> bytes; // of a part held whole
+        WholePart whole; // of a part held whole, outliving its parser
         N3mfModelPart part;
         if (!part.valid())
             return NStatusOutOfMemory;
@@ -393,10 +474,15 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         };
         if (list[i].size >= limits.minWholePart) {
             // Held whole, for its long runs of vertices and triangles to be
-            // parsed side by side.
-            status = inflater.whole(i, list[i].stat, bytes);
-            if (status == NStatusOk)
-                status = parsed(part.parseWhole(bytes.data(), bytes.size(), limits));
+            // parsed side by side as the part is inflated.
+            status = inflater.whole(i, list[i].stat, whole);
+            if (status == NStatusOk) {
+                const bool read = part.parseWhole(whole.bytes().data(), whole.bytes().size(),
+                                                  limits, whole.inflow());
+                if (!read)
+                    whole.stop();
+                status = read ? whole.finish() : parsed(false);
+            }
         } else {
             status = inflater.entry(i, list[i].size, [&](const char* piece, int count, bool last) {
                 return parsed(part.parse(piece, count, last));
@@ -412,7 +498,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         if (list[i].lowerName == rootModel && !sawRoot) {
             sawRoot = true;
             root = std::move(part.model());
-            root.heldPart = std::move(bytes);
+            root.heldPart = std::move(whole.bytes());
             totals = partTotals;
         }
     }

@@ -527,6 +527,61 @@ TEST_F(ThreeMfLoadingTest, ZipBombsDamagedStreamsAndUncheckedModelPartsAreRefuse
     EXPECT_EQ(load(dir.file("flipped.3mf")), NStatusDamaged);
 }
 
+// The model part's checksum or inflated size changed in both the entry's
+// header and the zip's directory, the stream itself sound: read piece by
+// piece or held whole (inflated while it is parsed), the part is damaged.
+TEST_F(ThreeMfLoadingTest, AModelPartNotAsItsDirectorySaysIsDamagedReadEitherWay) {
+    handPackage(dir.file("good.3mf"), kTriangleObject, R"(<m:item objectid="1"/>)");
+    const std::string good = readFile(dir.file("good.3mf"));
+    // A little-endian 32-bit field of the model's local header (offset in
+    // it) and of its directory entry.
+    const auto change = [&](size_t localAt, size_t directoryAt, int32_t by) {
+        std::string bytes = good;
+        const std::string name = "3D/3dmodel.model";
+        size_t header = std::string::npos, entry = std::string::npos;
+        for (size_t at = bytes.find("PK"); at != std::string::npos; at = bytes.find("PK", at + 1)) {
+            if (bytes.compare(at, 4, "PK\x03\x04") == 0 &&
+                bytes.compare(at + 30, name.size(), name) == 0)
+                header = at;
+            if (bytes.compare(at, 4, "PK\x01\x02") == 0 &&
+                bytes.compare(at + 46, name.size(), name) == 0)
+                entry = at;
+        }
+        EXPECT_NE(header, std::string::npos);
+        EXPECT_NE(entry, std::string::npos);
+        for (size_t at : {header + localAt, entry + directoryAt}) {
+            uint32_t v = 0;
+            for (int k = 3; k >= 0; --k)
+                v = v << 8 | uint8_t(bytes[at + size_t(k)]);
+            v += uint32_t(by);
+            for (int k = 0; k < 4; ++k)
+                bytes[at + size_t(k)] = char(v >> (8 * k));
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        size_t localAt, directoryAt;
+        int32_t by;
+    };
+    const Case cases[] = {
+        {"checksum", 14, 16, 1},
+        {"a byte fewer than the stream inflates to", 22, 24, -1},
+        {"a byte more than the stream inflates to", 22, 24, 1},
+    };
+    N3mfLimits whole;
+    whole.minWholePart = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = change(c.localAt, c.directoryAt, c.by);
+        writeFile(dir.file("changed.3mf"), bytes);
+        EXPECT_EQ(readPackage(dir.file("changed.3mf"), bytes.size()), NStatusDamaged);
+        EXPECT_EQ(readPackage(dir.file("changed.3mf"), bytes.size(), whole), NStatusDamaged);
+    }
+    writeFile(dir.file("same.3mf"), good);
+    EXPECT_EQ(readPackage(dir.file("same.3mf"), good.size(), whole), NStatusOk);
+}
+
 TEST_F(ThreeMfLoadingTest, TheCheckCountsInstancesAndTrianglesAsTheBuildExpandsThem) {
     // One triangle spelled out, placed ten times by a components object and
     // once more by an item of its own: 11 instances, 11 triangles, 10 of
