@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <strings.h>
 #include <new>
@@ -254,6 +255,10 @@ struct N3mfModelPart::State {
     Region region;
     size_t floor = 0;                // a piece's elements never close those open at its start
     size_t minRun = 0, minPiece = 0; // what is cut, at the least
+    // Joins the pieces of runs cut out so far to their object, once they
+    // are parsed: before the part's own parser adds to an object, and at
+    // the end of a mesh. False when any of them failed.
+    std::function<bool()> settle;
 
     // As new, for the part to be parsed again from its start.
     void reset() {
@@ -363,6 +368,8 @@ struct N3mfModelPart::State {
             firstChild = false;
         }
         if (kind == Mesh) {
+            if (settle && !settle())
+                return fail();
             if (!object->corners.empty() && highestCorner >= object->positions.size() / 3)
                 fail(); // a corner past the object's vertices
         } else if (kind == Object) {
@@ -415,6 +422,8 @@ struct N3mfModelPart::State {
     }
 
     void vertex(const char** atts) {
+        if (settle && !settle())
+            return fail();
         float p[3];
         int seen = 0;
         for (int i = 0; atts[i]; i += 2) {
@@ -432,6 +441,8 @@ struct N3mfModelPart::State {
     }
 
     void triangle(const char** atts) {
+        if (settle && !settle())
+            return fail();
         uint32_t v[3];
         int seen = 0;
         N3mfTriangleProperties properties;
@@ -556,7 +567,16 @@ void XMLCALL onStart(void* data, const char* name, const char** atts) {
 }
 
 void XMLCALL onEnd(void* data, const char*) {
-    stateOf(data).end();
+    N3mfModelPart::State& s = stateOf(data);
+    try {
+        s.end();
+    } catch (const std::bad_alloc&) {
+        s.outOfMemory = true;
+        s.fail();
+    } catch (const std::length_error&) {
+        s.outOfMemory = true;
+        s.fail();
+    }
 }
 
 } // namespace
@@ -600,24 +620,33 @@ bool feedTags(XML_Parser p, const char* whole, const std::vector<Span>& tags) {
     return true;
 }
 
-// One piece of a region: parsed alone, after the start tags of the
-// elements open at the region's start and before their end tags, its
-// elements never closing those.
+// Where a run cut out of the part stands: the start tags of the elements
+// open at its start, replayed before each of its pieces, and their end
+// tags, after them.
+struct Frame {
+    const char* whole = nullptr;
+    std::vector<Kind> open;
+    std::vector<Span> tags;
+    std::string ends;
+};
+
+// One piece of a run: parsed alone, inside its run's frame, its elements
+// never closing those of the frame.
 struct Piece {
     size_t from = 0, to = 0;
+    size_t run = 0; // which run of the queue
     N3mfObject object;
     uint32_t highestCorner = 0;
     bool read = false;
     bool outOfMemory = false;
 };
 
-void parsePiece(const N3mfModelPart::State& whole, Piece& piece) {
+void parsePiece(const Frame& frame, Piece& piece) {
     N3mfModelPart::State s;
-    s.whole = whole.whole;
-    s.wholeSize = whole.wholeSize;
-    s.open = whole.open;
-    s.replaying = whole.tags.size();
-    s.floor = whole.open.size();
+    s.whole = frame.whole;
+    s.open = frame.open;
+    s.replaying = frame.tags.size();
+    s.floor = frame.open.size();
     s.object = &piece.object;
     ParserHandle p = newParser(s);
     if (!p) {
@@ -625,22 +654,177 @@ void parsePiece(const N3mfModelPart::State& whole, Piece& piece) {
         return;
     }
     s.parser = p.get();
-    if (!feedTags(p.get(), s.whole, whole.tags) ||
+    if (!feedTags(p.get(), s.whole, frame.tags) ||
         XML_Parse(p.get(), s.whole + piece.from, int(piece.to - piece.from), XML_FALSE) !=
             XML_STATUS_OK ||
         s.failed || s.open.size() != s.floor) {
         piece.outOfMemory = s.outOfMemory;
         return;
     }
-    std::string ends;
-    for (size_t i = whole.tags.size(); i-- > 0;)
-        ends += "</" + whole.tagName(whole.tags[i]) + ">";
     s.cut = true; // the end tags are the frame's, not the piece's
-    if (XML_Parse(p.get(), ends.data(), int(ends.size()), XML_TRUE) != XML_STATUS_OK)
+    if (XML_Parse(p.get(), frame.ends.data(), int(frame.ends.size()), XML_TRUE) != XML_STATUS_OK)
         return;
     piece.highestCorner = s.highestCorner;
     piece.read = true;
 }
+
+// The shortest children a run's bytes can hold (a vertex with its three
+// coordinates, a triangle with its three corners): room for the most a
+// piece can hold is made at once, never written unless filled.
+constexpr size_t kShortestVertex = 28, kShortestTriangle = 33;
+
+// The pieces of every run cut out of a part, parsed by threads side by side
+// while the part's own parser goes on past their runs; joined to their
+// objects, in the part's order, when that parser needs them (settle).
+class PieceQueue {
+public:
+    // A run begins: its pieces, added next, belong to object.
+    void beginRun(Frame frame, N3mfObject* object, bool vertices) {
+        const std::lock_guard<std::mutex> lock(m_oMutex);
+        m_oRuns.push_back({std::move(frame), object, vertices, false});
+        m_bRuns = true;
+    }
+    void add(size_t from, size_t to) {
+        {
+            const std::lock_guard<std::mutex> lock(m_oMutex);
+            m_oPieces.emplace_back();
+            m_oPieces.back().from = from;
+            m_oPieces.back().to = to;
+            m_oPieces.back().run = m_oRuns.size() - 1;
+        }
+        m_oMore.notify_one();
+    }
+    // The run's end tag was found.
+    void endRun() {
+        const std::lock_guard<std::mutex> lock(m_oMutex);
+        m_oRuns.back().complete = true;
+    }
+    // No more pieces come; abandoned, those not yet taken are not parsed.
+    void close(bool abandon) {
+        {
+            const std::lock_guard<std::mutex> lock(m_oMutex);
+            m_bClosed = true;
+            m_bAbandoned = abandon;
+        }
+        m_oMore.notify_all();
+    }
+    // Parses pieces as they come until the queue is closed and empty.
+    void work() {
+        std::unique_lock<std::mutex> lock(m_oMutex);
+        for (;;) {
+            m_oMore.wait(lock, [&] { return m_nTaken < m_oPieces.size() || m_bClosed; });
+            if (m_nTaken == m_oPieces.size() || m_bAbandoned)
+                return;
+            parseNext(lock);
+        }
+    }
+    // Waits for every piece added (parsing those not yet taken here), and
+    // joins them to their objects, run by run; false when a run has no
+    // end or a piece failed (outOfMemory then says whether for memory).
+    bool settle(uint32_t& highestCorner, bool& outOfMemory) {
+        if (!m_bRuns)
+            return true;
+        std::unique_lock<std::mutex> lock(m_oMutex);
+        while (m_nFinished < m_oPieces.size()) {
+            if (m_nTaken < m_oPieces.size())
+                parseNext(lock);
+            else
+                m_oFinished.wait(lock, [&] { return m_nFinished == m_oPieces.size(); });
+        }
+        bool sound = true;
+        for (const Run& run : m_oRuns)
+            sound = sound && run.complete;
+        for (const Piece& piece : m_oPieces) {
+            outOfMemory = outOfMemory || piece.outOfMemory;
+            sound = sound && piece.read;
+        }
+        if (sound)
+            for (size_t first = 0; first < m_oPieces.size();) {
+                size_t end = first;
+                while (end < m_oPieces.size() && m_oPieces[end].run == m_oPieces[first].run)
+                    ++end;
+                join(*m_oRuns[m_oPieces[first].run].object, first, end, highestCorner);
+                first = end;
+            }
+        m_oPieces.clear();
+        m_oRuns.clear();
+        m_bRuns = false;
+        m_nTaken = m_nFinished = 0;
+        return sound;
+    }
+
+private:
+    struct Run {
+        Frame frame;
+        N3mfObject* object;
+        bool vertices;
+        bool complete;
+    };
+
+    // Takes the next piece and parses it, the lock let go meanwhile.
+    void parseNext(std::unique_lock<std::mutex>& lock) {
+        Piece& piece = m_oPieces[m_nTaken++];
+        const Run& run = m_oRuns[piece.run];
+        lock.unlock();
+        const size_t bytes = piece.to - piece.from;
+        try {
+            if (run.vertices)
+                piece.object.positions.reserve(3 * (bytes / kShortestVertex + 1));
+            else
+                piece.object.corners.reserve(3 * (bytes / kShortestTriangle + 1));
+            parsePiece(run.frame, piece);
+        } catch (const std::bad_alloc&) {
+            piece.read = false;
+            piece.outOfMemory = true;
+        } catch (const std::length_error&) {
+            piece.read = false;
+            piece.outOfMemory = true;
+        }
+        lock.lock();
+        if (++m_nFinished == m_oPieces.size())
+            m_oFinished.notify_all();
+    }
+
+    // Pieces [first, end) of one run into their object's arrays, each
+    // piece's share copied side by side.
+    void join(N3mfObject& o, size_t first, size_t end, uint32_t& highestCorner) {
+        const size_t n = end - first;
+        std::vector<size_t> positionsAt(n + 1, o.positions.size());
+        std::vector<size_t> cornersAt(n + 1, o.corners.size());
+        for (size_t k = 0; k < n; ++k) {
+            const Piece& piece = m_oPieces[first + k];
+            positionsAt[k + 1] = positionsAt[k] + piece.object.positions.size();
+            cornersAt[k + 1] = cornersAt[k] + piece.object.corners.size();
+            highestCorner = std::max(highestCorner, piece.highestCorner);
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const auto& properties = m_oPieces[first + k].object.properties;
+            if (!properties.empty()) {
+                o.properties.resize(cornersAt[k] / 3);
+                o.properties.insert(o.properties.end(), properties.begin(), properties.end());
+            }
+        }
+        o.positions.resize(positionsAt.back());
+        o.corners.resize(cornersAt.back());
+        runQueued(n, [&](size_t k) {
+            const N3mfObject& from = m_oPieces[first + k].object;
+            std::copy(from.positions.begin(), from.positions.end(),
+                      o.positions.begin() + std::ptrdiff_t(positionsAt[k]));
+            std::copy(from.corners.begin(), from.corners.end(),
+                      o.corners.begin() + std::ptrdiff_t(cornersAt[k]));
+        });
+    }
+
+    std::mutex m_oMutex;
+    std::condition_variable m_oMore, m_oFinished;
+    std::deque<Run> m_oRuns;
+    std::deque<Piece> m_oPieces;
+    size_t m_nTaken = 0, m_nFinished = 0;
+    bool m_bClosed = false, m_bAbandoned = false;
+    // Runs are begun and settled by the part's own parser alone, which
+    // looks at this without the lock.
+    bool m_bRuns = false;
+};
 
 bool isNameEnd(char c) {
     return isSpace(c) || c == '/' || c == '>';
@@ -650,10 +834,6 @@ bool isNameEnd(char c) {
 // region: enough for a core that ends early to take another while a slower
 // one ends its own, and no more pieces than that to start parsers for.
 constexpr size_t kPiecesPerCore = 4;
-// The shortest children a region's bytes can hold (a vertex with its three
-// coordinates, a triangle with its three corners): room for the most a
-// piece can hold is made at once, never written unless filled.
-constexpr size_t kShortestVertex = 28, kShortestTriangle = 33;
 // Bytes looked through at a time for the next place to cut, as they come.
 constexpr size_t kLookAhead = 64 << 10;
 
@@ -706,125 +886,42 @@ PieceEnd pieceEnd(const N3mfModelPart::State& s, const std::string& opener,
 }
 
 // The region the parser stopped at, cut into pieces at its children's
-// start tags as its bytes come, each piece parsed as soon as it is cut, on
-// threads side by side, until its end tag; what they hold joins the object.
-bool parseRegion(N3mfModelPart::State& s) {
+// start tags as its bytes come, each piece queued to be parsed as soon as
+// it is cut, until the region's end tag. False when it has none.
+bool cutRegion(N3mfModelPart::State& s, PieceQueue& queue) {
     Region& r = s.region;
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::string opener = "<" + r.childName;
-    const bool vertices = s.open.back() == Vertices;
-    std::deque<Piece> pieces;
-    std::mutex mutex;
-    std::condition_variable cutMore;
-    bool cutting = true, ended = false;
-    size_t taken = 0;
-    // The pieces from the region's start: each ends at the first child's
-    // start tag a piece's length on, or at the end tag before it.
-    const auto cutPieces = [&] {
-        for (size_t at = r.from;;) {
-            const size_t length =
-                std::max(std::max<size_t>(1, s.minPiece), (at - r.from) / (kPiecesPerCore * cores));
-            const PieceEnd next =
-                pieceEnd(s, opener, r.endTag, at, std::min(s.wholeSize, at + length));
-            const bool end = next.regionEnds;
-            const size_t to = next.at;
-            if (to == s.wholeSize || to <= at)
-                return; // no end tag: the part is not what it seemed
-            try {
-                const std::lock_guard<std::mutex> lock(mutex);
-                pieces.emplace_back();
-                pieces.back().from = at;
-                pieces.back().to = to;
-                ended = end;
-            } catch (const std::bad_alloc&) {
-                s.outOfMemory = true;
-                return;
-            }
-            cutMore.notify_one();
-            if (end) {
-                r.to = to;
-                return;
-            }
-            at = to;
+    Frame frame;
+    frame.whole = s.whole;
+    frame.open = s.open;
+    frame.tags = s.tags;
+    for (size_t i = s.tags.size(); i-- > 0;)
+        frame.ends += "</" + s.tagName(s.tags[i]) + ">";
+    queue.beginRun(std::move(frame), s.object, s.open.back() == Vertices);
+    // Each piece ends at the first child's start tag a piece's length on,
+    // or at the end tag before it.
+    for (size_t at = r.from;;) {
+        const size_t length =
+            std::max(std::max<size_t>(1, s.minPiece), (at - r.from) / (kPiecesPerCore * cores));
+        const PieceEnd next = pieceEnd(s, opener, r.endTag, at, std::min(s.wholeSize, at + length));
+        if (next.at == s.wholeSize || next.at <= at)
+            return false; // no end tag: the part is not what it seemed
+        queue.add(at, next.at);
+        if (next.regionEnds) {
+            queue.endRun();
+            r.to = next.at;
+            return true;
         }
-    };
-    const auto parsePieces = [&] {
-        for (;;) {
-            Piece* piece = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                cutMore.wait(lock, [&] { return taken < pieces.size() || !cutting; });
-                if (taken == pieces.size())
-                    return;
-                piece = &pieces[taken++];
-            }
-            const size_t bytes = piece->to - piece->from;
-            try {
-                if (vertices)
-                    piece->object.positions.reserve(3 * (bytes / kShortestVertex + 1));
-                else
-                    piece->object.corners.reserve(3 * (bytes / kShortestTriangle + 1));
-                parsePiece(s, *piece);
-            } catch (const std::bad_alloc&) {
-                piece->read = false;
-                piece->outOfMemory = true;
-            } catch (const std::length_error&) {
-                piece->read = false;
-                piece->outOfMemory = true;
-            }
-        }
-    };
-    runInParts(cores, [&](size_t k) {
-        if (k == 0) {
-            cutPieces();
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                cutting = false;
-            }
-            cutMore.notify_all();
-        }
-        parsePieces();
-    });
-    if (!ended)
-        return false;
-    for (const Piece& piece : pieces) {
-        if (!piece.read) {
-            s.outOfMemory = s.outOfMemory || piece.outOfMemory;
-            return false;
-        }
+        at = next.at;
     }
-    // Each piece's share of the object's arrays, copied side by side.
-    N3mfObject& o = *s.object;
-    std::vector<size_t> positionsAt(pieces.size() + 1, o.positions.size());
-    std::vector<size_t> cornersAt(pieces.size() + 1, o.corners.size());
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        positionsAt[k + 1] = positionsAt[k] + pieces[k].object.positions.size();
-        cornersAt[k + 1] = cornersAt[k] + pieces[k].object.corners.size();
-        s.highestCorner = std::max(s.highestCorner, pieces[k].highestCorner);
-    }
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        const auto& properties = pieces[k].object.properties;
-        if (!properties.empty()) {
-            o.properties.resize(cornersAt[k] / 3);
-            o.properties.insert(o.properties.end(), properties.begin(), properties.end());
-        }
-    }
-    o.positions.resize(positionsAt.back());
-    o.corners.resize(cornersAt.back());
-    runQueued(pieces.size(), [&](size_t k) {
-        const N3mfObject& from = pieces[k].object;
-        std::copy(from.positions.begin(), from.positions.end(),
-                  o.positions.begin() + std::ptrdiff_t(positionsAt[k]));
-        std::copy(from.corners.begin(), from.corners.end(),
-                  o.corners.begin() + std::ptrdiff_t(cornersAt[k]));
-    });
-    return true;
 }
 
 // The part parsed by parsers one after another: each stops at the next
-// region, which is parsed in pieces, and the next starts after it with the
-// start tags of the elements open there. False when any of them fails.
-bool parseCut(N3mfModelPart::State& s) {
+// region, which is cut into pieces for the queue, and the next starts after
+// it with the start tags of the elements open there. False when any of
+// them fails.
+bool parseSerially(N3mfModelPart::State& s, PieceQueue& queue) {
     size_t from = 0;
     std::vector<Span> context;
     for (;;) {
@@ -860,13 +957,36 @@ bool parseCut(N3mfModelPart::State& s) {
             }
         }
         if (ended)
-            return s.open.empty();
+            return s.open.empty() && s.settle();
         s.parser = nullptr;
-        if (!parseRegion(s))
+        if (!cutRegion(s, queue))
             return false;
         from = s.region.to;
         context = s.tags;
     }
+}
+
+// The part parsed on this thread while the pieces of its runs are parsed
+// on the others (and on this one, whenever it waits for them).
+bool parseCut(N3mfModelPart::State& s) {
+    PieceQueue queue;
+    s.settle = [&] { return queue.settle(s.highestCorner, s.outOfMemory); };
+    bool read = false;
+    runInParts(std::max(1u, std::thread::hardware_concurrency()), [&](size_t k) {
+        if (k == 0) {
+            try {
+                read = parseSerially(s, queue);
+            } catch (const std::bad_alloc&) {
+                s.outOfMemory = true;
+            } catch (const std::length_error&) {
+                s.outOfMemory = true;
+            }
+            queue.close(!read);
+        }
+        queue.work();
+    });
+    s.settle = nullptr;
+    return read;
 }
 
 } // namespace

@@ -527,6 +527,43 @@ TEST_F(ThreeMfLoadingTest, ZipBombsDamagedStreamsAndUncheckedModelPartsAreRefuse
     EXPECT_EQ(load(dir.file("flipped.3mf")), NStatusDamaged);
 }
 
+// Long runs of vertices and triangles cut out and parsed aside, short ones
+// read in place after them in the same mesh: the part's order holds.
+TEST_F(ThreeMfLoadingTest, RunsCutOutAndRunsReadInPlaceKeepThePartsOrder) {
+    std::string vertices = "<m:vertices>", triangles = "<m:triangles>";
+    for (int i = 0; i < 40; ++i)
+        vertices += "<m:vertex x=\"" + std::to_string(i) + "\" y=\"" + std::to_string(i % 3) +
+                    "\" z=\"0\"/>";
+    for (int i = 0; i < 38; ++i)
+        triangles += "<m:triangle v1=\"" + std::to_string(i) + "\" v2=\"" + std::to_string(i + 1) +
+                     "\" v3=\"" + std::to_string(i + 2) + "\"/>";
+    const std::string mesh = vertices +
+                             "</m:vertices><m:vertices><m:vertex x=\"7\" y=\"8\" z=\"9\"/>" +
+                             "</m:vertices>" + triangles + "</m:triangles><m:triangles>" +
+                             "<m:triangle v1=\"40\" v2=\"0\" v3=\"1\"/></m:triangles>";
+    handPackage(dir.file("runs.3mf"), "<m:object id=\"1\"><m:mesh>" + mesh + "</m:mesh></m:object>",
+                R"(<m:item objectid="1"/>)");
+    const std::string path = dir.file("runs.3mf");
+    const uint64_t size = readFile(path).size();
+    N3mfModel plain, cut;
+    N3mfTotals plainTotals, cutTotals;
+    ASSERT_EQ(read3mfPackage(path.c_str(), size, plain, plainTotals), NStatusOk);
+    // The long runs (over 300 bytes) cut, the one-child runs not.
+    N3mfLimits limits;
+    limits.minWholePart = 0;
+    limits.minCutRun = 300;
+    limits.minCutPiece = 64;
+    ASSERT_EQ(read3mfPackage(path.c_str(), size, cut, cutTotals, limits), NStatusOk);
+    const N3mfObject& a = plain.objects.at(1);
+    const N3mfObject& b = cut.objects.at(1);
+    ASSERT_EQ(a.positions.size(), 41u * 3);
+    EXPECT_EQ(a.positions[40 * 3], 7.0f);
+    EXPECT_EQ(a.positions, b.positions);
+    ASSERT_EQ(a.corners.size(), 39u * 3);
+    EXPECT_EQ(a.corners[38 * 3], 40u);
+    EXPECT_EQ(a.corners, b.corners);
+}
+
 // The model part's checksum or inflated size changed in both the entry's
 // header and the zip's directory, the stream itself sound: read piece by
 // piece or held whole (inflated while it is parsed), the part is damaged.
