@@ -18,23 +18,25 @@ void prefaultInParts(void* at, size_t bytes) {
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pageSize <= 0 || bytes < kMinPart)
         return;
-    const uintptr_t page = uintptr_t(pageSize);
-    const uintptr_t from = (uintptr_t(at) + page - 1) & ~(page - 1);
-    const uintptr_t to = (uintptr_t(at) + bytes) & ~(page - 1);
-    if (to <= from)
+    const size_t page = size_t(pageSize);
+    // The whole pages of the stretch: from its first page boundary on.
+    const size_t skip = (page - uintptr_t(at) % page) % page;
+    if (skip >= bytes)
         return;
-    const size_t size = to - from;
+    unsigned char* from = static_cast<unsigned char*>(at) + skip;
+    const size_t size = (bytes - skip) / page * page;
+    if (size == 0)
+        return;
     const size_t parts = partsFor(size, kMinPart);
-    const size_t step = (size / parts + page - 1) & ~(page - 1);
+    const size_t step = (size / parts + page - 1) / page * page;
     runInParts(parts, [&](size_t k) {
-        const uintptr_t a = from + k * step;
-        if (a >= to)
+        const size_t begin = k * step;
+        if (begin >= size)
             return;
         // A write to every page, of what it holds already: one fault a
         // page, on this part's thread, and no byte changed.
-        unsigned char* p = reinterpret_cast<unsigned char*>(a);
-        const size_t n = std::min<size_t>(step, to - a);
-        for (size_t i = 0; i < n; i += page)
-            __atomic_fetch_or(p + i, 0, __ATOMIC_RELAXED);
+        const size_t end = std::min(size, begin + step);
+        for (size_t i = begin; i < end; i += page)
+            __atomic_fetch_or(from + i, 0, __ATOMIC_RELAXED);
     });
 }
