@@ -553,10 +553,11 @@ N3mfModelPart::State& stateOf(void* data) {
     return *static_cast<N3mfModelPart::State*>(data);
 }
 
-void XMLCALL onStart(void* data, const char* name, const char** atts) {
-    N3mfModelPart::State& s = stateOf(data);
+// Runs a handler's work; out of memory fails the part (no exception may
+// pass through the parser).
+template <class Work> void guarded(N3mfModelPart::State& s, const Work& work) {
     try {
-        s.start(name, atts);
+        work();
     } catch (const std::bad_alloc&) {
         s.outOfMemory = true;
         s.fail();
@@ -566,17 +567,14 @@ void XMLCALL onStart(void* data, const char* name, const char** atts) {
     }
 }
 
+void XMLCALL onStart(void* data, const char* name, const char** atts) {
+    N3mfModelPart::State& s = stateOf(data);
+    guarded(s, [&] { s.start(name, atts); });
+}
+
 void XMLCALL onEnd(void* data, const char*) {
     N3mfModelPart::State& s = stateOf(data);
-    try {
-        s.end();
-    } catch (const std::bad_alloc&) {
-        s.outOfMemory = true;
-        s.fail();
-    } catch (const std::length_error&) {
-        s.outOfMemory = true;
-        s.fail();
-    }
+    guarded(s, [&] { s.end(); });
 }
 
 } // namespace
