@@ -1,6 +1,7 @@
 #include "NObject.h"
 
 #include <cerrno>
+#include <new>
 
 #include <wrap/io_trimesh/export_obj.h>
 #include <wrap/io_trimesh/export_off.h>
@@ -25,11 +26,40 @@ int writerFailure() {
 // Positions and faces: every normal is computed afresh on reading.
 constexpr int kGeometry = io::Mask::IOM_VERTCOORD | io::Mask::IOM_FACEINDEX;
 
-// The vertices' colours where the file gave them. (The writers take face
-// colours only from a face type with a colour, so those are not written.)
+// The vertices' colours where the file gave them.
 int vertexColours(const Nemra& mesh) {
     return mesh.fileColours ? int(io::Mask::IOM_VERTCOLOR) : 0;
 }
+
+// The faces' colours where the file gave them, for the PLY and OFF
+// writers, which take face colours from a per-face attribute "Color" when
+// the face type has none (vcglib patches 0404 and 0502): each face takes
+// its first corner's colour (a PLY or OFF face has one colour; a 3MF
+// triangle's corners may have three, of which the first is kept). The
+// attribute is there only while the object lives.
+class FaceColours {
+public:
+    explicit FaceColours(Nemra& mesh) : m_rMesh(mesh) {
+        if (mesh.cornerColours.empty() || mesh.cornerColours.size() != 3 * mesh.face.size())
+            return;
+        auto colour = vcg::tri::Allocator<Nemra>::AddPerFaceAttribute<vcg::Color4b>(mesh, "Color");
+        m_bAdded = true;
+        for (size_t i = 0; i < mesh.face.size(); ++i)
+            colour[i] = mesh.cornerColours[3 * i];
+    }
+    ~FaceColours() {
+        if (m_bAdded)
+            vcg::tri::Allocator<Nemra>::DeletePerFaceAttribute(m_rMesh, "Color");
+    }
+    FaceColours(const FaceColours&) = delete;
+    FaceColours& operator=(const FaceColours&) = delete;
+
+    int mask() const { return m_bAdded ? int(io::Mask::IOM_FACECOLOR) : 0; }
+
+private:
+    Nemra& m_rMesh;
+    bool m_bAdded = false;
+};
 
 // Runs one library writer into the safe replacement of path.
 template <class Write> int replaceWith(const char* path, Write write) {
@@ -64,16 +94,20 @@ int NObject::save(const char* path, NStlForm stl) const {
     // A point cloud is a whole PLY or OFF file; no vertex at all is nothing.
     if ((pathEndsWith(path, "ply") || pathEndsWith(path, "off")) && m_oMesh.vn == 0)
         return NStatusEmptyMesh;
-    if (pathEndsWith(path, "ply")) {
-        return replaceWith(path, [&](const char* temp) {
-            return io::ExporterPLY<Nemra>::Save(mesh, temp, kGeometry | vertexColours(mesh), true,
-                                                nullptr);
-        });
-    }
-    if (pathEndsWith(path, "off")) {
-        return replaceWith(path, [&](const char* temp) {
-            return io::ExporterOFF<Nemra>::Save(mesh, temp, kGeometry | vertexColours(mesh));
-        });
+    if (pathEndsWith(path, "ply") || pathEndsWith(path, "off")) {
+        try {
+            const FaceColours faceColours(mesh);
+            const int mask = kGeometry | vertexColours(mesh) | faceColours.mask();
+            if (pathEndsWith(path, "ply"))
+                return replaceWith(path, [&](const char* temp) {
+                    return io::ExporterPLY<Nemra>::Save(mesh, temp, mask, true, nullptr);
+                });
+            return replaceWith(path, [&](const char* temp) {
+                return io::ExporterOFF<Nemra>::Save(mesh, temp, mask);
+            });
+        } catch (const std::bad_alloc&) {
+            return NStatusOutOfMemory;
+        }
     }
     if (pathEndsWith(path, "3mf")) {
         // A 3MF mesh object is made of triangles.

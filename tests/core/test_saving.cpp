@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,75 @@ TEST_F(Saving, VertexColoursOfTheFileAreWrittenWhereTheTypeHoldsThem) {
         NObject again;
         ASSERT_EQ(again.load(path.c_str()), NStatusOk);
         EXPECT_FALSE(again.m_oMesh.hasFileColours()) << name;
+    }
+}
+
+// A face-coloured file saved as PLY or OFF keeps its faces' colours: read
+// back, every face has its colour again (they were dropped on saving).
+TEST_F(Saving, FaceColoursOfTheFileAreWrittenInPlyAndOff) {
+    // A 5 x 5 grid of vertices, 32 faces, each of its own colour.
+    std::ostringstream ply, off;
+    ply << "ply\nformat ascii 1.0\nelement vertex 25\nproperty float x\nproperty float y\n"
+           "property float z\nelement face 32\nproperty list uchar int vertex_indices\n"
+           "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n";
+    off << "OFF\n25 32 0\n";
+    for (int i = 0; i < 25; ++i) {
+        ply << i % 5 << " " << i / 5 << " 0\n";
+        off << i % 5 << " " << i / 5 << " 0\n";
+    }
+    int face = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int half = 0; half < 2; ++half, ++face) {
+                const int a = 5 * y + x;
+                const std::string corners = half == 0
+                                                ? std::to_string(a) + " " + std::to_string(a + 1) +
+                                                      " " + std::to_string(a + 6)
+                                                : std::to_string(a) + " " + std::to_string(a + 6) +
+                                                      " " + std::to_string(a + 5);
+                const std::string colour = std::to_string(8 * face) + " " +
+                                           std::to_string(255 - 8 * face) + " " +
+                                           std::to_string((37 * face) % 256);
+                ply << "3 " << corners << " " << colour << "\n";
+                off << "3 " << corners << " " << colour << "\n";
+            }
+    writeFile(m_oDir.file("faces.ply"), ply.str());
+    writeFile(m_oDir.file("faces.off"), off.str());
+    // Each live face's corners and colour, in corner order.
+    const auto faces = [](const Nemra& m) {
+        std::vector<std::vector<int>> out;
+        for (size_t i = 0; i < m.face.size(); ++i) {
+            if (m.face[i].IsD())
+                continue;
+            std::vector<int> f;
+            for (int j = 0; j < 3; ++j) {
+                f.push_back(int(m.face[i].cP(j)[0]));
+                f.push_back(int(m.face[i].cP(j)[1]));
+            }
+            for (int j = 0; j < 3; ++j) {
+                const vcg::Color4b& c = m.cornerColours.at(3 * i + size_t(j));
+                f.insert(f.end(), {c[0], c[1], c[2]});
+            }
+            out.push_back(f);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const char* from : {"faces.ply", "faces.off"}) {
+        ASSERT_EQ(m_oObject.load(m_oDir.file(from).c_str()), NStatusOk) << from;
+        ASSERT_EQ(m_oObject.m_oMesh.cornerColours.size(), 3u * 32) << from;
+        const auto before = faces(m_oObject.m_oMesh);
+        for (const char* to : {"c.ply", "c.off"}) {
+            SCOPED_TRACE(std::string(from) + " saved as " + to);
+            const std::string path = m_oDir.file(to);
+            ASSERT_EQ(m_oObject.save(path.c_str()), NStatusOk);
+            NObject again;
+            ASSERT_EQ(again.load(path.c_str()), NStatusOk);
+            ASSERT_EQ(again.m_oMesh.cornerColours.size(), 3u * 32);
+            EXPECT_EQ(faces(again.m_oMesh), before);
+        }
+        // The colours went into the files only: the mesh holds no attribute.
+        EXPECT_TRUE(m_oObject.m_oMesh.face_attr.empty());
     }
 }
 
