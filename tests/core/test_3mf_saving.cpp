@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,4 +86,71 @@ TEST(ThreeMfSaving, AFailedSaveLeavesNothingBehind) {
     ASSERT_EQ(mkdir(dir.file("folder.3mf").c_str(), 0755), 0);
     EXPECT_EQ(object.save(dir.file("folder.3mf").c_str()), NStatusIsDirectory);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"cube.stl", "folder.3mf"}));
+}
+
+// A coloured file saved as 3MF keeps its colours, each corner its own: a
+// face-coloured PLY's faces, a vertex-coloured PLY's vertices, and a 3MF's
+// per-corner colours read back as they were (3MF was written without).
+TEST(ThreeMfSaving, TheFilesColoursAreWrittenForEachCorner) {
+    TempDir dir;
+    const std::string header = "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\n"
+                               "property float y\nproperty float z\n";
+    writeFile(dir.file("faces.ply"), header +
+                                         "element face 2\nproperty list uchar int vertex_indices\n"
+                                         "property uchar red\nproperty uchar green\n"
+                                         "property uchar blue\nend_header\n"
+                                         "0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                                         "3 0 1 2 200 10 20\n3 0 2 3 30 40 250\n");
+    writeFile(dir.file("vertices.ply"),
+              header + "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+                       "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
+                       "0 0 0 255 0 0\n1 0 0 0 255 0\n1 1 0 0 0 255\n0 1 0 90 90 90\n"
+                       "3 0 1 2\n3 0 2 3\n");
+    // Each live face's corners: position and colour.
+    const auto corners = [](const Nemra& m) {
+        std::vector<std::vector<int>> out;
+        for (size_t i = 0; i < m.face.size(); ++i)
+            for (int j = 0; j < 3 && !m.face[i].IsD(); ++j) {
+                const vcg::Color4b& c = m.cornerColours.at(3 * i + size_t(j));
+                out.push_back({int(m.face[i].cP(j)[0]), int(m.face[i].cP(j)[1]), c[0], c[1], c[2]});
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::vector<int>> faceColoured = {{0, 0, 30, 40, 250}, {0, 0, 200, 10, 20},
+                                                        {0, 1, 30, 40, 250}, {1, 0, 200, 10, 20},
+                                                        {1, 1, 30, 40, 250}, {1, 1, 200, 10, 20}};
+    const std::vector<std::vector<int>> vertexColoured = {{0, 0, 255, 0, 0},  {0, 0, 255, 0, 0},
+                                                          {0, 1, 90, 90, 90}, {1, 0, 0, 255, 0},
+                                                          {1, 1, 0, 0, 255},  {1, 1, 0, 0, 255}};
+    struct Case {
+        const char* from;
+        const std::vector<std::vector<int>>& want;
+    };
+    for (const Case& c : {Case{"faces.ply", faceColoured}, Case{"vertices.ply", vertexColoured}}) {
+        SCOPED_TRACE(c.from);
+        NObject object;
+        ASSERT_EQ(object.load(dir.file(c.from).c_str()), NStatusOk);
+        ASSERT_EQ(object.save(dir.file("c.3mf").c_str()), NStatusOk);
+        NObject again;
+        ASSERT_EQ(again.load(dir.file("c.3mf").c_str()), NStatusOk);
+        ASSERT_TRUE(again.m_oMesh.hasFileColours());
+        EXPECT_EQ(corners(again.m_oMesh), c.want);
+        // And the 3MF so written, saved again as 3MF, keeps them.
+        ASSERT_EQ(again.save(dir.file("d.3mf").c_str()), NStatusOk);
+        NObject third;
+        ASSERT_EQ(third.load(dir.file("d.3mf").c_str()), NStatusOk);
+        ASSERT_TRUE(third.m_oMesh.hasFileColours());
+        EXPECT_EQ(corners(third.m_oMesh), c.want);
+    }
+    // A mesh without colours is written without.
+    writeFile(dir.file("plain.ply"), header +
+                                         "element face 1\nproperty list uchar int vertex_indices\n"
+                                         "end_header\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 2\n");
+    NObject plain;
+    ASSERT_EQ(plain.load(dir.file("plain.ply").c_str()), NStatusOk);
+    ASSERT_EQ(plain.save(dir.file("p.3mf").c_str()), NStatusOk);
+    NObject back;
+    ASSERT_EQ(back.load(dir.file("p.3mf").c_str()), NStatusOk);
+    EXPECT_FALSE(back.m_oMesh.hasFileColours());
 }
