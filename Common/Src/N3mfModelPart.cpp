@@ -990,11 +990,7 @@ bool parseCut(N3mfModelPart::State& s) {
 } // namespace
 
 N3mfModelPart::N3mfModelPart() : m_pState(new State) {
-    m_pState->parser = XML_ParserCreateNS(nullptr, kNameSeparator);
-    if (!m_pState->parser)
-        return;
-    XML_SetUserData(m_pState->parser, m_pState.get());
-    XML_SetElementHandler(m_pState->parser, onStart, onEnd);
+    m_pState->parser = newParser(*m_pState).release();
 }
 
 N3mfModelPart::~N3mfModelPart() {

@@ -128,9 +128,8 @@ public:
     void complete() { m_pInflow = std::make_unique<N3mfInflow>(m_oBytes.size(), true); }
     // Inflates deflated into bytes (sized for all of it) beside the
     // caller; at once where no thread can be had.
-    void inflate(NBulkVector<char> deflated, size_t deflatedSize, uint32_t crc) {
+    void inflate(NBulkVector<char> deflated, uint32_t crc) {
         m_oDeflated = std::move(deflated);
-        m_nDeflated = deflatedSize;
         m_nCrc = crc;
         m_pInflow = std::make_unique<N3mfInflow>(m_oBytes.size(), false);
         try {
@@ -170,7 +169,7 @@ private:
         isal_inflate_init(state.get());
         state->crc_flag = ISAL_GZIP_NO_HDR; // raw deflate, the zip's checksum kept
         const uint8_t* in = reinterpret_cast<const uint8_t*>(m_oDeflated.data());
-        size_t inLeft = m_nDeflated, out = 0;
+        size_t inLeft = m_oDeflated.size(), out = 0;
         const size_t size = m_oBytes.size();
         uint8_t spare[64]; // where a stream longer than the directory says shows itself
         while (!m_bStop.load(std::memory_order_relaxed)) {
@@ -203,7 +202,6 @@ private:
     }
 
     NBulkVector<char> m_oBytes, m_oDeflated;
-    size_t m_nDeflated = 0;
     uint32_t m_nCrc = 0;
     std::unique_ptr<N3mfInflow> m_pInflow;
     std::thread m_oThread;
@@ -295,7 +293,8 @@ public:
         });
         if (!read || got != st.comp_size)
             return NStatusDamaged;
-        part.inflate(std::move(deflated), got, st.crc);
+        deflated.resize(got);
+        part.inflate(std::move(deflated), st.crc);
         return NStatusOk;
     }
 
