@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "NMeshFacts.h"
-#include "NMeshFactsJob.h"
-#include "NMeshLoad.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
+#include "facts/NMeshFacts.h"
+#include "facts/NMeshFactsJob.h"
+#include "formats/NMeshLoad.h"
 
 namespace {
 

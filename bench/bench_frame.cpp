@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
+#include "base/NStatus.h"
 #include "NAllocationCounter.h"
 #include "NOffscreenContext.h"
-#include "NRenderMode.h"
-#include "NStatus.h"
-#include "NWindow.h"
+#include "scene/NRenderMode.h"
+#include "scene/NWindow.h"
 
 namespace {
 

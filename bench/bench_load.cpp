@@ -19,14 +19,14 @@
 #include <vcg/complex/algorithms/clean.h>
 #include <vcg/complex/algorithms/update/bounding.h>
 
+#include "base/NPath.h"
+#include "base/NStatus.h"
+#include "facts/NClosedSurface.h"
 #include "NAllocationCounter.h"
-#include "NClosedSurface.h"
 #include "NMeshCleanup.h"
 #include "NMeshReaders.h"
-#include "NObject.h"
-#include "NPath.h"
-#include "NRenderMode.h"
-#include "NStatus.h"
+#include "scene/NObject.h"
+#include "scene/NRenderMode.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "NLoadOutcome.h" // tests/support
-#include "NObject.h"
+#include "scene/NObject.h"
 
 namespace nemra_fuzz {
 

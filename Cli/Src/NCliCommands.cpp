@@ -4,16 +4,16 @@
 
 #include <cstdio>
 
+#include "base/NStatus.h"
+#include "facts/NMeshFacts.h"
+#include "formats/NMeshLoad.h"
 #include "NCliInfo.h"
-#include "NMeshFacts.h"
-#include "NMeshLoad.h"
-#include "NObject.h"
 #include "NOffscreenContext.h"
-#include "NRenderMode.h"
-#include "NStatus.h"
-#include "NWindow.h"
 #include "PlatformFiles.h"
 #include "PlatformImage.h"
+#include "scene/NObject.h"
+#include "scene/NRenderMode.h"
+#include "scene/NWindow.h"
 
 namespace {
 

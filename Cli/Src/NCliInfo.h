@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "NMeshFacts.h"
-#include "NUnits.h"
+#include "facts/NMeshFacts.h"
+#include "facts/NUnits.h"
 
 // The report of one file. error is empty after a successful load, else the
 // reason it failed (the facts are then those of the empty mesh).

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "NPath.h"
-#include "NRenderMode.h"
-#include "NUnits.h"
-#include "NViewPreset.h"
+#include "base/NPath.h"
+#include "facts/NUnits.h"
+#include "scene/NRenderMode.h"
+#include "scene/NViewPreset.h"
 
 const char* const kCliUsage =
     "Usage: nemra-cli COMMAND ...\n"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/NStatus.h"
 #include "NCliCommands.h"
 #include "NCliOptions.h"
-#include "NStatus.h"
 
 namespace {
 

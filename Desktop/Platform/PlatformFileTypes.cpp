@@ -1,6 +1,6 @@
 #include "PlatformFileTypes.h"
 
-#include "NPath.h"
+#include "base/NPath.h"
 
 #include <cctype>
 

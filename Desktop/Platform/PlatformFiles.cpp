@@ -13,8 +13,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "NReplaceFile.h"
-#include "NStatus.h"
+#include "base/NReplaceFile.h"
+#include "base/NStatus.h"
 
 namespace plat {
 

@@ -1,12 +1,12 @@
 #include "NemraAppDelegate.h"
 
-#include "NRenderMode.h"
-#include "NStatus.h"
-#include "NemraMeshType.h"
+#include "base/NStatus.h"
 #include "NemraStatusLine.h"
+#include "open/NemraMeshType.h"
 #include "PlatformFiles.h"
 #include "PlatformLog.h"
 #include "PlatformPanels.h"
+#include "scene/NRenderMode.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "NemraFilePrefetch.h"
 #include "NemraGLViewController.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
@@ -20,6 +19,7 @@
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
 #include "NemraViewCommands.h"
+#include "open/NemraFilePrefetch.h"
 #include "PlatformApplication.h"
 #include "PlatformTimer.h"
 #include "PlatformWindow.h"

@@ -1,8 +1,8 @@
 #include "NemraCGLViewController.h"
 
-#include "NRenderMode.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
 #include "PlatformView.h"
+#include "scene/NRenderMode.h"
 
 NemraCGLViewController::NemraCGLViewController() = default;
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "NWindow.h"
 #include "NemraCGLDelegate.h"
 #include "NemraCGLViewDelegate.h"
-#include "NemraOpenRoad.h"
+#include "open/NemraOpenRoad.h"
 #include "PlatformTimer.h"
 #include "PlatformViewController.h"
+#include "scene/NWindow.h"
 
 class NemraCGLViewController : public plat::ViewController,
                                public NemraCGLViewDelegate,

@@ -1,6 +1,6 @@
 #include "NemraGLViewController.h"
 
-#include "NStatus.h"
+#include "base/NStatus.h"
 #include "PlatformFiles.h"
 
 NemraGLViewController::~NemraGLViewController() {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "NMeshFacts.h"
-#include "NUnits.h"
+#include "facts/NMeshFacts.h"
+#include "facts/NUnits.h"
 #include "NemraCGLViewController.h"
 #include "PlatformTimer.h"
 #include "PlatformWindow.h"

@@ -1,7 +1,7 @@
 #include "NemraMessages.h"
 
-#include "NStatus.h"
-#include "NemraMeshType.h"
+#include "base/NStatus.h"
+#include "open/NemraMeshType.h"
 
 namespace {
 

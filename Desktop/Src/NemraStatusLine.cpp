@@ -1,6 +1,6 @@
 #include "NemraStatusLine.h"
 
-#include "NPath.h"
+#include "base/NPath.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 
 #include <vcg/space/box3.h>
 
-#include "NWindow.h"
+#include "scene/NWindow.h"
 
 // "12 faces, 8 vertices, 2 × 2 × 2": the counts and the bounding box's size
 // along x, y and z in the file's own units, each to four significant digits

@@ -1,6 +1,6 @@
 #include "NemraViewCommands.h"
 
-#include "NViewPreset.h"
+#include "scene/NViewPreset.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "NWindow.h"
 #include "PlatformWindow.h"
+#include "scene/NWindow.h"
 
 class NemraViewCommands {
 public:

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/NStatus.h"
 #include "N3mfCutReading.h"
 #include "N3mfTestPackage.h"
 #include "NLoadOutcome.h"
-#include "NObject.h"
-#include "NRenderMode.h"
-#include "NStatus.h"
+#include "scene/NObject.h"
+#include "scene/NRenderMode.h"
 #include "test_colour_fixture.h"
 
 namespace {

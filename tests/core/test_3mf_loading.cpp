@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "N3mfCutReading.h"
-#include "N3mfHandle.h"
-#include "N3mfModel.h"
-#include "N3mfTestPackage.h"
+#include "3mf/N3mfHandle.h"
+#include "3mf/N3mfModel.h"
+#include "base/NStatus.h"
 #include "LoadingTest.h"
-#include "NObject.h"
-#include "NStatus.h"
+#include "N3mfCutReading.h"
+#include "N3mfTestPackage.h"
+#include "scene/NObject.h"
 #include "TestFiles.h"
 
 namespace {

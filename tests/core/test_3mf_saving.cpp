@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "N3mfHandle.h"
-#include "NObject.h"
-#include "NStatus.h"
+#include "3mf/N3mfHandle.h"
+#include "base/NStatus.h"
+#include "scene/NObject.h"
 #include "TestFiles.h"
 
 namespace {

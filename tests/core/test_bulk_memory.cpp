@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "NBulkMemory.h"
+#include "base/NBulkMemory.h"
 
 TEST(Prefault, StretchesOfAnyAlignmentKeepTheirBytesAndTheirNeighbours) {
     constexpr size_t kMiB = size_t(1) << 20;

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "GLFixture.h"
-#include "NCamera.h"
+#include "scene/NCamera.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "NClosedSurface.h"
-#include "NObject.h"
-#include "NMeshLoad.h"
-#include "NRenderMode.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
+#include "facts/NClosedSurface.h"
+#include "formats/NMeshLoad.h"
+#include "scene/NObject.h"
+#include "scene/NRenderMode.h"
 #include "test_scene_fixture.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "NMeshLoad.h"
-#include "NRenderMode.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
+#include "scene/NRenderMode.h"
 #include "test_colour_fixture.h"
 
 namespace {

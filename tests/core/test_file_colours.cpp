@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "NRenderMode.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
+#include "scene/NRenderMode.h"
 #include "test_colour_fixture.h"
 
 namespace {

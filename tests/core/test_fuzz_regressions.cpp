@@ -15,9 +15,9 @@
 #include "N3mfCutReading.h"
 #include "NLargeMeshes.h"
 #include "NLoadOutcome.h"
-#include "NObject.h"
-#include "TestFiles.h"
+#include "scene/NObject.h"
 #include "test_stl_support.h"
+#include "TestFiles.h"
 
 namespace {
 

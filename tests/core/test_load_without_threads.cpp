@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/NStatus.h"
 #include "ChildProcess.h"
+#include "formats/NMeshLoad.h"
 #include "MeshFingerprint.h"
-#include "NMeshLoad.h"
-#include "NStatus.h"
 #include "TestFiles.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "NObject.h"
-#include "NPath.h"
-#include "NStatus.h"
+#include "base/NPath.h"
+#include "base/NStatus.h"
+#include "scene/NObject.h"
 #include "TestFiles.h"
 
 namespace {

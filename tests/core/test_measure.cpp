@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "NRenderMode.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
+#include "scene/NRenderMode.h"
 #include "test_scene_fixture.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <set>
 #include <string>
 
-#include "NMemoryFile.h"
-#include "NMeshLoad.h"
-#include "NStatus.h"
-#include "Nemra.h"
+#include "base/NMemoryFile.h"
+#include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
+#include "mesh/Nemra.h"
 #include "TestFiles.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "NMeshFacts.h"
-#include "NMeshLoad.h"
-#include "NRenderMode.h"
-#include "NStatus.h"
-#include "TestFiles.h"
+#include "base/NStatus.h"
+#include "facts/NMeshFacts.h"
+#include "formats/NMeshLoad.h"
+#include "scene/NRenderMode.h"
 #include "test_scene_fixture.h"
+#include "TestFiles.h"
 
 namespace {
 

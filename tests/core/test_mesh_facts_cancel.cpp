@@ -14,8 +14,8 @@
 #include <vcg/complex/algorithms/clean.h>
 #include <vcg/complex/algorithms/update/topology.h>
 
-#include "NMeshFacts.h"
-#include "NMeshFactsJob.h"
+#include "facts/NMeshFacts.h"
+#include "facts/NMeshFactsJob.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // turn and zoom, and a failed load leaves it as openMesh would.
 #include <thread>
 
-#include "NMeshLoad.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
 #include "test_scene_fixture.h"
 
 TEST_F(SceneTest, AMeshLoadedOnAnotherThreadIsShownAsOpenMeshShowsIt) {

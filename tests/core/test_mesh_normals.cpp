@@ -7,8 +7,8 @@
 #include <cstring>
 #include <random>
 
+#include "mesh/Nemra.h"
 #include "NMeshCleanup.h"
-#include "Nemra.h"
 
 #include <vcg/complex/algorithms/update/normal.h>
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "Nemra.h"
+#include "mesh/Nemra.h"
 
 // <GL/gl.h> first, as the reader has it: polygons of five or more corners
 // then go to the GLU tessellator.
 #include <GL/gl.h>
 #include <wrap/io_trimesh/import_obj.h>
 
-#include "TestFiles.h"
 #include "test_obj_support.h"
+#include "TestFiles.h"
 
 using objtest::circle;
 using objtest::polygonObj;

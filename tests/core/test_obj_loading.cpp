@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/NStatus.h"
 #include "LoadingTest.h"
-#include "NObject.h"
-#include "NStatus.h"
-#include "TestFiles.h"
+#include "scene/NObject.h"
 #include "test_obj_support.h"
+#include "TestFiles.h"
 
 using objtest::circle;
 using objtest::polygonObj;

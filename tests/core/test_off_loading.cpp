@@ -8,10 +8,10 @@
 
 #include <string>
 
+#include "base/NStatus.h"
 #include "LoadingTest.h"
-#include "NObject.h"
-#include "NStatus.h"
-#include "Nemra.h"
+#include "mesh/Nemra.h"
+#include "scene/NObject.h"
 #include "TestFiles.h"
 
 #include <wrap/io_trimesh/import_off.h>

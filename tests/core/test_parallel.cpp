@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "NParallel.h"
+#include "base/NParallel.h"
 
 namespace {
 

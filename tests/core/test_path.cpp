@@ -1,7 +1,7 @@
 // The parts of a path that titles, messages and file types are made of.
 #include <gtest/gtest.h>
 
-#include "NPath.h"
+#include "base/NPath.h"
 
 TEST(Path, PartsOfThePath) {
     struct Case {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/NStatus.h"
 #include "LoadingTest.h"
-#include "NObject.h"
-#include "NStatus.h"
+#include "scene/NObject.h"
 #include "TestFiles.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "base/NStatus.h"
 #include "GLFixture.h"
-#include "NObject.h"
-#include "NStatus.h"
+#include "scene/NObject.h"
 #include "TestFiles.h"
 
 namespace {

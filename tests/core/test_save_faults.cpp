@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "NObject.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
+#include "scene/NObject.h"
 #include "ScratchFilesystem.h"
 #include "TestFiles.h"
 

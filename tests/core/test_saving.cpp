@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/NStatus.h"
 #include "ChildProcess.h"
-#include "NObject.h"
-#include "NStatus.h"
+#include "scene/NObject.h"
 #include "TestFiles.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "NRenderMode.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
+#include "scene/NRenderMode.h"
 #include "test_scene_fixture.h"
 
 namespace {

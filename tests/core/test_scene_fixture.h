@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GLFixture.h"
-#include "NWindow.h"
+#include "scene/NWindow.h"
 #include "TestFiles.h"
 
 class SceneTest : public GLTest {

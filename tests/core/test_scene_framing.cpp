@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "NRenderMode.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
+#include "scene/NRenderMode.h"
 #include "test_scene_fixture.h"
 
 namespace {

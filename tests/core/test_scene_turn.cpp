@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "NStatus.h"
+#include "base/NStatus.h"
 #include "test_scene_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "NRenderMode.h"
-#include "NStatus.h"
-#include "NViewPreset.h"
+#include "base/NStatus.h"
+#include "scene/NRenderMode.h"
+#include "scene/NViewPreset.h"
 #include "test_scene_fixture.h"
 
 namespace {

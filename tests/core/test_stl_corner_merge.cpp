@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
 #include "NMeshCleanup.h"
-#include "NMeshLoad.h"
-#include "NStatus.h"
 #include "TestFiles.h"
 
 namespace {

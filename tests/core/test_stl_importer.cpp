@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Nemra.h" // the mesh library's types, before its importer
+#include "mesh/Nemra.h" // the mesh library's types, before its importer
 
 #include <wrap/io_trimesh/import_stl.h>
 
-#include "TestFiles.h"
 #include "test_stl_support.h"
+#include "TestFiles.h"
 
 namespace {
 

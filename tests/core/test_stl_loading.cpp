@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/NStatus.h"
 #include "NLoadOutcome.h"
-#include "NObject.h"
-#include "NStatus.h"
-#include "TestFiles.h"
+#include "scene/NObject.h"
 #include "test_stl_support.h"
+#include "TestFiles.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // other measuring system beside.
 #include <gtest/gtest.h>
 
-#include "NUnits.h"
+#include "facts/NUnits.h"
 
 TEST(Units, QuantitiesInTheUnitAndTheOtherSystem) {
     struct Case {

@@ -11,7 +11,7 @@
 
 #include <vcg/complex/algorithms/clean.h>
 
-#include "Nemra.h"
+#include "mesh/Nemra.h"
 
 namespace {
 

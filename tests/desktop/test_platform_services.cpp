@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/NStatus.h"
 #include "DesktopTest.h"
-#include "NStatus.h"
 #include "PlatformFiles.h"
 #include "PlatformLog.h"
 #include "PlatformTimer.h"

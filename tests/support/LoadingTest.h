@@ -8,7 +8,7 @@
 #include <string>
 
 #include "NLoadOutcome.h"
-#include "NObject.h"
+#include "scene/NObject.h"
 #include "TestFiles.h"
 
 class LoadingTest : public ::testing::Test {

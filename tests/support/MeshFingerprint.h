@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Nemra.h"
+#include "mesh/Nemra.h"
 
 // The live vertices' positions in order and every live face's corners as
 // live vertex numbers, folded into one value, with the counts.

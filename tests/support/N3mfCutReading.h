@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "N3mfModel.h"
+#include "3mf/N3mfModel.h"
 
 inline bool sameUses(const std::vector<N3mfUse>& a, const std::vector<N3mfUse>& b) {
     if (a.size() != b.size())

@@ -22,7 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Nemra.h"
+#include "mesh/Nemra.h"
 
 struct NLargeMesh {
     const char* what;   // "binary STL", "ASCII STL", "OBJ"

@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Nemra.h"
+#include "mesh/Nemra.h"
 
 namespace nemra_check {
 

@@ -1,6 +1,6 @@
 #include "AppTest.h"
 
-#include "NemraMeshLoader.h"
+#include "open/NemraMeshLoader.h"
 
 #include <QApplication>
 #include <QFileDialog>

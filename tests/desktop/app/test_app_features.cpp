@@ -9,7 +9,7 @@
 #include <set>
 
 #include "AppTest.h"
-#include "NRenderMode.h"
+#include "scene/NRenderMode.h"
 
 namespace {
 

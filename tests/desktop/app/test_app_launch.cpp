@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "AppTest.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
 #include "PlatformFiles.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "AppTest.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "AppTest.h"
-#include "NStatus.h"
+#include "base/NStatus.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "NStatus.h"
-#include "NemraFilePrefetch.h"
+#include "base/NStatus.h"
+#include "open/NemraFilePrefetch.h"
 #include "TestFiles.h"
 
 TEST(FilePrefetch, HandsOverTheBytesOnlyOfTheFileAsItStillIs) {

@@ -3,12 +3,12 @@
 // the messages that say what went wrong.
 #include <gtest/gtest.h>
 
-#include "NStatus.h"
-#include "NemraCacheFolder.h"
+#include "base/NStatus.h"
 #include "NemraLaunchOptions.h"
-#include "NemraMeshType.h"
 #include "NemraMessages.h"
 #include "NemraStatusLine.h"
+#include "open/NemraCacheFolder.h"
+#include "open/NemraMeshType.h"
 
 TEST(MeshType, TheTextAfterTheLastDotOfTheLastComponent) {
     struct Case {

@@ -4,8 +4,8 @@
 #include <QProcess>
 
 #include "AppTest.h"
-#include "NRenderMode.h"
-#include "NViewPreset.h"
+#include "scene/NRenderMode.h"
+#include "scene/NViewPreset.h"
 
 namespace {
 

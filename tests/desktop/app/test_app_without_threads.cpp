@@ -8,10 +8,10 @@
 
 #include <string>
 
+#include "base/NStatus.h"
 #include "ChildProcess.h"
-#include "NStatus.h"
-#include "NemraFilePrefetch.h"
-#include "NemraMeshLoader.h"
+#include "open/NemraFilePrefetch.h"
+#include "open/NemraMeshLoader.h"
 #include "TestFiles.h"
 
 TEST(WorkersWithoutThreads, TheLoaderLoadsHereAndTheReadAheadLeavesTheReadToTheCaller) {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/NMemoryFile.h"
+#include "base/NStatus.h"
 #include "ChildProcess.h"
 #include "MeshFingerprint.h"
-#include "NMemoryFile.h"
-#include "NStatus.h"
-#include "NemraMeshLoader.h"
+#include "open/NemraMeshLoader.h"
 #include "TestFiles.h"
 
 namespace {

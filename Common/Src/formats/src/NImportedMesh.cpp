@@ -1,0 +1,59 @@
+#include "NImportedMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "base/NParallel.h"
+#include "base/NStatus.h"
+#include "NFileCheck.h"
+
+int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NImport& import,
+                NImportTail tail) {
+    mesh.Clear();
+    uint64_t size = 0;
+    int status = checkReadableFile(path, size);
+    try {
+        if (status == NStatusOk && guard)
+            status = guard(path, size);
+        if (status == NStatusOk)
+            status = import();
+    } catch (const std::bad_alloc&) {
+        status = NStatusOutOfMemory;
+    } catch (const std::length_error&) {
+        status = NStatusTooLarge;
+    }
+    if (status == NStatusOk && tail == NImportTail::Accepted)
+        status = acceptImportedMesh(mesh);
+    if (status != NStatusOk)
+        mesh.Clear();
+    return status;
+}
+
+int acceptImportedMesh(Nemra& mesh) {
+    // In ranges side by side; a range that finds a coordinate not finite
+    // says so, and the mesh is refused.
+    const size_t nv = mesh.vert.size(), nf = mesh.face.size();
+    const size_t parts = partsFor(nv + nf, size_t(1) << 16);
+    std::vector<char> finite(parts, 1);
+    runInParts(parts, [&](size_t k) {
+        for (size_t i = nv * k / parts, end = nv * (k + 1) / parts; i < end; ++i) {
+            NVertex& v = mesh.vert[i];
+            const vcg::Point3f& p = v.cP();
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                finite[k] = 0;
+                return;
+            }
+            v.Flags() = 0;
+        }
+        for (size_t i = nf * k / parts, end = nf * (k + 1) / parts; i < end; ++i)
+            mesh.face[i].Flags() = 0;
+    });
+    if (std::find(finite.begin(), finite.end(), 0) != finite.end())
+        return NStatusDamaged;
+    mesh.vn = int(nv);
+    mesh.fn = int(nf);
+    return NStatusOk;
+}

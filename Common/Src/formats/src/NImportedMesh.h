@@ -1,0 +1,33 @@
+// The road every reader that goes through one of the library's importers
+// shares, and the last step of the PLY and OFF readers on what the importer
+// made of a file that passed the checks before it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "mesh/Nemra.h"
+
+// A reader's own check of a readable regular file of the given size, made
+// before its importer sees it: NStatusOk or the reason.
+using NFileGuard = std::function<int(const char* path, uint64_t size)>;
+// The import itself, into the mesh, its result mapped to an NStatus.
+using NImport = std::function<int()>;
+
+// Whether the reader ends with acceptImportedMesh.
+enum class NImportTail { AsImported, Accepted };
+
+// Empties the mesh; checks that the path names a readable regular file, then
+// the reader's guard, then imports, taking the importer running out of
+// memory as NStatusOutOfMemory and a container asked to grow beyond its
+// limit as NStatusTooLarge (from the guard as from the import); with
+// Accepted, then acceptImportedMesh. On any result but NStatusOk the mesh is
+// left empty.
+int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NImport& import,
+                NImportTail tail);
+
+// Refuses coordinates that are not finite (NStatusDamaged), and drops the
+// flags a file may carry (a PLY "flags" property would otherwise mark
+// elements deleted), counting every element as live. Returns NStatusOk or
+// the reason; the caller empties the mesh on failure.
+int acceptImportedMesh(Nemra& mesh);

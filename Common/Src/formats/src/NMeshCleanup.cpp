@@ -1,0 +1,96 @@
+#include "NMeshCleanup.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <vcg/complex/algorithms/clean.h>
+#include <vcg/complex/algorithms/update/bounding.h>
+#include <vcg/complex/algorithms/update/normal.h>
+
+#include "base/NParallel.h"
+
+namespace {
+
+constexpr size_t kFacesPerPart = 1 << 16;
+constexpr uint32_t kNoVertex = std::numeric_limits<uint32_t>::max();
+
+} // namespace
+
+void computeNormals(Nemra& mesh) {
+    const size_t faces = mesh.face.size(), verts = mesh.vert.size();
+    const size_t parts = partsFor(faces, kFacesPerPart);
+    if (parts == 1 || verts >= kNoVertex) {
+        vcg::tri::UpdateNormal<Nemra>::PerVertexPerFace(mesh);
+        vcg::tri::UpdateNormal<Nemra>::NormalizePerVertex(mesh);
+        vcg::tri::UpdateNormal<Nemra>::PerFaceNormalized(mesh);
+        return;
+    }
+    // Faces side by side: each face's unit normal, and for the vertex pass
+    // its corners' indices and its normal as it is summed.
+    std::vector<vcg::Point3f> summed(faces);
+    std::vector<uint32_t> corners(3 * faces);
+    std::vector<unsigned char> adds(faces);
+    const NVertex* base = mesh.vert.data();
+    runInParts(parts, [&](size_t p) {
+        for (size_t i = faces * p / parts, end = faces * (p + 1) / parts; i < end; ++i) {
+            NFace& f = mesh.face[i];
+            if (f.IsD()) {
+                corners[3 * i] = corners[3 * i + 1] = corners[3 * i + 2] = kNoVertex;
+                continue;
+            }
+            summed[i] = vcg::TriangleNormal(f);
+            adds[i] = f.IsR();
+            for (int j = 0; j < 3; ++j)
+                corners[3 * i + j] = uint32_t(f.V(j) - base);
+            f.N() = summed[i];
+            f.N().Normalize();
+        }
+    });
+    // Vertices side by side, each part owning a range of them: every part
+    // walks all corners in face order and sums those of its own vertices, so
+    // each vertex adds up its faces in the same order as on one thread.
+    runInParts(parts, [&](size_t p) {
+        const uint32_t lo = uint32_t(verts * p / parts), hi = uint32_t(verts * (p + 1) / parts);
+        for (uint32_t v = lo; v < hi; ++v)
+            if (!mesh.vert[v].IsD())
+                mesh.vert[v].SetV();
+        for (size_t c = 0; c < 3 * faces; ++c) {
+            const uint32_t v = corners[c];
+            if (v < lo || v >= hi)
+                continue;
+            NVertex& vertex = mesh.vert[v];
+            if (vertex.IsV()) {
+                // First use: the normal starts from zero.
+                vertex.ClearV();
+                if (!vertex.IsD() && vertex.IsRW())
+                    vertex.N() = vcg::Point3f(0, 0, 0);
+            }
+            if (adds[c / 3] && !vertex.IsD() && vertex.IsRW())
+                vertex.N() += summed[c / 3];
+        }
+        for (uint32_t v = lo; v < hi; ++v)
+            if (!mesh.vert[v].IsD() && mesh.vert[v].IsRW())
+                mesh.vert[v].N().Normalize();
+    });
+}
+
+void cleanUpMesh(Nemra& mesh, NVertexMerge merge) {
+    // A vertex that no face uses gets no normal from the steps below; start
+    // every vertex from the zero vector so none is left undefined.
+    for (NVertex& v : mesh.vert)
+        v.N() = vcg::Point3f(0, 0, 0);
+
+    vcg::tri::UpdateBounding<Nemra>::Box(mesh);
+    if (merge == NVertexMerge::Needed) {
+        vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(mesh, true);
+    } else if (mesh.vn > 0) {
+        // What the merge does once it has found nothing to merge.
+        vcg::tri::Clean<Nemra>::RemoveDegenerateFace(mesh);
+        if (mesh.en > 0) {
+            vcg::tri::Clean<Nemra>::RemoveDegenerateEdge(mesh);
+            vcg::tri::Clean<Nemra>::RemoveDuplicateEdge(mesh);
+        }
+    }
+    computeNormals(mesh);
+}

@@ -1,0 +1,80 @@
+#include "formats/NMeshLoad.h"
+
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "base/NPath.h"
+#include "base/NStatus.h"
+#include "NMeshCleanup.h"
+#include "NMeshReaders.h"
+
+int loadMesh(Nemra& mesh, const char* path) {
+    return loadMesh(mesh, path, path);
+}
+
+int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
+    mesh.Clear();
+
+    int result = NStatusNotMeshPath;
+    NVertexMerge merge = NVertexMerge::Needed;
+    if (pathEndsWith(name, "stl")) {
+        result = readStl(mesh, readPath);
+        // The STL importer gathers equal corners into one vertex as it reads.
+        merge = NVertexMerge::Done;
+    } else if (pathEndsWith(name, "obj"))
+        result = readObj(mesh, readPath, name);
+    else if (pathEndsWith(name, "ply"))
+        result = readPly(mesh, readPath);
+    else if (pathEndsWith(name, "off"))
+        result = readOff(mesh, readPath);
+    else if (pathEndsWith(name, "3mf"))
+        result = read3mf(mesh, readPath);
+
+    // A file that could not be read leaves nothing half-read behind.
+    if (result != NStatusOk)
+        mesh.Clear();
+
+    // The clean-up's merge needs memory of its own; without it the load
+    // fails like a read that ran out.
+    try {
+        cleanUpMesh(mesh, merge);
+    } catch (const std::bad_alloc&) {
+        mesh.Clear();
+        result = NStatusOutOfMemory;
+    } catch (const std::length_error&) {
+        mesh.Clear();
+        result = NStatusTooLarge;
+    }
+    return result;
+}
+
+bool swapMeshes(Nemra& a, Nemra& b) {
+    const auto hasAttributes = [](const Nemra& m) {
+        return !m.vert_attr.empty() || !m.edge_attr.empty() || !m.face_attr.empty() ||
+               !m.mesh_attr.empty() || !m.tetra_attr.empty();
+    };
+    if (hasAttributes(a) || hasAttributes(b))
+        return false;
+    // Vector swaps keep each element's address: face-to-vertex and
+    // face-to-face references move along unchanged.
+    std::swap(a.vert, b.vert);
+    std::swap(a.vn, b.vn);
+    std::swap(a.edge, b.edge);
+    std::swap(a.en, b.en);
+    std::swap(a.face, b.face);
+    std::swap(a.fn, b.fn);
+    std::swap(a.hedge, b.hedge);
+    std::swap(a.hn, b.hn);
+    std::swap(a.tetra, b.tetra);
+    std::swap(a.tn, b.tn);
+    std::swap(a.bbox, b.bbox);
+    std::swap(a.textures, b.textures);
+    std::swap(a.normalmaps, b.normalmaps);
+    std::swap(a.shot, b.shot);
+    std::swap(a.C(), b.C());
+    std::swap(a.imark, b.imark);
+    std::swap(a.fileColours, b.fileColours);
+    std::swap(a.cornerColours, b.cornerColours);
+    return true;
+}

@@ -1,0 +1,15 @@
+// The STL, OBJ, PLY, OFF and 3MF readers. Each checks the file before the library's importer
+// sees it, so that no file can make the importer hang, crash or read outside
+// the file, and maps the importer's result to an NStatus. On any result but
+// NStatusOk the mesh is left empty.
+#pragma once
+
+#include "mesh/Nemra.h"
+
+int readStl(Nemra& mesh, const char* path);
+// name: where the file's material libraries are looked for (beside it), when
+// the file is read at another path (from memory); null for the path itself.
+int readObj(Nemra& mesh, const char* path, const char* name = nullptr);
+int readPly(Nemra& mesh, const char* path);
+int readOff(Nemra& mesh, const char* path);
+int read3mf(Nemra& mesh, const char* path);

@@ -1,0 +1,26 @@
+#include "NMeshReaders.h"
+
+#include <wrap/io_trimesh/import_stl.h>
+
+#include "base/NStatus.h"
+#include "NImportedMesh.h"
+#include "NStlCheck.h"
+
+namespace {
+
+using Importer = vcg::tri::io::ImporterSTL<Nemra>;
+
+int importStl(Nemra& mesh, const char* path) {
+    int mask = 0;
+    const int rc = Importer::Open(mesh, path, mask, nullptr);
+    if (rc == Importer::E_NOERROR)
+        return NStatusOk;
+    return rc == Importer::E_CANTOPEN ? NStatusCantOpen : NStatusDamaged;
+}
+
+} // namespace
+
+int readStl(Nemra& mesh, const char* path) {
+    return readGuarded(
+        mesh, path, checkStlForm, [&] { return importStl(mesh, path); }, NImportTail::AsImported);
+}

@@ -1,0 +1,127 @@
+#include "open/NemraMeshLoader.h"
+
+#include <chrono>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "base/NMemoryFile.h"
+#include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
+#include "PlatformFiles.h"
+
+int readFileBytes(const std::string& path, NemraFileBytes& bytes) {
+    bytes = NemraFileBytes();
+    auto memory = std::make_unique<NMemoryFile>();
+    int status = NStatusOk;
+    if (!memory->holdFile(path.c_str(), status))
+        return plat::readWholeFile(path, bytes.buffer);
+    if (status == NStatusOk || status == NStatusEmptyFile)
+        bytes.memory = std::move(memory);
+    return status;
+}
+
+namespace {
+
+std::mutex gateMutex;
+NemraMeshLoader::Gate& gate() {
+    static NemraMeshLoader::Gate g;
+    return g;
+}
+
+void passGate(const std::string& path) {
+    NemraMeshLoader::Gate g;
+    {
+        const std::lock_guard<std::mutex> lock(gateMutex);
+        g = gate();
+    }
+    if (g)
+        g(path);
+}
+
+} // namespace
+
+void NemraMeshLoader::setGate(Gate g) {
+    const std::lock_guard<std::mutex> lock(gateMutex);
+    gate() = std::move(g);
+}
+
+NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
+    : m_oWork(std::make_shared<Work>()) {
+    m_oWork->path = path;
+    m_oWork->bytes = std::move(bytes);
+    auto run = [work = m_oWork] {
+        copyAndLoad(*work);
+        work->finished.store(true, std::memory_order_release);
+    };
+    try {
+        m_oWorker = std::thread(run);
+    } catch (const std::system_error&) {
+        // No thread to be had: the load runs here, and is finished on return.
+        run();
+    }
+}
+
+void NemraMeshLoader::copyAndLoad(Work& work) {
+    // The import reads the bytes from memory while the copy is written
+    // beside it: neither waits for the other.
+    passGate(work.path);
+    std::unique_ptr<NMemoryFile> held = std::move(work.bytes.memory);
+    if (!held) {
+        held = std::make_unique<NMemoryFile>();
+        if (held->hold(work.bytes.buffer.data(), work.bytes.buffer.size()))
+            plat::Bytes().swap(work.bytes.buffer);
+        else
+            held.reset();
+    }
+    if (held) {
+        const NMemoryFile& memory = *held;
+        int written = NStatusOk;
+        std::thread writer;
+        try {
+            writer = std::thread(
+                [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
+        } catch (const std::system_error&) {
+            written = memory.copyTo(work.path.c_str());
+        }
+        work.status = loadMesh(work.mesh, memory.path().c_str(), work.path.c_str());
+        if (writer.joinable())
+            writer.join();
+        work.writeStatus = written;
+    } else {
+        // No file in memory to be had: the copy is written first, then read.
+        work.writeStatus = plat::replaceWholeFile(work.path, work.bytes.buffer);
+        plat::Bytes().swap(work.bytes.buffer);
+        if (work.writeStatus == NStatusOk)
+            work.status = loadMesh(work.mesh, work.path.c_str());
+    }
+    // Nothing is loaded from bytes that could not be kept as the copy.
+    if (work.writeStatus != NStatusOk) {
+        work.mesh.Clear();
+        work.status = work.writeStatus;
+    }
+}
+
+NemraMeshLoader::~NemraMeshLoader() {
+    wait();
+}
+
+bool NemraMeshLoader::waitFor(double seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!finished()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void NemraMeshLoader::wait() {
+    if (m_oWorker.joinable())
+        m_oWorker.join();
+}
+
+void NemraMeshLoader::abandon() {
+    if (m_oWorker.joinable())
+        m_oWorker.detach();
+}

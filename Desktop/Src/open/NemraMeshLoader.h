@@ -1,0 +1,78 @@
+// One mesh file loaded on a worker thread into a mesh of its own, so that
+// the window keeps drawing the scene's current mesh meanwhile. The finished
+// mesh is handed to the scene on the main thread (NWindow::openLoadedMesh):
+// no frame ever sees it half-loaded. Where no thread can be started, the
+// load runs in the constructor instead.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "base/NMemoryFile.h"
+#include "mesh/Nemra.h"
+#include "PlatformTypes.h"
+
+// A file's bytes as read for an open: in an in-memory file where the system
+// offers one (copied inside the kernel: no buffer of them in the process),
+// else in a buffer.
+struct NemraFileBytes {
+    NemraFileBytes(plat::Bytes bytes = {}) : buffer(std::move(bytes)) {}
+    plat::Bytes buffer;
+    // When set, the bytes, and buffer is empty.
+    std::unique_ptr<NMemoryFile> memory;
+};
+
+// Reads the file at path whole into bytes; the status is plat::readWholeFile's.
+int readFileBytes(const std::string& path, NemraFileBytes& bytes);
+
+class NemraMeshLoader {
+public:
+    // Starts writing the bytes to the path at once (replacing any file there
+    // in one step) and loading the same bytes, read from memory meanwhile;
+    // nothing is loaded when the file cannot be written.
+    NemraMeshLoader(const std::string& path, NemraFileBytes bytes);
+    // Waits for the worker, unless the load was abandoned.
+    ~NemraMeshLoader();
+    NemraMeshLoader(const NemraMeshLoader&) = delete;
+    NemraMeshLoader& operator=(const NemraMeshLoader&) = delete;
+
+    bool finished() const { return m_oWork->finished.load(std::memory_order_acquire); }
+    // Waits up to the time in seconds; true once the load has finished.
+    bool waitFor(double seconds) const;
+    // Waits until the load has finished.
+    void wait();
+    // Lets the worker run to its end on its own, for a program that quits:
+    // nothing waits for it, and what it loads is let go with it.
+    void abandon();
+
+    // Only once finished: NStatusOk, or why the bytes could not be written.
+    int writeStatus() const { return m_oWork->writeStatus; }
+    // Only once finished: the load's NStatus, and the mesh it filled.
+    int status() const { return m_oWork->status; }
+    Nemra& mesh() { return m_oWork->mesh; }
+
+    // Called on the worker with the copy's path before each load: a test
+    // holds a load there for as long as it needs the load to be running.
+    // Empty (the default) for none.
+    using Gate = std::function<void(const std::string& path)>;
+    static void setGate(Gate gate);
+
+private:
+    // What the worker fills, shared with it so that it can outlive the
+    // loader when abandoned.
+    struct Work {
+        std::string path;
+        NemraFileBytes bytes; // to be written, then let go
+        Nemra mesh;
+        int writeStatus = 0;
+        int status = 0;
+        std::atomic<bool> finished{false};
+    };
+    static void copyAndLoad(Work& work);
+
+    std::shared_ptr<Work> m_oWork;
+    std::thread m_oWorker;
+};

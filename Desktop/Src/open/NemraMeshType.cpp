@@ -1,0 +1,32 @@
+#include "open/NemraMeshType.h"
+
+#include "base/NPath.h"
+
+std::string meshTypeOfPath(const std::string& path) {
+    return extensionOfPath(path);
+}
+
+bool isPlainMeshType(const std::string& type) {
+    if (type.empty())
+        return false;
+    for (const char c : type) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit)
+            return false;
+    }
+    return true;
+}
+
+std::string proposedSaveName(const std::string& shownPath) {
+    if (shownPath.empty())
+        return "cube.stl";
+    std::string name = fileNameOfPath(shownPath);
+    std::string lower = meshTypeOfPath(name);
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "stl" || lower == "obj" || lower == "ply" || lower == "off" || lower == "3mf")
+        return name;
+    const size_t dot = name.find_last_of('.');
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".stl";
+}

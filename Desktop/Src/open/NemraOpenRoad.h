@@ -1,0 +1,130 @@
+// The one road of every mesh the viewer opens: the built-in cube, the files
+// given at launch, Open (menu, drop, openMeshType) and Reload on Change. A
+// request names the kind of open, the user's file and its type, and carries
+// the file's bytes (or why they could not be read). The road refuses a type
+// that would leave the cache folder, numbers the copy, has the worker
+// (NemraMeshLoader) write and load it, hands a successful load to the scene
+// on the main thread, and reports every outcome through its one callback.
+//
+// What is shown stays unless the new mesh loaded: a failed open, launch
+// file or reload leaves the scene as it was (mesh, mode, turn and zoom).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "open/NemraMeshLoader.h"
+#include "PlatformTimer.h"
+#include "PlatformTypes.h"
+#include "scene/NWindow.h"
+
+enum class NemraOpenKind {
+    BuiltIn, // the cube shown at start
+    Launch,  // a file given on the command line
+    Open,    // a file the user opened or dropped, or bytes given directly
+    Reload,  // the file on screen again, after it changed
+};
+
+struct NemraOpenRequest {
+    NemraOpenKind kind = NemraOpenKind::Open;
+    // The user's file; empty for bytes that come from nowhere on disk.
+    std::string path;
+    // The type of the copy: the text after the file's last dot.
+    std::string type;
+    NemraFileBytes bytes;
+    // NStatusOk when the bytes are the file's, else why it could not be read.
+    int readStatus = 0;
+};
+
+// What one request came to.
+struct NemraOpenOutcome {
+    NemraOpenKind kind = NemraOpenKind::Open;
+    std::string path;
+    // 0, or the NStatus code of what went wrong: reading the file, the type,
+    // writing the copy, or the load of the copy.
+    int status = 0;
+    // The type would leave the cache folder: nothing was read or numbered.
+    bool refused = false;
+    // The file itself could not be read (status says why).
+    bool readFailed = false;
+    // The copy could not be written into the cache folder.
+    bool copyFailed = false;
+    // The scene now shows the new mesh. False after any failure: the scene
+    // is as it was.
+    bool shown = false;
+    // Where the copy was to go; empty when there is no cache folder or none
+    // was numbered.
+    std::string copyPath;
+};
+
+class NemraOpenRoad {
+public:
+    // A load that has not finished after this long goes on while the window
+    // draws, and shows its progress.
+    static constexpr double kForegroundLoadTime = 0.5;
+
+    using Outcome = std::function<void(const NemraOpenOutcome&)>;
+
+    NemraOpenRoad();
+    // A load still running is abandoned, not waited for.
+    ~NemraOpenRoad();
+    NemraOpenRoad(const NemraOpenRoad&) = delete;
+    NemraOpenRoad& operator=(const NemraOpenRoad&) = delete;
+
+    // The one callback every outcome goes to, on the main thread.
+    void setOutcomeHandler(Outcome outcome) { m_oOutcome = std::move(outcome); }
+    // The scene loads are handed to; until it is set a load waits for it.
+    void setScene(NWindow* scene) { m_pScene = scene; }
+
+    // Starts the request: with a scene, a load still running is finished
+    // first; without one (at launch, before the OpenGL context is made) the
+    // loads wait for it in the order started. The copy is numbered (a reload
+    // of the shown file keeps its copy's number) and written and loaded on a
+    // worker; the bytes are let go once written.
+    void start(NemraOpenRequest request);
+    // Waits up to the time given for the last load started (for earlier ones
+    // without limit) and hands them over; true when every outcome has been
+    // reported. Otherwise the rest is handed over later, from the main run
+    // loop.
+    bool handOverWithin(double seconds);
+    // start, then handOverWithin(kForegroundLoadTime).
+    bool open(NemraOpenRequest request);
+    // Waits for the loads started and hands them over.
+    void finish();
+    // Hands over the built-in model's load if it is the next, waiting for it.
+    void finishBuiltIn();
+    // Loads still running are let go without waiting; they report nothing.
+    void abandon();
+
+    bool isLoading() const { return !m_oPending.empty(); }
+    // The outcome of the last request reported.
+    const NemraOpenOutcome& lastOutcome() const { return m_oLast; }
+    // The outcome of the built-in cube's request, once reported.
+    const NemraOpenOutcome& builtInOutcome() const { return m_oBuiltIn; }
+
+    // The number the next copy in the cache folder gets: 0 when the process
+    // starts, shared by all roads.
+    static long long copyCounter();
+
+private:
+    struct Pending {
+        NemraOpenOutcome outcome;
+        // Null when there is nothing to load (refused, unreadable, no folder).
+        std::unique_ptr<NemraMeshLoader> loader;
+    };
+    bool nextFinished() const;
+    // Hands the oldest load over to the scene (waiting for it) and reports it.
+    void handOverNext();
+
+    Outcome m_oOutcome;
+    NWindow* m_pScene = nullptr;
+    std::deque<Pending> m_oPending;
+    std::unique_ptr<plat::Timer> m_oPollTimer;
+    NemraOpenOutcome m_oLast;
+    NemraOpenOutcome m_oBuiltIn;
+    // The file on screen and its copy, which a reload of it replaces.
+    std::string m_sShownPath;
+    std::string m_sShownCopy;
+};
