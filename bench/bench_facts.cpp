@@ -18,6 +18,7 @@
 #include "facts/NMeshFacts.h"
 #include "facts/NMeshFactsJob.h"
 #include "formats/NMeshLoad.h"
+#include "formats/NStatusText.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/NStatus.h"
+#include "formats/NStatusText.h"
 #include "NAllocationCounter.h"
 #include "NOffscreenContext.h"
 #include "scene/NRenderMode.h"

@@ -19,12 +19,12 @@
 #include <vcg/complex/algorithms/clean.h>
 #include <vcg/complex/algorithms/update/bounding.h>
 
-#include "base/NPath.h"
 #include "base/NStatus.h"
 #include "facts/NClosedSurface.h"
+#include "formats/NFileTypes.h"
+#include "formats/NStatusText.h"
 #include "NAllocationCounter.h"
 #include "NMeshCleanup.h"
-#include "NMeshReaders.h"
 #include "scene/NObject.h"
 #include "scene/NRenderMode.h"
 
@@ -54,7 +54,7 @@ struct Step {
     std::function<void(NObject&, const std::string&)> run;
 };
 
-// The same steps, in the same order, as NObject::load (NObjectLoad.cpp with
+// The same steps, in the same order, as NObject::load (formats/src/NMeshLoad.cpp with
 // cleanUpMesh of NMeshCleanup.cpp) followed by setRenderMode(Flat); the check
 // that allows back-face culling, which setRenderMode makes, is also timed on
 // its own.
@@ -64,10 +64,8 @@ std::vector<Step> loadSteps() {
          [](NObject& o, const std::string& path) {
              o.m_oMesh.Clear();
              const char* p = path.c_str();
-             const int rc = pathEndsWith(p, "obj")   ? readObj(o.m_oMesh, p)
-                            : pathEndsWith(p, "ply") ? readPly(o.m_oMesh, p)
-                            : pathEndsWith(p, "3mf") ? read3mf(o.m_oMesh, p)
-                                                     : readStl(o.m_oMesh, p);
+             const NFileType* type = fileTypeOfPath(p);
+             const int rc = type ? type->read(o.m_oMesh, p, p) : int(NStatusNotMeshPath);
              if (rc != NStatusOk)
                  std::fprintf(stderr, "%s: %s\n", path.c_str(), describeStatus(rc));
          }},
@@ -78,11 +76,12 @@ std::vector<Step> loadSteps() {
          }},
         {"bounding_box",
          [](NObject& o, const std::string&) { vcg::tri::UpdateBounding<Nemra>::Box(o.m_oMesh); }},
-        // The STL importer has merged equal corners: only faces with two
-        // equal corners are left to remove.
+        // An importer that merged equal corners (STL's) leaves only faces
+        // with two equal corners to remove.
         {"remove_duplicate_vertex",
          [](NObject& o, const std::string& path) {
-             if (pathEndsWith(path.c_str(), "stl"))
+             const NFileType* type = fileTypeOfPath(path.c_str());
+             if (type && type->readerMergesVertices)
                  vcg::tri::Clean<Nemra>::RemoveDegenerateFace(o.m_oMesh);
              else
                  vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(o.m_oMesh, true);

@@ -7,6 +7,7 @@
 #include "base/NStatus.h"
 #include "facts/NMeshFacts.h"
 #include "formats/NMeshLoad.h"
+#include "formats/NStatusText.h"
 #include "NCliInfo.h"
 #include "NOffscreenContext.h"
 #include "PlatformFiles.h"

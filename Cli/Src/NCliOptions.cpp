@@ -8,34 +8,42 @@
 
 #include "base/NPath.h"
 #include "facts/NUnits.h"
+#include "formats/NFileTypes.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
 
-const char* const kCliUsage =
-    "Usage: nemra-cli COMMAND ...\n"
-    "\n"
-    "  render IN OUT.png [--mode box|points|wire|flat|smooth] [--edges]\n"
-    "         [--view iso|top|bottom|front|back|left|right] [--ortho] [--size WxH]\n"
-    "        draw the mesh as the viewer frames it and save the picture as PNG\n"
-    "        (mode flat, view top, perspective and size 800x600 unless given;\n"
-    "        --edges draws the edges over flat and smooth)\n"
-    "  convert IN OUT [--binary|--ascii]\n"
-    "        write the mesh as STL, OBJ, PLY (binary), OFF or 3MF, chosen by OUT's\n"
-    "        ending; STL is ASCII unless --binary is given\n"
-    "  info IN [--unit mm|cm|m|in] [--json]\n"
-    "        whether the load succeeded, vertex and face counts, degenerate faces\n"
-    "        dropped, bounding box, size, area, volume, components, boundary and\n"
-    "        non-manifold edges and vertices, orientation; lengths in the file's\n"
-    "        unit as given (mm unless given) and in the other system; --json gives\n"
-    "        one JSON object in the file's unit (its fields are in README.md)\n"
-    "  --help\n"
-    "        this text\n"
-    "\n"
-    "IN is an STL (binary or ASCII), OBJ, PLY (ASCII or binary), OFF or 3MF file.\n"
-    "Exit status: 0 success, 1 the mesh could not be read or the output not\n"
-    "written, 2 a wrong command line, 3 nothing to save (convert of a mesh without\n"
-    "faces to STL or 3MF, or of one without vertices to another type; OUT is left\n"
-    "as it was).\n";
+std::string cliUsage() {
+    return "Usage: nemra-cli COMMAND ...\n"
+           "\n"
+           "  render IN OUT.png [--mode box|points|wire|flat|smooth] [--edges]\n"
+           "         [--view iso|top|bottom|front|back|left|right] [--ortho] [--size WxH]\n"
+           "        draw the mesh as the viewer frames it and save the picture as PNG\n"
+           "        (mode flat, view top, perspective and size 800x600 unless given;\n"
+           "        --edges draws the edges over flat and smooth)\n"
+           "  convert IN OUT [--binary|--ascii]\n"
+           "        write the mesh as " +
+           writtenTypesText("or") +
+           ",\n"
+           "        chosen by OUT's ending; STL is ASCII unless --binary is given\n"
+           "  info IN [--unit mm|cm|m|in] [--json]\n"
+           "        whether the load succeeded, vertex and face counts, degenerate faces\n"
+           "        dropped, bounding box, size, area, volume, components, boundary and\n"
+           "        non-manifold edges and vertices, orientation; lengths in the file's\n"
+           "        unit as given (mm unless given) and in the other system; --json gives\n"
+           "        one JSON object in the file's unit (its fields are in README.md)\n"
+           "  --help\n"
+           "        this text\n"
+           "\n"
+           "IN is an " +
+           readTypesText("or") +
+           " file.\n"
+           "Exit status: 0 success, 1 the mesh could not be read or the output not\n"
+           "written, 2 a wrong command line, 3 nothing to save (convert of a mesh without\n"
+           "faces to " +
+           typesNeedingFacesText("or") +
+           ", or of one without vertices to another type; OUT is left\n"
+           "as it was).\n";
+}
 
 namespace {
 

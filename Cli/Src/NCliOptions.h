@@ -27,4 +27,5 @@ struct NCliOptions {
 // wrong with the command line.
 std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& options);
 
-extern const char* const kCliUsage;
+// The usage text, naming the file types the core reads and writes.
+std::string cliUsage();

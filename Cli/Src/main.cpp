@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/NStatus.h"
+#include "formats/NStatusText.h"
 #include "NCliCommands.h"
 #include "NCliOptions.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 int runNamedCommand(const NCliOptions& options) {
     if (options.command == "help") {
-        std::fputs(kCliUsage, stdout);
+        std::fputs(cliUsage().c_str(), stdout);
         return 0;
     }
     if (options.command == "render")
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     NCliOptions options;
     const std::string error = parseCliOptions(argc, argv, options);
     if (!error.empty()) {
-        std::fprintf(stderr, "nemra-cli: %s\n\n%s", error.c_str(), kCliUsage);
+        std::fprintf(stderr, "nemra-cli: %s\n\n%s", error.c_str(), cliUsage().c_str());
         return 2;
     }
     return finishOutput(runCommand(options));

@@ -1,6 +1,7 @@
 #include "NemraAppDelegate.h"
 
 #include "base/NStatus.h"
+#include "formats/NFileTypes.h"
 #include "NemraStatusLine.h"
 #include "open/NemraMeshType.h"
 #include "PlatformFiles.h"
@@ -10,15 +11,14 @@
 
 namespace {
 
-const std::vector<std::string> kMeshFileTypes = {"stl", "obj", "ply", "off", "3mf"};
 // The types Save As offers, in the order of its filters; the first is the
 // one a bare name gets unless another is chosen.
-const std::vector<plat::SavePanel::TypeChoice> kSaveTypeChoices = {
-    {"STL (ASCII)", "stl"},  {"STL (binary)", "stl"}, {"OBJ", "obj"},
-    {"PLY (binary)", "ply"}, {"OFF", "off"},          {"3MF", "3mf"},
-};
-const std::vector<std::string> kSaveFileTypes = {"stl", "obj", "ply", "off", "3mf"};
-constexpr size_t kBinaryStlChoice = 1;
+std::vector<plat::SavePanel::TypeChoice> saveTypeChoices() {
+    std::vector<plat::SavePanel::TypeChoice> choices;
+    for (const NSaveOption& option : saveOptions())
+        choices.push_back({option.choice.label, option.type->endings.front()});
+    return choices;
+}
 
 // Screenshots look this often whether the picture is drawn, and give up
 // after so many tries.
@@ -125,7 +125,7 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
 
 void NemraAppDelegate::openFile(plat::MenuItem*) {
     plat::OpenPanel panel;
-    panel.setAllowedFileTypes(kMeshFileTypes);
+    panel.setAllowedFileTypes(readEndings());
     panel.setCanChooseFiles(true);
     panel.setCanChooseDirectories(false);
     panel.setAllowsMultipleSelection(false);
@@ -291,18 +291,20 @@ void NemraAppDelegate::saveFile(plat::MenuItem* sender) {
 
 void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
     plat::SavePanel panel;
-    panel.setAllowedFileTypes(kSaveFileTypes);
+    panel.setAllowedFileTypes(writtenEndings());
     // The shown file's name with the type that will be written, in the
     // folder of the last save, else in the shown file's own.
     panel.setNameFieldStringValue(proposedSaveName(m_sShownFile));
     const std::string folder = m_sSaveFolder.empty() ? folderOfPath(m_sShownFile) : m_sSaveFolder;
     if (!folder.empty())
         panel.setDirectory(folder);
-    panel.setTypeChoices(kSaveTypeChoices);
+    panel.setTypeChoices(saveTypeChoices());
     if (panel.runModal() != 1)
         return;
     m_sSaveFile = panel.path();
-    m_bSaveBinaryStl = panel.chosenType() == kBinaryStlChoice;
+    const std::vector<NSaveOption> options = saveOptions();
+    const size_t chosen = panel.chosenType();
+    m_bSaveBinaryStl = chosen < options.size() && options[chosen].choice.form == NStlForm::Binary;
     if (!m_sSaveFile.empty())
         saveFile(sender);
 }

@@ -2,23 +2,28 @@
 
 #include <cstdio>
 
+#include "formats/NFileTypes.h"
+
 #ifndef NEMRA_VERSION
 #define NEMRA_VERSION "unknown"
 #endif
 
-const char* const kNemraUsage =
-    "Usage: nemra [--screenshot PNG] [--] [FILE...]\n"
-    "\n"
-    "Shows the meshes of the STL and OBJ files given, one after the other, after\n"
-    "the built-in cube; the last one stays on screen.\n"
-    "\n"
-    "  --screenshot PNG  save a picture of the window once it is drawn, then quit\n"
-    "  --help            this text\n"
-    "  --version         the version of Nemra\n"
-    "  --                the arguments after it are files, even if they start with -\n"
-    "\n"
-    "The toolkit's own options (such as -platform xcb or -display :1) are taken\n"
-    "as well.\n";
+std::string nemraUsage() {
+    return "Usage: nemra [--screenshot PNG] [--] [FILE...]\n"
+           "\n"
+           "Shows the meshes of the " +
+           typeNamesText("and") +
+           " files given, one after the other,\n"
+           "after the built-in cube; the last one stays on screen.\n"
+           "\n"
+           "  --screenshot PNG  save a picture of the window once it is drawn, then quit\n"
+           "  --help            this text\n"
+           "  --version         the version of Nemra\n"
+           "  --                the arguments after it are files, even if they start with -\n"
+           "\n"
+           "The toolkit's own options (such as -platform xcb or -display :1) are taken\n"
+           "as well.\n";
+}
 
 namespace {
 
@@ -111,10 +116,10 @@ int answerLaunchArguments(int argc, char** argv) {
     const NemraLaunchCheck check = checkLaunchArguments(arguments);
     switch (check.action) {
     case NemraLaunchAction::Run: return -1;
-    case NemraLaunchAction::Help: std::fputs(kNemraUsage, stdout); return 0;
+    case NemraLaunchAction::Help: std::fputs(nemraUsage().c_str(), stdout); return 0;
     case NemraLaunchAction::Version: std::printf("nemra %s\n", NEMRA_VERSION); return 0;
     case NemraLaunchAction::Wrong:
-        std::fprintf(stderr, "nemra: %s\n\n%s", check.error.c_str(), kNemraUsage);
+        std::fprintf(stderr, "nemra: %s\n\n%s", check.error.c_str(), nemraUsage().c_str());
         return 2;
     }
     return -1;

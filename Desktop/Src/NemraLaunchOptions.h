@@ -39,7 +39,8 @@ struct NemraLaunchCheck {
 NemraLaunchCheck checkLaunchArguments(const std::vector<std::string>& arguments);
 
 // The usage text, ending in a newline.
-extern const char* const kNemraUsage;
+// The usage text, naming the file types the viewer opens.
+std::string nemraUsage();
 
 // Runs the check on main's arguments and prints what it asks for. Returns
 // the exit code when the viewer is not to start, else -1.

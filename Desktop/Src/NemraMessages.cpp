@@ -1,6 +1,7 @@
 #include "NemraMessages.h"
 
 #include "base/NStatus.h"
+#include "formats/NStatusText.h"
 #include "open/NemraMeshType.h"
 
 namespace {

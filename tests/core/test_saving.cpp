@@ -16,6 +16,7 @@
 
 #include "base/NStatus.h"
 #include "ChildProcess.h"
+#include "formats/NStatusText.h"
 #include "scene/NObject.h"
 #include "TestFiles.h"
 

@@ -1,6 +1,7 @@
 #include "open/NemraMeshType.h"
 
 #include "base/NPath.h"
+#include "formats/NFileTypes.h"
 
 std::string meshTypeOfPath(const std::string& path) {
     return extensionOfPath(path);
@@ -22,11 +23,10 @@ std::string proposedSaveName(const std::string& shownPath) {
     if (shownPath.empty())
         return "cube.stl";
     std::string name = fileNameOfPath(shownPath);
-    std::string lower = meshTypeOfPath(name);
-    for (char& c : lower)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (lower == "stl" || lower == "obj" || lower == "ply" || lower == "off" || lower == "3mf")
+    const NFileType* type = fileTypeOfEnding(meshTypeOfPath(name));
+    if (type && type->write)
         return name;
     const size_t dot = name.find_last_of('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".stl";
+    const std::string written = saveOptions().front().type->endings.front();
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + "." + written;
 }

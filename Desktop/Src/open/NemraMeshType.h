@@ -17,7 +17,7 @@ std::string meshTypeOfPath(const std::string& path);
 bool isPlainMeshType(const std::string& type);
 
 // The name Save As proposes for the file shown: its name with the type that
-// will be written: its own when that is a type the viewer writes (STL, OBJ,
-// PLY, OFF; in its letter case), else stl. "model.stl" for "/a/model.stl", "cube.stl" for the
+// will be written: its own when that is a type the viewer writes (in its
+// letter case), else the first type Save As offers (stl). "model.stl" for "/a/model.stl", "cube.stl" for the
 // built-in cube (an empty path).
 std::string proposedSaveName(const std::string& shownPath);

@@ -4,10 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "base/NPath.h"
 #include "base/NStatus.h"
+#include "formats/NFileTypes.h"
 #include "NMeshCleanup.h"
-#include "NMeshReaders.h"
 
 int loadMesh(Nemra& mesh, const char* path) {
     return loadMesh(mesh, path, path);
@@ -18,18 +17,11 @@ int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
 
     int result = NStatusNotMeshPath;
     NVertexMerge merge = NVertexMerge::Needed;
-    if (pathEndsWith(name, "stl")) {
-        result = readStl(mesh, readPath);
-        // The STL importer gathers equal corners into one vertex as it reads.
-        merge = NVertexMerge::Done;
-    } else if (pathEndsWith(name, "obj"))
-        result = readObj(mesh, readPath, name);
-    else if (pathEndsWith(name, "ply"))
-        result = readPly(mesh, readPath);
-    else if (pathEndsWith(name, "off"))
-        result = readOff(mesh, readPath);
-    else if (pathEndsWith(name, "3mf"))
-        result = read3mf(mesh, readPath);
+    if (const NFileType* type = fileTypeOfPath(name)) {
+        result = type->read(mesh, readPath, name);
+        if (type->readerMergesVertices)
+            merge = NVertexMerge::Done;
+    }
 
     // A file that could not be read leaves nothing half-read behind.
     if (result != NStatusOk)

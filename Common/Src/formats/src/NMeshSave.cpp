@@ -1,119 +1,17 @@
 #include "formats/NMeshSave.h"
 
-#include <cerrno>
-#include <new>
-
-#include <wrap/io_trimesh/export_obj.h>
-#include <wrap/io_trimesh/export_off.h>
-#include <wrap/io_trimesh/export_ply.h>
-#include <wrap/io_trimesh/export_stl.h>
-
-#include "3mf/N3mfWriter.h"
-#include "base/NPath.h"
-#include "base/NReplaceFile.h"
 #include "base/NStatus.h"
-
-namespace {
-
-namespace io = vcg::tri::io;
-
-// The status of a writer's non-zero result: the errno of the failing call
-// when there is one (a full disk, a size limit), else a plain failure.
-int writerFailure() {
-    return errno != 0 ? statusFromErrno(errno) : NStatusWriteFailed;
-}
-
-// Positions and faces: every normal is computed afresh on reading.
-constexpr int kGeometry = io::Mask::IOM_VERTCOORD | io::Mask::IOM_FACEINDEX;
-
-// The vertices' colours where the file gave them.
-int vertexColours(const Nemra& mesh) {
-    return mesh.fileColours ? int(io::Mask::IOM_VERTCOLOR) : 0;
-}
-
-// The faces' colours where the file gave them, for the PLY and OFF
-// writers, which take face colours from a per-face attribute "Color" when
-// the face type has none (vcglib patches 0404 and 0502): each face takes
-// its first corner's colour (a PLY or OFF face has one colour; a 3MF
-// triangle's corners may have three, of which the first is kept). The
-// attribute is there only while the object lives.
-class FaceColours {
-public:
-    explicit FaceColours(Nemra& mesh) : m_rMesh(mesh) {
-        if (mesh.cornerColours.empty() || mesh.cornerColours.size() != 3 * mesh.face.size())
-            return;
-        auto colour = vcg::tri::Allocator<Nemra>::AddPerFaceAttribute<vcg::Color4b>(mesh, "Color");
-        m_bAdded = true;
-        for (size_t i = 0; i < mesh.face.size(); ++i)
-            colour[i] = mesh.cornerColours[3 * i];
-    }
-    ~FaceColours() {
-        if (m_bAdded)
-            vcg::tri::Allocator<Nemra>::DeletePerFaceAttribute(m_rMesh, "Color");
-    }
-    FaceColours(const FaceColours&) = delete;
-    FaceColours& operator=(const FaceColours&) = delete;
-
-    int mask() const { return m_bAdded ? int(io::Mask::IOM_FACECOLOR) : 0; }
-
-private:
-    Nemra& m_rMesh;
-    bool m_bAdded = false;
-};
-
-// Runs one library writer into the safe replacement of path.
-template <class Write> int replaceWith(const char* path, Write write) {
-    return replaceFile(path, [&write](const char* temp) {
-        errno = 0;
-        return write(temp) == 0 ? int(NStatusOk) : writerFailure();
-    });
-}
-
-} // namespace
+#include "formats/NFileTypes.h"
 
 int saveMesh(const Nemra& shown, const char* path, NStlForm stl) {
-    Nemra& mesh = const_cast<Nemra&>(shown); // the writers take the mesh by non-const reference
-    if (pathEndsWith(path, "stl")) {
-        // A file of no facets would replace the user's file with nothing;
-        // leave any file at the path alone.
-        if (mesh.fn == 0)
-            return NStatusEmptyMesh;
-        const bool binary = stl == NStlForm::Binary;
-        return replaceWith(path, [&](const char* temp) {
-            return io::ExporterSTL<Nemra>::Save(mesh, temp, binary, 0, nullptr);
-        });
-    }
-    if (pathEndsWith(path, "obj")) {
-        // With no vertex the writer refuses; leave any file at the path alone.
-        if (mesh.vn == 0)
-            return NStatusEmptyMesh;
-        return replaceWith(path, [&](const char* temp) {
-            return io::ExporterOBJ<Nemra>::Save(mesh, temp, vertexColours(mesh), nullptr);
-        });
-    }
-    // A point cloud is a whole PLY or OFF file; no vertex at all is nothing.
-    if ((pathEndsWith(path, "ply") || pathEndsWith(path, "off")) && mesh.vn == 0)
+    const NFileType* type = fileTypeOfPath(path);
+    if (!type || !type->write)
+        return NStatusNotMeshPath;
+    // A file of nothing would replace the user's file with nothing (and some
+    // writers refuse a mesh without vertices): leave any file at the path alone.
+    const bool empty = type->saveNeeds == NSaveNeeds::Faces ? shown.fn == 0 : shown.vn == 0;
+    if (empty)
         return NStatusEmptyMesh;
-    if (pathEndsWith(path, "ply") || pathEndsWith(path, "off")) {
-        try {
-            const FaceColours faceColours(mesh);
-            const int mask = kGeometry | vertexColours(mesh) | faceColours.mask();
-            if (pathEndsWith(path, "ply"))
-                return replaceWith(path, [&](const char* temp) {
-                    return io::ExporterPLY<Nemra>::Save(mesh, temp, mask, true, nullptr);
-                });
-            return replaceWith(path, [&](const char* temp) {
-                return io::ExporterOFF<Nemra>::Save(mesh, temp, mask);
-            });
-        } catch (const std::bad_alloc&) {
-            return NStatusOutOfMemory;
-        }
-    }
-    if (pathEndsWith(path, "3mf")) {
-        // A 3MF mesh object is made of triangles.
-        if (mesh.fn == 0)
-            return NStatusEmptyMesh;
-        return replaceFile(path, [&](const char* temp) { return write3mf(mesh, temp); });
-    }
-    return NStatusNotMeshPath;
+    Nemra& mesh = const_cast<Nemra&>(shown); // the writers take the mesh by non-const reference
+    return type->write(mesh, path, stl);
 }

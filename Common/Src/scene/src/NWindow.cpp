@@ -4,12 +4,11 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "base/NStatus.h"
+#include "formats/NFileTypes.h"
 #include "formats/NMeshLoad.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
@@ -383,19 +382,7 @@ int NWindow::saveMeshToPath(const char* path, NStlForm stl) const {
 }
 
 bool NWindow::canOpenMeshType(const char* type) const {
-    if (!type)
-        return false;
-    char upper[4] = {};
-    size_t n = 0;
-    for (; type[n] != '\0'; ++n) {
-        if (n == 3)
-            return false;
-        upper[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(type[n])));
-    }
-    for (const char* known : {"STL", "OBJ", "PLY", "OFF", "3MF"})
-        if (std::strcmp(upper, known) == 0)
-            return true;
-    return false;
+    return type && fileTypeOfEnding(type) != nullptr;
 }
 
 bool NWindow::pickSurfacePoint(const vcg::Point2i& pixel, vcg::Point3f& point) {

@@ -1,5 +1,6 @@
 // Results of loading, saving and building the drawing arrays. 0 is success;
-// every other value names a reason the shell can put in a message.
+// every other value names a reason the shell can put in a message
+// (formats/NStatusText.h gives its text).
 #pragma once
 
 enum NStatus : int {
@@ -18,9 +19,6 @@ enum NStatus : int {
     NStatusWriteFailed, // any other failure of writing
     NStatusSpecialFile, // the target is a disk device or a socket, never written over
 };
-
-// A short English description of a status, for messages to the user.
-const char* describeStatus(int status);
 
 // The status that stands for an errno value from a failed write.
 NStatus statusFromErrno(int err);

@@ -1,0 +1,139 @@
+#include "formats/NFileTypes.h"
+
+#include <cctype>
+
+#include "NMeshReaders.h"
+#include "NMeshWriters.h"
+#include "base/NPath.h"
+
+namespace {
+
+// A reader that needs no name of the file beside the path it reads.
+template <int (*read)(Nemra&, const char*)> int readAt(Nemra& mesh, const char* path, const char*) {
+    return read(mesh, path);
+}
+
+int readObjNamed(Nemra& mesh, const char* path, const char* name) {
+    return readObj(mesh, path, name);
+}
+
+
+bool equalIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+// "a, b, c or d".
+std::string listed(const std::vector<std::string>& items, const char* last) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? std::string(" ") + last + " " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+} // namespace
+
+// A function's own static, so that tables made at start-up in other files
+// can read it.
+const std::vector<NFileType>& fileTypes() {
+    // clang-format off
+    static const std::vector<NFileType> types = {
+        {"STL", {"stl"}, "binary or ASCII", "model/stl", "STL 3D model", {},
+         readAt<readStl>, true,
+         {{"STL (ASCII)", NStlForm::Ascii}, {"STL (binary)", NStlForm::Binary}}, writeStl,
+         NSaveNeeds::Faces},
+        {"OBJ", {"obj"}, "", "model/obj", "Wavefront OBJ 3D model", {},
+         readObjNamed, false,
+         {{"OBJ", NStlForm::Ascii}}, writeObj, NSaveNeeds::Vertices},
+        {"PLY", {"ply"}, "ASCII or binary", "model/x-ply", "PLY 3D model", {"ply\\n", "ply\\r\\n"},
+         readAt<readPly>, false,
+         {{"PLY (binary)", NStlForm::Ascii}}, writePly, NSaveNeeds::Vertices},
+        {"OFF", {"off"}, "", "model/x-off", "OFF 3D model", {},
+         readAt<readOff>, false,
+         {{"OFF", NStlForm::Ascii}}, writeOff, NSaveNeeds::Vertices},
+        {"3MF", {"3mf"}, "", "model/3mf", "3MF 3D model", {},
+         readAt<read3mf>, false,
+         {{"3MF", NStlForm::Ascii}}, write3mfFile, NSaveNeeds::Faces},
+    };
+    // clang-format on
+    return types;
+}
+
+const NFileType* fileTypeOfPath(const char* path) {
+    if (!path)
+        return nullptr;
+    for (const NFileType& type : fileTypes())
+        for (const char* ending : type.endings)
+            if (pathEndsWith(path, ending))
+                return &type;
+    return nullptr;
+}
+
+const NFileType* fileTypeOfEnding(const std::string& ending) {
+    for (const NFileType& type : fileTypes())
+        for (const char* known : type.endings)
+            if (equalIgnoringCase(ending, known))
+                return &type;
+    return nullptr;
+}
+
+std::vector<std::string> readEndings() {
+    std::vector<std::string> endings;
+    for (const NFileType& type : fileTypes())
+        endings.insert(endings.end(), type.endings.begin(), type.endings.end());
+    return endings;
+}
+
+std::vector<std::string> writtenEndings() {
+    std::vector<std::string> endings;
+    for (const NFileType& type : fileTypes())
+        if (type.write)
+            endings.insert(endings.end(), type.endings.begin(), type.endings.end());
+    return endings;
+}
+
+std::vector<NSaveOption> saveOptions() {
+    std::vector<NSaveOption> options;
+    for (const NFileType& type : fileTypes())
+        for (const NSaveChoice& choice : type.saveChoices)
+            options.push_back({&type, choice});
+    return options;
+}
+
+std::string typeNamesText(const char* last) {
+    std::vector<std::string> names;
+    for (const NFileType& type : fileTypes())
+        names.emplace_back(type.name);
+    return listed(names, last);
+}
+
+std::string readTypesText(const char* last) {
+    std::vector<std::string> names;
+    for (const NFileType& type : fileTypes())
+        names.push_back(*type.readForms ? std::string(type.name) + " (" + type.readForms + ")"
+                                        : std::string(type.name));
+    return listed(names, last);
+}
+
+std::string writtenTypesText(const char* last) {
+    std::vector<std::string> names;
+    for (const NFileType& type : fileTypes())
+        if (type.write)
+            names.push_back(type.saveChoices.size() == 1 ? type.saveChoices[0].label : type.name);
+    return listed(names, last);
+}
+
+std::string typesNeedingFacesText(const char* last) {
+    std::vector<std::string> names;
+    for (const NFileType& type : fileTypes())
+        if (type.write && type.saveNeeds == NSaveNeeds::Faces)
+            names.emplace_back(type.name);
+    return listed(names, last);
+}

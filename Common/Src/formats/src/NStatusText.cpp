@@ -1,0 +1,29 @@
+#include "formats/NStatusText.h"
+
+#include <string>
+
+#include "base/NStatus.h"
+#include "formats/NFileTypes.h"
+
+const char* describeStatus(int status) {
+    switch (status) {
+    case NStatusOk: return "no error";
+    case NStatusNotMeshPath: {
+        static const std::string text = "not an " + typeNamesText("or") + " file";
+        return text.c_str();
+    }
+    case NStatusCantOpen: return "the file cannot be read";
+    case NStatusEmptyFile: return "the file is empty";
+    case NStatusDamaged: return "the file is damaged or not a mesh";
+    case NStatusTooLarge: return "the mesh is too large";
+    case NStatusOutOfMemory: return "not enough memory";
+    case NStatusEmptyMesh: return "nothing to save";
+    case NStatusNoFolder: return "the folder does not exist";
+    case NStatusNotWritable: return "the folder is not writable";
+    case NStatusDiskFull: return "the disk is full";
+    case NStatusIsDirectory: return "a folder has that name";
+    case NStatusWriteFailed: return "the file could not be written";
+    case NStatusSpecialFile: return "a device or socket has that name";
+    default: return "unknown error";
+    }
+}
