@@ -18,6 +18,6 @@ bool isPlainMeshType(const std::string& type);
 
 // The name Save As proposes for the file shown: its name with the type that
 // will be written: its own when that is a type the viewer writes (in its
-// letter case), else the first type Save As offers (stl). "model.stl" for "/a/model.stl", "cube.stl" for the
-// built-in cube (an empty path).
+// letter case), else the first type Save As offers (stl). "model.stl" for "/a/model.stl",
+// "cube.stl" for the built-in cube (an empty path).
 std::string proposedSaveName(const std::string& shownPath);

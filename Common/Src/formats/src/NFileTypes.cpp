@@ -17,7 +17,6 @@ int readObjNamed(Nemra& mesh, const char* path, const char* name) {
     return readObj(mesh, path, name);
 }
 
-
 bool equalIgnoringCase(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i] != '\0'; ++i)
