@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "formats/NFileTypes.h"
 
 namespace {
 
@@ -59,6 +60,12 @@ TEST_F(Cli, HelpAndCommandLineErrors) {
     const CliRun help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("render IN OUT.png"), std::string::npos);
+    // Every type the core reads is named, and every type it writes.
+    for (const NFileType& type : fileTypes()) {
+        EXPECT_NE(help.out.find(readTypesText("or")), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find(type.name), std::string::npos) << type.name;
+    }
+    EXPECT_NE(help.out.find(writtenTypesText("or")), std::string::npos) << help.out;
 
     const std::vector<std::vector<std::string>> wrong = {
         {},

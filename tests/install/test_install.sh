@@ -27,22 +27,28 @@ grep -q '^MimeType=.*model/obj;' "$desktop" || fail "desktop entry lacks model/o
 grep -q '^MimeType=.*model/x-ply;model/x-off;' "$desktop" || fail "desktop entry lacks PLY and OFF"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
 
-# The MIME definition is there exactly when the system has none of its own.
-if [ -e /usr/share/mime/model/stl.xml ] && [ -e /usr/share/mime/model/obj.xml ]; then
-  [ ! -e "$prefix/share/mime/packages/nemra-mime.xml" ] || fail "MIME definition installed though the system has one"
-else
-  [ -e "$prefix/share/mime/packages/nemra-mime.xml" ] || fail "MIME definition missing"
-fi
-if [ -e /usr/share/mime/model/x-ply.xml ] && [ -e /usr/share/mime/model/x-off.xml ]; then
-  [ ! -e "$prefix/share/mime/packages/nemra-mime-ply-off.xml" ] || fail "PLY and OFF MIME definition installed though the system has one"
-else
-  [ -e "$prefix/share/mime/packages/nemra-mime-ply-off.xml" ] || fail "PLY and OFF MIME definition missing"
-fi
+# Every type the desktop entry names is defined once: by the system's MIME
+# database, or else by the package installed beside the viewer, which
+# defines nothing the system already does.
+package=$prefix/share/mime/packages/nemra-mime.xml
+types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' ')
+[ -n "$types" ] || fail "desktop entry names no types"
+for type in $types; do
+  if [ -e "/usr/share/mime/$type.xml" ]; then
+    { [ -e "$package" ] && grep -q "type=\"$type\"" "$package"; } &&
+      fail "$type is defined by the package though the system defines it"
+  else
+    [ -e "$package" ] && grep -q "type=\"$type\"" "$package" || fail "$type is defined nowhere"
+  fi
+done
+if [ -e "$package" ] && command -v xmllint >/dev/null; then xmllint --noout "$package"; fi
+grep -q '^Comment=.*3MF' "$desktop" || fail "desktop entry's comment leaves out 3MF"
 
 # The thumbnailer, as a file manager runs it: %i input, %o output, %s size,
 # with the installed programs first on the PATH.
 thumbnailer=$prefix/share/thumbnailers/nemra.thumbnailer
-grep -q '^MimeType=model/stl;model/obj;model/x-ply;model/x-off;' "$thumbnailer" || fail "thumbnailer MIME types"
+[ "$(sed -n 's/^MimeType=//p' "$thumbnailer")" = "$(sed -n 's/^MimeType=//p' "$desktop")" ] ||
+  fail "the thumbnailer's types are not the desktop entry's"
 exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
 cp "$sample" "$work/in put.stl"
 cmd=${exec_line//%i/\'$work/in put.stl\'}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/NStatus.h"
+#include "formats/NFileTypes.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMessages.h"
 #include "NemraStatusLine.h"
@@ -104,6 +105,12 @@ TEST(LaunchOptions, UsageVersionAndUnknownOptionsAreAnsweredBeforeAnyWindow) {
         EXPECT_EQ(check.error.empty(), c.action != A::Wrong) << check.error;
     }
     EXPECT_EQ(checkLaunchArguments({"--frobnicate"}).error, "unknown option --frobnicate");
+}
+
+TEST(LaunchOptions, UsageNamesEveryTypeTheViewerOpens) {
+    const std::string usage = nemraUsage();
+    for (const NFileType& type : fileTypes())
+        EXPECT_NE(usage.find(type.name), std::string::npos) << type.name << " in\n" << usage;
 }
 
 TEST(SaveAs, ProposesTheShownFilesNameWithTheTypeItWrites) {
