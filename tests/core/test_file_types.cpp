@@ -70,8 +70,9 @@ TEST(FileTypes, EveryRowIsReadWrittenOrBothAndNamedWhereTypesAreListed) {
         }
         EXPECT_NE(unknown.find(type.name), std::string::npos) << unknown;
         EXPECT_NE(readTypesText("or").find(type.name), std::string::npos);
-        if (type.write)
+        if (type.write) {
             EXPECT_NE(writtenTypesText("or").find(type.name), std::string::npos);
+        }
     }
     EXPECT_EQ(fileTypeOfEnding("dae"), nullptr);
     EXPECT_EQ(fileTypeOfPath("model.dae"), nullptr);
@@ -93,7 +94,8 @@ TEST(FileTypes, NothingToSaveIsDecidedByTheRowAndLeavesTheTargetAlone) {
         const bool needsFaces = option.type->saveNeeds == NSaveNeeds::Faces;
         EXPECT_EQ(saveMesh(points, path.c_str(), option.choice.form),
                   needsFaces ? NStatusEmptyMesh : NStatusOk);
-        if (needsFaces)
+        if (needsFaces) {
             EXPECT_EQ(readFile(path), "kept");
+        }
     }
 }

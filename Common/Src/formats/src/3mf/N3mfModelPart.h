@@ -3,6 +3,28 @@
 // N3mfModel. Only elements of the 3MF core namespace are read, and the
 // colour groups of the materials extension; elements of other namespaces
 // (extensions) are passed over with everything inside them.
+//
+// A large part, held whole in memory (N3mfPackage's WholePart: a part of
+// 8 MiB or more, inflated by ISA-L on a thread of its own while it is parsed;
+// how much of it is there is N3mfInflow, which a reader waits on for the
+// bytes it is about to read), is cut: the part's own parser stops at the
+// first child of a vertices or triangles element whose end tag does not
+// stand within 4 MiB, and that run is cut at its children's start tags as
+// its bytes come (pieces of 512 KiB at first, growing with the run so that a
+// run makes a few pieces a core). Each piece is queued at once (PieceQueue)
+// for the threads, which parse the pieces side by side, each by a parser
+// that first reads the start tags of the elements open there, so that names
+// and namespaces are as in the whole, and whose elements may not close them.
+// The part's parser meanwhile goes on after the run with the same start
+// tags, into the next run, whose pieces join the same queue. The pieces join
+// their object, in the part's order, when the part's parser needs them
+// (settle: before it adds to the object itself, at the end of a mesh, at the
+// end), the parser parsing queued pieces itself while it waits. A part with
+// a document type, in another encoding than UTF-8, or any of whose parsers
+// fails, is parsed by one parser, which decides. The bounds of cutting
+// are N3mfLimits; the tests read every package also cut into the smallest
+// pieces (tests/support/N3mfCutReading.h), which must read the same to the
+// bit.
 #pragma once
 
 #include <cstddef>
