@@ -24,7 +24,8 @@
 namespace {
 
 std::string replaced(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    for (size_t at = text.find(key); at != std::string::npos;
+         at = text.find(key, at + value.size()))
         text.replace(at, key.size(), value);
     return text;
 }
@@ -110,7 +111,9 @@ int main(int argc, char** argv) {
         return writeIfChanged(argv[3], filled(text));
     }
     if (command == "mime-package" && argc >= 3)
-        return writeIfChanged(argv[2], mimePackage(std::vector<std::string>(argv + 3, argv + argc)));
-    std::fprintf(stderr, "usage: write_file_types fill TEMPLATE OUT | mime-package OUT [DATA_DIR...]\n");
+        return writeIfChanged(argv[2],
+                              mimePackage(std::vector<std::string>(argv + 3, argv + argc)));
+    std::fprintf(stderr,
+                 "usage: write_file_types fill TEMPLATE OUT | mime-package OUT [DATA_DIR...]\n");
     return 2;
 }
