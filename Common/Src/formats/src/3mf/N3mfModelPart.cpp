@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <type_traits>
 
 #include "3mf/N3mfInflow.h"
+#include "3mf/N3mfParserHandle.h"
 #include "base/NParallel.h"
 
 namespace {
@@ -581,11 +581,6 @@ void XMLCALL onEnd(void* data, const char*) {
 
 namespace {
 
-struct ParserFree {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
-};
-using ParserHandle = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
-
 // Bytes handed to a parser at a time, of a part held whole.
 constexpr size_t kChunk = 1 << 20;
 
@@ -600,8 +595,8 @@ void XMLCALL onDeclaration(void* data, const XML_Char*, const XML_Char* encoding
         stateOf(data).mayCut = false;
 }
 
-ParserHandle newParser(N3mfModelPart::State& s) {
-    ParserHandle p(XML_ParserCreateNS(nullptr, kNameSeparator));
+N3mfParserHandle newParser(N3mfModelPart::State& s) {
+    N3mfParserHandle p(XML_ParserCreateNS(nullptr, kNameSeparator));
     if (p) {
         XML_SetUserData(p.get(), &s);
         XML_SetElementHandler(p.get(), onStart, onEnd);
@@ -646,7 +641,7 @@ void parsePiece(const Frame& frame, Piece& piece) {
     s.replaying = frame.tags.size();
     s.floor = frame.open.size();
     s.object = &piece.object;
-    ParserHandle p = newParser(s);
+    N3mfParserHandle p = newParser(s);
     if (!p) {
         piece.outOfMemory = true;
         return;
@@ -923,7 +918,7 @@ bool parseSerially(N3mfModelPart::State& s, PieceQueue& queue) {
     size_t from = 0;
     std::vector<Span> context;
     for (;;) {
-        ParserHandle p = newParser(s);
+        N3mfParserHandle p = newParser(s);
         if (!p) {
             s.outOfMemory = true;
             return false;
