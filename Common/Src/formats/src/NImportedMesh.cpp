@@ -19,7 +19,7 @@ int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NI
         if (status == NStatusOk && guard)
             status = guard(path, size);
         if (status == NStatusOk)
-            status = import();
+            status = import(size);
     } catch (const std::bad_alloc&) {
         status = NStatusOutOfMemory;
     } catch (const std::length_error&) {

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <new>
-#include <stdexcept>
 
 #include <vcg/complex/allocate.h>
 
@@ -11,7 +9,6 @@
 #include "base/NBulkMemory.h"
 #include "base/NParallel.h"
 #include "base/NStatus.h"
-#include "NFileCheck.h"
 #include "NImportedMesh.h"
 
 namespace {
@@ -174,21 +171,8 @@ int import3mf(Nemra& mesh, const char* path, uint64_t size) {
 } // namespace
 
 int read3mf(Nemra& mesh, const char* path) {
-    mesh.Clear();
-    uint64_t size = 0;
-    int status = checkReadableFile(path, size);
-    if (status == NStatusOk) {
-        try {
-            status = import3mf(mesh, path, size);
-        } catch (const std::bad_alloc&) {
-            status = NStatusOutOfMemory;
-        } catch (const std::length_error&) {
-            status = NStatusTooLarge;
-        }
-    }
-    if (status == NStatusOk)
-        status = acceptImportedMesh(mesh);
-    if (status != NStatusOk)
-        mesh.Clear();
-    return status;
+    // No check before the import: reading the package is the check.
+    return readGuarded(
+        mesh, path, nullptr, [&](uint64_t size) { return import3mf(mesh, path, size); },
+        NImportTail::Accepted);
 }
