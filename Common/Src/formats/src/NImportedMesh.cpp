@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
+#include "base/NGuarded.h"
 #include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "NFileCheck.h"
@@ -15,16 +14,11 @@ int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NI
     mesh.Clear();
     uint64_t size = 0;
     int status = checkReadableFile(path, size);
-    try {
-        if (status == NStatusOk && guard)
-            status = guard(path, size);
-        if (status == NStatusOk)
-            status = import(size);
-    } catch (const std::bad_alloc&) {
-        status = NStatusOutOfMemory;
-    } catch (const std::length_error&) {
-        status = NStatusTooLarge;
-    }
+    if (status == NStatusOk)
+        status = statusOfAllocation([&] {
+            const int checked = guard ? guard(path, size) : NStatusOk;
+            return checked == NStatusOk ? import(size) : checked;
+        });
     if (status == NStatusOk && tail == NImportTail::Accepted)
         status = acceptImportedMesh(mesh);
     if (status != NStatusOk)

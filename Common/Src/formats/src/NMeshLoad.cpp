@@ -1,9 +1,8 @@
 #include "formats/NMeshLoad.h"
 
-#include <new>
-#include <stdexcept>
 #include <utility>
 
+#include "base/NGuarded.h"
 #include "base/NPath.h"
 #include "base/NStatus.h"
 #include "NMeshCleanup.h"
@@ -37,14 +36,10 @@ int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
 
     // The clean-up's merge needs memory of its own; without it the load
     // fails like a read that ran out.
-    try {
-        cleanUpMesh(mesh, merge);
-    } catch (const std::bad_alloc&) {
+    const int cleaned = statusOfAllocation([&] { cleanUpMesh(mesh, merge); });
+    if (cleaned != NStatusOk) {
         mesh.Clear();
-        result = NStatusOutOfMemory;
-    } catch (const std::length_error&) {
-        mesh.Clear();
-        result = NStatusTooLarge;
+        result = cleaned;
     }
     return result;
 }

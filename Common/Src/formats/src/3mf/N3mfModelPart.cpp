@@ -13,14 +13,14 @@
 #include <functional>
 #include <mutex>
 #include <strings.h>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "3mf/N3mfInflow.h"
 #include "3mf/N3mfParserHandle.h"
+#include "base/NGuarded.h"
 #include "base/NParallel.h"
+#include "base/NStatus.h"
 
 namespace {
 
@@ -556,12 +556,7 @@ N3mfModelPart::State& stateOf(void* data) {
 // Runs a handler's work; out of memory fails the part (no exception may
 // pass through the parser).
 template <class Work> void guarded(N3mfModelPart::State& s, const Work& work) {
-    try {
-        work();
-    } catch (const std::bad_alloc&) {
-        s.outOfMemory = true;
-        s.fail();
-    } catch (const std::length_error&) {
+    if (statusOfAllocation(work) != NStatusOk) {
         s.outOfMemory = true;
         s.fail();
     }
@@ -760,16 +755,14 @@ private:
         const Run& run = m_oRuns[piece.run];
         lock.unlock();
         const size_t bytes = piece.to - piece.from;
-        try {
+        const int parsed = statusOfAllocation([&] {
             if (run.vertices)
                 piece.object.positions.reserve(3 * (bytes / kShortestVertex + 1));
             else
                 piece.object.corners.reserve(3 * (bytes / kShortestTriangle + 1));
             parsePiece(run.frame, piece);
-        } catch (const std::bad_alloc&) {
-            piece.read = false;
-            piece.outOfMemory = true;
-        } catch (const std::length_error&) {
+        });
+        if (parsed != NStatusOk) {
             piece.read = false;
             piece.outOfMemory = true;
         }
@@ -967,13 +960,8 @@ bool parseCut(N3mfModelPart::State& s) {
     bool read = false;
     runInParts(std::max(1u, std::thread::hardware_concurrency()), [&](size_t k) {
         if (k == 0) {
-            try {
-                read = parseSerially(s, queue);
-            } catch (const std::bad_alloc&) {
+            if (statusOfAllocation([&] { read = parseSerially(s, queue); }) != NStatusOk)
                 s.outOfMemory = true;
-            } catch (const std::length_error&) {
-                s.outOfMemory = true;
-            }
             queue.close(!read);
         }
         queue.work();
