@@ -33,7 +33,7 @@ int acceptImportedMesh(Nemra& mesh) {
     const size_t parts = partsFor(nv + nf, size_t(1) << 16);
     std::vector<char> finite(parts, 1);
     runInParts(parts, [&](size_t k) {
-        for (size_t i = nv * k / parts, end = nv * (k + 1) / parts; i < end; ++i) {
+        for (const size_t i : rangeOfPart(nv, k, parts)) {
             NVertex& v = mesh.vert[i];
             const vcg::Point3f& p = v.cP();
             if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
@@ -42,7 +42,7 @@ int acceptImportedMesh(Nemra& mesh) {
             }
             v.Flags() = 0;
         }
-        for (size_t i = nf * k / parts, end = nf * (k + 1) / parts; i < end; ++i)
+        for (const size_t i : rangeOfPart(nf, k, parts))
             mesh.face[i].Flags() = 0;
     });
     if (std::find(finite.begin(), finite.end(), 0) != finite.end())

@@ -103,14 +103,14 @@ private:
         const size_t parts = partsFor(nv + nt, kMinPlacedPart);
         runInParts(parts, [&](size_t k) {
             const float* p = o.positions.data();
-            for (size_t i = nv * k / parts, end = nv * (k + 1) / parts; i < end; ++i) {
+            for (const size_t i : rangeOfPart(nv, k, parts)) {
                 if (placement.identity)
                     vertices[i].P() = vcg::Point3f(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
                 else
                     placement.apply(p + 3 * i, &vertices[i].P()[0]);
             }
             const uint32_t* c = o.corners.data();
-            for (size_t i = nt * k / parts, end = nt * (k + 1) / parts; i < end; ++i) {
+            for (const size_t i : rangeOfPart(nt, k, parts)) {
                 faces[i].V(0) = vertices + c[3 * i];
                 faces[i].V(1) = vertices + c[3 * i + 1];
                 faces[i].V(2) = vertices + c[3 * i + 2];
