@@ -78,6 +78,32 @@ TEST(RunInParts, PartsWithoutAThreadRunOnTheCallingThreadWithTheSameResult) {
     EXPECT_EQ(sumInParts(1, FailingStart{0}).runs, std::vector<int>(1, 1));
 }
 
+// Work started beside the caller runs once: on the thread given where one
+// can be started, here (before the call returns, no thread given) where
+// none can.
+TEST(StartOrRunHere, TheWorkRunsOnceOnItsThreadOrHere) {
+    for (size_t threads : {size_t(0), size_t(1)}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads to be had");
+        int runs = 0;
+        std::thread::id ranOn;
+        std::thread t = startOrRunHere(
+            [&] {
+                ++runs;
+                ranOn = std::this_thread::get_id();
+            },
+            FailingStart{threads});
+        EXPECT_EQ(t.joinable(), threads == 1);
+        if (!t.joinable()) {
+            EXPECT_EQ(runs, 1); // before the call returned
+        }
+        const std::thread::id started = t.get_id();
+        if (t.joinable())
+            t.join();
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(ranOn, threads == 1 ? started : std::this_thread::get_id());
+    }
+}
+
 // Items cut into parts: whatever the counts (no items, fewer items than
 // parts, as many, more, one part), the parts in order go through every
 // item once, their sizes differing by one at most.

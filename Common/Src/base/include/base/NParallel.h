@@ -59,6 +59,22 @@ struct NStartThread {
     }
 };
 
+// Starts a copy of work on a thread of its own and gives that thread, to be
+// joined; where no thread can be started, runs work here and gives none
+// (not joinable). Work is copied so that it is still whole to run here
+// when the start fails: it should hold what it needs by pointer or
+// reference.
+template <class Work, class Start = NStartThread>
+std::thread startOrRunHere(const Work& work, const Start& start = Start()) {
+    try {
+        return start(work);
+    } catch (const std::exception&) {
+        // No thread to be had (or no memory for one).
+    }
+    work();
+    return std::thread();
+}
+
 // Calls job(p) once for every p in [0, parts) and returns when all are done.
 template <class Job, class Start = NStartThread>
 void runInParts(size_t parts, const Job& job, const Start& start = Start()) {

@@ -128,11 +128,7 @@ public:
         m_oDeflated = std::move(deflated);
         m_nCrc = crc;
         m_pInflow = std::make_unique<N3mfInflow>(m_oBytes.size(), false);
-        try {
-            m_oThread = std::thread([this] { run(); });
-        } catch (const std::exception&) {
-            run();
-        }
+        m_oThread = startOrRunHere([this] { run(); });
     }
     // Waits for the inflate: NStatusOk when the stream was sound.
     int finish() {
