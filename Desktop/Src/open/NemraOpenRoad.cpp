@@ -142,8 +142,7 @@ void NemraOpenRoad::handOverNext() {
         // turn and zoom, which opening never changes; every other open shows
         // the mesh in Flat, in its colours where it has them.
         const int mode = m_pScene->renderMode();
-        const bool coloursOff =
-            m_pScene->m_oObject.m_oMesh.hasFileColours() && !m_pScene->showsFileColours();
+        const bool coloursOff = m_pScene->hasFileColours() && !m_pScene->showsFileColours();
         outcome.status = m_pScene->openLoadedMesh(loader->mesh(), NStatusOk);
         const bool reloaded = outcome.status == NStatusOk && outcome.kind == NemraOpenKind::Reload;
         if (reloaded && coloursOff)

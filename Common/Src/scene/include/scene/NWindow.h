@@ -131,11 +131,14 @@ public:
     bool canOpenMeshType(const char* type) const;
 
     // What the scene shows, for the shell: the live faces and vertices, the
-    // bounding box (empty for an empty mesh) and the render mode's code.
+    // bounding box (empty for an empty mesh), the render mode's code and
+    // whether the file gave colours.
     int faceCount() const { return m_oObject.m_oMesh.fn; }
     int vertexCount() const { return m_oObject.m_oMesh.vn; }
     const vcg::Box3f& boundingBox() const { return m_oObject.m_oMesh.bbox; }
     int renderMode() const { return m_oObject.m_eRenderMode; }
+    // Whether the mesh has colours of its own to draw, shown or not.
+    bool hasFileColours() const { return m_oObject.m_oMesh.hasFileColours(); }
 
     int m_eDefaultRenderMode;
     NCamera m_oCamera;
