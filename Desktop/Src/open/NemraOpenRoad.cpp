@@ -1,5 +1,7 @@
 #include "open/NemraOpenRoad.h"
 
+#include <optional>
+
 #include "base/NStatus.h"
 #include "open/NemraCacheFolder.h"
 #include "open/NemraMeshType.h"
@@ -138,17 +140,18 @@ void NemraOpenRoad::handOverNext() {
     // Only a mesh that loaded is handed over: after any failure the scene
     // shows what it showed.
     if (loader && outcome.status == NStatusOk) {
-        // A reload keeps the chosen mode, File Colours turned off, and the
-        // turn and zoom, which opening never changes; every other open shows
-        // the mesh in Flat, in its colours where it has them.
-        const int mode = m_pScene->renderMode();
+        // A reload keeps the chosen mode (its arrays built once, in it), File
+        // Colours turned off, and the turn and zoom, which opening never
+        // changes; every other open shows the mesh in Flat (a point cloud in
+        // Points), in its colours where it has them.
+        const bool reload = outcome.kind == NemraOpenKind::Reload;
         const bool coloursOff = m_pScene->hasFileColours() && !m_pScene->showsFileColours();
-        outcome.status = m_pScene->openLoadedMesh(loader->mesh(), NStatusOk);
-        const bool reloaded = outcome.status == NStatusOk && outcome.kind == NemraOpenKind::Reload;
-        if (reloaded && coloursOff)
+        std::optional<int> mode;
+        if (reload)
+            mode = m_pScene->renderMode();
+        outcome.status = m_pScene->openLoadedMesh(loader->mesh(), NStatusOk, mode);
+        if (reload && coloursOff && outcome.status == NStatusOk)
             m_pScene->setFileColours(false);
-        if (reloaded && mode != m_pScene->renderMode())
-            outcome.status = m_pScene->renderMeshMode(mode);
         outcome.shown = true;
         m_sShownPath = outcome.path;
         m_sShownCopy = outcome.copyPath;

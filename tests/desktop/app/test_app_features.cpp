@@ -261,6 +261,33 @@ TEST_F(ReloadTest, AChangedFileIsReloadedKeepingModeTurnAndZoom) {
     });
 }
 
+// A reload builds its arrays once, in the mode it keeps: never first in
+// Flat, as every other open shows a mesh.
+TEST_F(ReloadTest, AReloadBuildsItsArraysOnceInTheModeItKeeps) {
+    run([&](AppSession& app) {
+        const struct {
+            const char* item;
+            int mode;
+            float height;
+        } cases[] = {
+            {"renderModeSmoothMenuItem", Smooth, 6.0f},
+            {"renderModeBoxMenuItem", Box, 8.0f},
+            {"renderModePointsMenuItem", Points, 10.0f},
+        };
+        const NObject& object = app.controller.renderWindow()->m_oObject;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.item);
+            app.window.menuItem(c.item)->performAction();
+            ASSERT_EQ(object.m_eRenderMode, c.mode);
+            const size_t builds = object.arrayBuilds();
+            writeFile(m_sPath, binaryStl(boxTriangles(1, c.height / 2, 1)));
+            ASSERT_TRUE(waitForHeight(app, c.height));
+            EXPECT_EQ(object.m_eRenderMode, c.mode);
+            EXPECT_EQ(object.arrayBuilds(), builds + 1);
+        }
+    });
+}
+
 TEST_F(ReloadTest, AHalfWrittenFileKeepsTheLastPictureAndTheFinishedOneIsShown) {
     run([&](AppSession& app) {
         const std::string full = binaryStl(boxTriangles(1, 3, 1));
