@@ -86,7 +86,6 @@ NemraAppDelegate::~NemraAppDelegate() {
     m_rWindow.setDropHandler(nullptr);
     m_oReload.reset();
     m_oScreenshotTimer.reset();
-    m_oLaunchProgressTimer.reset();
     m_rWindow.setContentView(nullptr);
 }
 
@@ -98,16 +97,16 @@ void NemraAppDelegate::connect(const char* itemName,
 
 void NemraAppDelegate::applicationDidFinishLaunching() {
     m_oViewController = std::make_unique<NemraGLViewController>();
-    m_oViewController->openRoad().setOutcomeHandler(
-        [this](const NemraOpenOutcome& outcome) { openDone(outcome); });
+    NemraOpenRoad& road = m_oViewController->openRoad();
+    road.setOutcomeHandler([this](const NemraOpenOutcome& outcome) { openDone(outcome); });
+    road.setProgressHandler([this](const std::string& text) { m_rWindow.setProgress(text); });
     // The first file of the launch starts loading while the OpenGL context
     // is made; its copy is numbered after the cube's, which goes first.
     const std::vector<std::string>& files = m_oLaunchOptions.files;
     m_iLaunchFilesLeft = files.size();
-    bool firstStarted = false;
     if (!files.empty()) {
         m_oViewController->prepareBuiltInModel();
-        firstStarted = startOpenPath(files.front(), NemraOpenKind::Launch);
+        road.start(openRequest(files.front(), NemraOpenKind::Launch));
     }
     // Asking for the view runs the load step: view, context, scene, cube.
     m_rWindow.setContentView(m_oViewController->view());
@@ -115,8 +114,8 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     m_oMeshInfo = std::make_unique<NemraMeshInfo>(m_rWindow, *m_oViewController);
     m_oMeasure = std::make_unique<NemraMeasureTool>(m_rWindow, *m_oViewController, *m_oMeshInfo);
     showSceneSummary();
-    if (firstStarted)
-        continueOpenPath(files.front(), NemraOpenKind::Launch);
+    // Handed over from the run loop once loaded, the window on the screen.
+    road.handOver();
     for (size_t i = 1; i < files.size(); ++i)
         openPath(files[i], NemraOpenKind::Launch);
     if (!m_oLaunchOptions.screenshotPath.empty())
@@ -143,11 +142,10 @@ void NemraAppDelegate::reloadPath(const std::string& path) {
 }
 
 void NemraAppDelegate::openPath(const std::string& path, NemraOpenKind kind) {
-    if (startOpenPath(path, kind))
-        continueOpenPath(path, kind);
+    m_oViewController->openRoad().open(openRequest(path, kind));
 }
 
-bool NemraAppDelegate::startOpenPath(const std::string& path, NemraOpenKind kind) {
+NemraOpenRequest NemraAppDelegate::openRequest(const std::string& path, NemraOpenKind kind) {
     NemraOpenRequest request;
     request.kind = kind;
     request.path = path;
@@ -160,31 +158,7 @@ bool NemraAppDelegate::startOpenPath(const std::string& path, NemraOpenKind kind
             request.readStatus = readFileBytes(path, request.bytes);
     }
     m_oPrefetch.reset();
-    NemraOpenRoad& road = m_oViewController->openRoad();
-    road.start(std::move(request));
-    return road.isLoading();
-}
-
-void NemraAppDelegate::continueOpenPath(const std::string& path, NemraOpenKind kind) {
-    // At launch the window is not on the screen yet: it must not wait. The
-    // load is handed over from the run loop, and its progress shows only
-    // once it has taken as long as any other open waits.
-    const bool launching = kind == NemraOpenKind::Launch;
-    const double wait = launching ? 0.0 : NemraOpenRoad::kForegroundLoadTime;
-    if (m_oViewController->openRoad().handOverWithin(wait))
-        return;
-    const std::string progress =
-        (kind == NemraOpenKind::Reload ? "Reloading " : "Loading ") + displayName(path) + "\u2026";
-    if (!launching) {
-        m_rWindow.setProgress(progress);
-        return;
-    }
-    m_oLaunchProgressTimer =
-        plat::Timer::scheduledTimer(NemraOpenRoad::kForegroundLoadTime, [this, progress] {
-            m_oLaunchProgressTimer->invalidate();
-            if (m_oViewController->isLoading())
-                m_rWindow.setProgress(progress);
-        });
+    return request;
 }
 
 std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& outcome) const {
@@ -201,10 +175,6 @@ std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& 
 }
 
 void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
-    if (m_oLaunchProgressTimer && !m_oViewController->isLoading())
-        m_oLaunchProgressTimer->invalidate();
-    if (!m_oViewController->isLoading())
-        m_rWindow.setProgress("");
     m_ullFramesAtOpen = m_oViewController->framesPresented();
     // The mesh facts follow the mesh shown, which a failure leaves alone.
     if (m_oMeshInfo && outcome.shown)

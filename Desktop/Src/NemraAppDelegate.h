@@ -82,11 +82,12 @@ private:
     void checkMode();
     void show(const NemraMessage& message);
     void takeScreenshotWhenDrawn();
+    // The open road's request and its hand-over; the road decides how long
+    // the window waits and when the busy indicator shows.
     void openPath(const std::string& path, NemraOpenKind kind);
-    // openPath in two steps: the read and the start of the road (true when a
-    // load is to be waited for), then the wait for it.
-    bool startOpenPath(const std::string& path, NemraOpenKind kind);
-    void continueOpenPath(const std::string& path, NemraOpenKind kind);
+    // The request for the file: its type, and its bytes read whole (the
+    // launch's first file from the read-ahead); a refused type is not read.
+    NemraOpenRequest openRequest(const std::string& path, NemraOpenKind kind);
     // The one place every open's outcome arrives: title, check mark, save
     // target, watch, status line and message.
     void openDone(const NemraOpenOutcome& outcome);
@@ -114,8 +115,6 @@ private:
     ModeItem m_oModeItems[5];
     NemraLaunchOptions m_oLaunchOptions;
     std::unique_ptr<plat::Timer> m_oScreenshotTimer;
-    // Shows the launch file's progress once its load has taken a while.
-    std::unique_ptr<plat::Timer> m_oLaunchProgressTimer;
     int m_iScreenshotTries = 0;
     // Frames presented when the last open was handed on.
     unsigned long long m_ullFramesAtOpen = 0;
