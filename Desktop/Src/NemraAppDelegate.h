@@ -15,6 +15,7 @@
 #include "NemraGLViewController.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
+#include "NemraMenuBinding.h"
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
@@ -73,11 +74,12 @@ public:
 
 private:
     struct ModeItem {
-        plat::MenuItem* m_pItem;
+        NemraMenuBinding m_oItem;
         const char* m_sName;
     };
 
-    void connect(const char* itemName, void (NemraAppDelegate::*action)(plat::MenuItem*));
+    // The item of the name, its action the delegate's function.
+    NemraMenuBinding bind(const char* itemName, void (NemraAppDelegate::*action)(plat::MenuItem*));
     // The check mark on the item of the scene's render mode, none for None.
     void checkMode();
     void show(const NemraMessage& message);
@@ -111,14 +113,17 @@ private:
     // The Mesh Info panel, Units and Show Problems, over the controller.
     std::unique_ptr<NemraMeshInfo> m_oMeshInfo;
     std::unique_ptr<NemraMeasureTool> m_oMeasure;
-    // In the order Box, Points, Wire, Flat, Smooth; owned by the window.
-    ModeItem m_oModeItems[5];
+    // In the order Box, Points, Wire, Flat, Smooth.
+    std::vector<ModeItem> m_oModeItems;
+    // Open, Save, Save As and Quit.
+    std::vector<NemraMenuBinding> m_oFileItems;
     NemraLaunchOptions m_oLaunchOptions;
     std::unique_ptr<plat::Timer> m_oScreenshotTimer;
     int m_iScreenshotTries = 0;
     // Frames presented when the last open was handed on.
     unsigned long long m_ullFramesAtOpen = 0;
-    plat::MenuItem* m_pReloadOnChangeMenuItem;
+    // Its check mark says whether a newly opened file is watched.
+    NemraMenuBinding m_oReloadOnChangeItem;
     // Goes before the controller, whose opens it asks for.
     std::unique_ptr<NemraReloadOnChange> m_oReload;
     // The View menu and the Render menu's drawing options.
