@@ -52,7 +52,11 @@ NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
     m_oWork->bytes = std::move(bytes);
     auto run = [work = m_oWork] {
         copyAndLoad(*work);
-        work->finished.store(true, std::memory_order_release);
+        {
+            const std::lock_guard<std::mutex> lock(work->mutex);
+            work->finished = true;
+        }
+        work->ended.notify_all();
     };
     try {
         m_oWorker = std::thread(run);
@@ -106,14 +110,17 @@ NemraMeshLoader::~NemraMeshLoader() {
     wait();
 }
 
+bool NemraMeshLoader::finished() const {
+    const std::lock_guard<std::mutex> lock(m_oWork->mutex);
+    return m_oWork->finished;
+}
+
 bool NemraMeshLoader::waitFor(double seconds) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!finished()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(seconds));
+    std::unique_lock<std::mutex> lock(m_oWork->mutex);
+    return m_oWork->ended.wait_until(lock, end, [this] { return m_oWork->finished; });
 }
 
 void NemraMeshLoader::wait() {

@@ -310,6 +310,7 @@ int NObject::buildColours() {
 }
 
 int NObject::setRenderMode(int mode) {
+    ++m_nArrayBuilds;
     m_eRenderMode = mode;
     m_fVertexes.reset();
     m_fNormals.reset();
