@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 #include "base/NMemoryFile.h"
+#include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
 #include "PlatformFiles.h"
@@ -58,12 +58,8 @@ NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
         }
         work->ended.notify_all();
     };
-    try {
-        m_oWorker = std::thread(run);
-    } catch (const std::system_error&) {
-        // No thread to be had: the load runs here, and is finished on return.
-        run();
-    }
+    // With no thread to be had, the load runs here and is finished on return.
+    m_oWorker = startOrRunHere(run);
 }
 
 void NemraMeshLoader::copyAndLoad(Work& work) {
@@ -81,13 +77,8 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
     if (held) {
         const NMemoryFile& memory = *held;
         int written = NStatusOk;
-        std::thread writer;
-        try {
-            writer = std::thread(
-                [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
-        } catch (const std::system_error&) {
-            written = memory.copyTo(work.path.c_str());
-        }
+        std::thread writer = startOrRunHere(
+            [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
         work.status = loadMesh(work.mesh, memory.path().c_str(), work.path.c_str());
         if (writer.joinable())
             writer.join();
