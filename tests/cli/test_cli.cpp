@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,6 +254,45 @@ TEST_F(Cli, RenderTakesTheViewersViewsProjectionsAndEdges) {
         }
         EXPECT_EQ(grey > 100, c.edges) << grey;
     }
+}
+
+TEST_F(Cli, RenderWritesThePictureTopRowFirst) {
+    // A prism 1 deep whose ends are right triangles with legs of 2 along x
+    // and z: seen from the front, the right angle at the bottom left.
+    // OpenGL reads the rows from the bottom up; the file holds them from the
+    // top down.
+    const std::array<float, 3> c[6] = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2},
+                                       {0, 1, 0}, {2, 1, 0}, {0, 1, 2}};
+    const int faces[8][3] = {{0, 2, 1}, {3, 4, 5}, {0, 1, 4}, {0, 4, 3},
+                             {1, 2, 5}, {1, 5, 4}, {2, 0, 3}, {2, 3, 5}};
+    std::vector<Triangle> prism;
+    for (const auto& f : faces)
+        prism.push_back({c[f[0]], c[f[1]], c[f[2]]});
+    const std::string mesh = m_oDir.file("prism.stl");
+    writeFile(mesh, binaryStl(prism));
+    const std::string png = m_oDir.file("prism.png");
+    const CliRun r = runCli(
+        {"render", mesh, png, "--view", "front", "--ortho", "--mode", "Flat", "--size", "64x48"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const PngPicture image(png);
+    ASSERT_FALSE(image.isNull());
+    // Each row's lit pixels: how many, and the first from the left.
+    std::vector<int> count(image.height(), 0), left(image.height(), -1);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != kBlack) {
+                left[y] = left[y] < 0 ? x : left[y];
+                ++count[y];
+            }
+    const auto lit = [](int n) { return n > 0; };
+    const int top = int(std::find_if(count.begin(), count.end(), lit) - count.begin());
+    const int bottom = int(count.rend() - std::find_if(count.rbegin(), count.rend(), lit)) - 1;
+    ASSERT_LT(top, bottom);
+    // The apex at the top, a few pixels wide; the long side at the bottom.
+    EXPECT_LE(count[top], 3);
+    EXPECT_GE(count[bottom], (bottom - top) * 3 / 4);
+    // The upright side on the left.
+    EXPECT_EQ(left[top], left[bottom]);
 }
 
 TEST_F(Cli, ConvertWritesTheChosenFormatAndLosesNothingOnFailure) {
