@@ -3,15 +3,16 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "base/NStatus.h"
 #include "facts/NMeshFacts.h"
 #include "formats/NMeshLoad.h"
 #include "formats/NStatusText.h"
+#include "NCliFile.h"
 #include "NCliInfo.h"
+#include "NCliPng.h"
 #include "NOffscreenContext.h"
-#include "PlatformFiles.h"
-#include "PlatformImage.h"
 #include "scene/NObject.h"
 #include "scene/NRenderMode.h"
 #include "scene/NWindow.h"
@@ -60,12 +61,12 @@ int runRender(const NCliOptions& options) {
     scene.drawFrame();
 
     const std::vector<unsigned char> pixels = context.readPixels();
-    plat::Bytes png;
-    if (!plat::encodePng(options.width, options.height, pixels.data(), png)) {
+    std::vector<unsigned char> png;
+    if (!encodePng(options.width, options.height, pixels, png)) {
         std::fprintf(stderr, "nemra-cli: the picture could not be encoded\n");
         return 1;
     }
-    const int written = plat::replaceWholeFile(options.output, png);
+    const int written = replaceWholeFile(options.output, png);
     return written == NStatusOk ? 0 : fail(options.output, written);
 }
 
