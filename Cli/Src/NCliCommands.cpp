@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/NReplaceFile.h"
 #include "base/NStatus.h"
 #include "facts/NMeshFacts.h"
 #include "formats/NMeshLoad.h"
 #include "formats/NStatusText.h"
-#include "NCliFile.h"
 #include "NCliInfo.h"
 #include "NCliPng.h"
 #include "NOffscreenContext.h"
@@ -66,7 +66,9 @@ int runRender(const NCliOptions& options) {
         std::fprintf(stderr, "nemra-cli: the picture could not be encoded\n");
         return 1;
     }
-    const int written = replaceWholeFile(options.output, png);
+    // Not flushed to the disk first: a picture can be drawn again.
+    const int written =
+        replaceFileWithBytes(options.output.c_str(), png.data(), png.size(), NDurability::Atomic);
     return written == NStatusOk ? 0 : fail(options.output, written);
 }
 
