@@ -492,6 +492,25 @@ TEST_F(ThreeMfLoadingTest, ZipBombsDamagedStreamsAndUncheckedModelPartsAreRefuse
     EXPECT_LT(bomb.size(), 100000u);
     EXPECT_EQ(readPackage(dir.file("bomb.3mf"), bomb.size()), NStatusTooLarge);
     EXPECT_EQ(load(dir.file("bomb.3mf")), NStatusTooLarge);
+    // The same model part beside 300 KB that do not compress: the bytes of
+    // the package no longer buy the part its allowance (200 times the whole
+    // package let it through; each entry is held to its own).
+    std::string noise(300000, '\0');
+    uint32_t seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    const std::string paddedModel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:model unit="millimeter" xmlns:m="http://schemas.microsoft.com/3dmanufacturing/core/2015/02">
+<m:resources>)" + std::string(kTriangleObject) +
+                                    R"(</m:resources><m:build><m:item objectid="1"/></m:build>)" +
+                                    std::string(20 << 20, ' ') + "</m:model>";
+    zipParts(dir.file("padded.3mf"), {{"[Content_Types].xml", kContentTypes},
+                                      {"_rels/.rels", kRels},
+                                      {"Metadata/noise.bin", noise},
+                                      {"3D/3dmodel.model", paddedModel}});
+    EXPECT_EQ(load(dir.file("padded.3mf")), NStatusTooLarge);
     // Inside the ratio, past the absolute bound.
     N3mfLimits small;
     small.maxInflatedBytes = 1 << 20;

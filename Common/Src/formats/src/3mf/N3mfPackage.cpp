@@ -385,15 +385,13 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
     if (entries <= 0)
         return NStatusDamaged;
 
-    uint64_t allowed = size > limits.maxInflatedBytes / limits.maxInflateRatio
-                           ? limits.maxInflatedBytes
-                           : size * limits.maxInflateRatio + (uint64_t(1) << 20);
-    if (allowed > limits.maxInflatedBytes)
-        allowed = limits.maxInflatedBytes;
-
     // The directory's sizes first, so that a bomb is refused before any of
-    // it is inflated; then every entry inflated, bytes counted, since the
-    // directory may lie.
+    // it is inflated: each entry may inflate to so many times its own
+    // compressed bytes (plus a small allowance), and all of them together
+    // never past the absolute bound; then every entry inflated, bytes
+    // counted, since the directory may lie. (An allowance by the whole
+    // package let bytes that do not compress, beside it, buy a model part
+    // of gigabytes.)
     struct Entry {
         std::string lowerName;
         uint64_t size;
@@ -404,13 +402,20 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
     for (zip_int64_t i = 0; i < entries; ++i) {
         zip_stat_t st;
         if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 ||
-            !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME))
+            !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_COMP_SIZE) || st.comp_size > size)
             return NStatusDamaged;
+        const uint64_t entryAllowed =
+            st.comp_size > limits.maxInflatedBytes / limits.maxInflateRatio
+                ? limits.maxInflatedBytes
+                : std::min(limits.maxInflatedBytes,
+                           st.comp_size * limits.maxInflateRatio + (uint64_t(1) << 20));
         promised = sum(promised, st.size);
-        if (promised > allowed)
+        if (st.size > entryAllowed || promised > limits.maxInflatedBytes)
             return NStatusTooLarge;
         list.push_back({lowerCase(st.name), st.size, st});
     }
+    const uint64_t allowed = limits.maxInflatedBytes;
 
     // The relationships first, wherever the zip keeps them: they say which
     // model part is the package's.
