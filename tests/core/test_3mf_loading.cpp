@@ -135,6 +135,69 @@ int readPackage(const std::string& path, uint64_t size, const N3mfLimits& limits
     return read3mfPackage(path.c_str(), size, model, totals, limits);
 }
 
+// A zip written byte by byte, each entry deflated as one stored block of a
+// deflate stream: a final block, or (finalBlock false, for the model part)
+// one that is not final and is then followed by nothing.
+std::string handZip(const std::vector<std::pair<std::string, std::string>>& entries,
+                    bool finalBlock) {
+    const auto crc32 = [](const std::string& data) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (const unsigned char c : data) {
+            crc ^= c;
+            for (int k = 0; k < 8; ++k)
+                crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        return ~crc;
+    };
+    const auto le = [](std::string& to, uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            to += char(v >> (8 * k));
+    };
+    std::string zip, directory;
+    for (const auto& e : entries) {
+        std::string raw;
+        raw += char(finalBlock || e.first != "3D/3dmodel.model" ? 1 : 0);
+        le(raw, uint32_t(e.second.size()), 2);
+        le(raw, uint32_t(~e.second.size()) & 0xFFFF, 2);
+        raw += e.second;
+        const uint32_t offset = uint32_t(zip.size()), crc = crc32(e.second);
+        const auto fields = [&](std::string& to) {
+            le(to, 20, 2);   // version needed
+            le(to, 0, 2);    // flags
+            le(to, 8, 2);    // deflated
+            le(to, 0, 2);    // time
+            le(to, 0x21, 2); // date
+            le(to, crc, 4);
+            le(to, uint32_t(raw.size()), 4);
+            le(to, uint32_t(e.second.size()), 4);
+            le(to, uint32_t(e.first.size()), 2);
+            le(to, 0, 2); // extra
+        };
+        le(zip, 0x04034b50, 4);
+        fields(zip);
+        zip += e.first + raw;
+        le(directory, 0x02014b50, 4);
+        le(directory, 20, 2); // made by
+        fields(directory);
+        le(directory, 0, 2); // comment
+        le(directory, 0, 2); // disk
+        le(directory, 0, 2); // internal
+        le(directory, 0, 4); // external
+        le(directory, offset, 4);
+        directory += e.first;
+    }
+    const uint32_t directoryAt = uint32_t(zip.size());
+    zip += directory;
+    le(zip, 0x06054b50, 4);
+    le(zip, 0, 4);
+    le(zip, uint32_t(entries.size()), 2);
+    le(zip, uint32_t(entries.size()), 2);
+    le(zip, uint32_t(directory.size()), 4);
+    le(zip, directoryAt, 4);
+    le(zip, 0, 2);
+    return zip;
+}
+
 // Every package is also read cut into the smallest pieces, which must read
 // the same.
 class ThreeMfLoadingTest : public LoadingTest {
@@ -492,6 +555,25 @@ TEST_F(ThreeMfLoadingTest, ZipBombsDamagedStreamsAndUncheckedModelPartsAreRefuse
     EXPECT_LT(bomb.size(), 100000u);
     EXPECT_EQ(readPackage(dir.file("bomb.3mf"), bomb.size()), NStatusTooLarge);
     EXPECT_EQ(load(dir.file("bomb.3mf")), NStatusTooLarge);
+    // The same model part beside 300 KB that do not compress: the bytes of
+    // the package no longer buy the part its allowance (200 times the whole
+    // package let it through; each entry is held to its own).
+    std::string noise(300000, '\0');
+    uint32_t seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    const std::string paddedModel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:model unit="millimeter" xmlns:m="http://schemas.microsoft.com/3dmanufacturing/core/2015/02">
+<m:resources>)" + std::string(kTriangleObject) +
+                                    R"(</m:resources><m:build><m:item objectid="1"/></m:build>)" +
+                                    std::string(20 << 20, ' ') + "</m:model>";
+    zipParts(dir.file("padded.3mf"), {{"[Content_Types].xml", kContentTypes},
+                                      {"_rels/.rels", kRels},
+                                      {"Metadata/noise.bin", noise},
+                                      {"3D/3dmodel.model", paddedModel}});
+    EXPECT_EQ(load(dir.file("padded.3mf")), NStatusTooLarge);
     // Inside the ratio, past the absolute bound.
     N3mfLimits small;
     small.maxInflatedBytes = 1 << 20;
@@ -617,6 +699,27 @@ TEST_F(ThreeMfLoadingTest, AModelPartNotAsItsDirectorySaysIsDamagedReadEitherWay
     }
     writeFile(dir.file("same.3mf"), good);
     EXPECT_EQ(readPackage(dir.file("same.3mf"), good.size(), whole), NStatusOk);
+
+    // A deflate stream without its final block, its bytes and checksum
+    // otherwise right: damaged, whether the part is read as it is inflated
+    // or held whole (a small part was read and a large one refused).
+    const std::string model =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:model unit="millimeter" xmlns:m="http://schemas.microsoft.com/3dmanufacturing/core/2015/02">
+<m:resources>)" +
+        std::string(kTriangleObject) +
+        R"(</m:resources><m:build><m:item objectid="1"/></m:build></m:model>)";
+    for (const bool finalBlock : {true, false}) {
+        SCOPED_TRACE(finalBlock ? "with its final block" : "without its final block");
+        const std::string bytes = handZip({{"[Content_Types].xml", kContentTypes},
+                                           {"_rels/.rels", kRels},
+                                           {"3D/3dmodel.model", model}},
+                                          finalBlock);
+        writeFile(dir.file("blocks.3mf"), bytes);
+        const int status = finalBlock ? NStatusOk : NStatusDamaged;
+        EXPECT_EQ(readPackage(dir.file("blocks.3mf"), bytes.size()), status);
+        EXPECT_EQ(readPackage(dir.file("blocks.3mf"), bytes.size(), whole), status);
+    }
 }
 
 TEST_F(ThreeMfLoadingTest, TheCheckCountsInstancesAndTrianglesAsTheBuildExpandsThem) {

@@ -24,6 +24,7 @@ const char* describeStatus(int status) {
     case NStatusIsDirectory: return "a folder has that name";
     case NStatusWriteFailed: return "the file could not be written";
     case NStatusSpecialFile: return "a device or socket has that name";
+    case NStatusNotSupported: return "this kind of file is not supported";
     default: return "unknown error";
     }
 }

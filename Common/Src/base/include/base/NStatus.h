@@ -5,19 +5,20 @@
 
 enum NStatus : int {
     NStatusOk = 0,
-    NStatusNotMeshPath, // the path ends in no type the viewer reads
-    NStatusCantOpen,    // missing, unreadable, or not a regular file
-    NStatusEmptyFile,   // zero bytes
-    NStatusDamaged,     // the content is not a well-formed mesh file
-    NStatusTooLarge,    // more elements than the mesh can hold
-    NStatusOutOfMemory, // an allocation failed
-    NStatusEmptyMesh,   // nothing to save: STL without faces, OBJ without vertices
-    NStatusNoFolder,    // the target's folder does not exist
-    NStatusNotWritable, // no permission, or a read-only file system
-    NStatusDiskFull,    // no space left, or a size limit reached
-    NStatusIsDirectory, // the target is a folder
-    NStatusWriteFailed, // any other failure of writing
-    NStatusSpecialFile, // the target is a disk device or a socket, never written over
+    NStatusNotMeshPath,  // the path ends in no type the viewer reads
+    NStatusCantOpen,     // missing, unreadable, or not a regular file
+    NStatusEmptyFile,    // zero bytes
+    NStatusDamaged,      // the content is not a well-formed mesh file
+    NStatusTooLarge,     // more elements than the mesh can hold
+    NStatusOutOfMemory,  // an allocation failed
+    NStatusEmptyMesh,    // nothing to save: STL without faces, OBJ without vertices
+    NStatusNoFolder,     // the target's folder does not exist
+    NStatusNotWritable,  // no permission, or a read-only file system
+    NStatusDiskFull,     // no space left, or a size limit reached
+    NStatusIsDirectory,  // the target is a folder
+    NStatusWriteFailed,  // any other failure of writing
+    NStatusSpecialFile,  // the target is a disk device or a socket, never written over
+    NStatusNotSupported, // a well-formed file in a variant of its format the viewer does not read
 };
 
 // The status that stands for an errno value from a failed write.
