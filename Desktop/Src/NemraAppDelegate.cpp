@@ -160,11 +160,9 @@ std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& 
     if (outcome.status == NStatusOk)
         return std::nullopt;
     if (outcome.kind == NemraOpenKind::BuiltIn)
-        return builtInModelMessage(outcome.copyPath, outcome.copyFailed, outcome.status);
+        return builtInModelMessage(outcome.status);
     if (outcome.refused)
         return typeRefusedMessage(name);
-    if (outcome.copyFailed)
-        return cacheFailureMessage(name, outcome.copyPath, outcome.status);
     return openFailureMessage(name, outcome.status);
 }
 
@@ -195,8 +193,14 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         checkMode();
         m_oViewCommands->meshShown();
     }
-    if (outcome.shown)
+    if (outcome.shown) {
+        // Shown all the same without its copy: the status line says so
+        // while that mesh is shown.
+        m_sCopyNote = outcome.copyFailed
+                          ? copiesNotKeptNote(outcome.copyPath, outcome.copyStatus)
+                          : std::string();
         showSceneSummary();
+    }
 
     if (problem) {
         switch (outcome.kind) {
@@ -226,7 +230,8 @@ void NemraAppDelegate::showLaunchProblems() {
 
 void NemraAppDelegate::showSceneSummary() {
     if (const NWindow* scene = m_oViewController->renderWindow())
-        m_rWindow.setStatusText(sceneSummary(*scene));
+        m_rWindow.setStatusText(sceneSummary(*scene) +
+                                (m_sCopyNote.empty() ? "" : ". " + m_sCopyNote));
 }
 
 void NemraAppDelegate::reloadOnChange(plat::MenuItem* sender) {

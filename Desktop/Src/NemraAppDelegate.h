@@ -103,6 +103,8 @@ private:
     std::string m_sSaveFile;
     // The file shown, empty for the built-in cube; Save As proposes its name.
     std::string m_sShownFile;
+    // Why the mesh shown has no copy in the cache folder; empty when it has.
+    std::string m_sCopyNote;
     // Where the last save went, for Save As to start in.
     std::string m_sSaveFolder;
     size_t m_iLaunchFilesLeft = 0;

@@ -140,19 +140,18 @@ TEST(Messages, NameTheFileAndSayWhatWentWrong) {
     EXPECT_EQ(damaged.text, "Nemra could not open \u201cbroken.stl\u201d.");
     EXPECT_EQ(damaged.detail, "The file is damaged or not a mesh.\n\n/a/broken.stl");
 
-    const NemraMessage full =
-        cacheFailureMessage("/a/m.obj", "/c/NemraCache/4.obj", NStatusDiskFull);
-    EXPECT_EQ(full.text, "Nemra could not open \u201cm.obj\u201d.");
-    EXPECT_EQ(full.detail,
-              "Its copy could not be written into the cache folder /c/NemraCache: the disk is "
-              "full.");
+    EXPECT_EQ(copiesNotKeptNote("/c/NemraCache/4.obj", NStatusDiskFull),
+              "Copies of opened files are not being kept: the cache folder /c/NemraCache cannot "
+              "be written (the disk is full).");
+    EXPECT_EQ(copiesNotKeptNote("", NStatusNoFolder),
+              "Copies of opened files are not being kept: there is no cache directory.");
 
     const NemraMessage save = saveFailureMessage("/ro/out.stl", NStatusNotWritable);
     EXPECT_EQ(save.text, "Nemra could not save \u201cout.stl\u201d.");
     EXPECT_EQ(save.detail, "The folder is not writable.\n\n/ro/out.stl");
 
     EXPECT_EQ(typeRefusedMessage("/a/model.s-l").text, "Nemra cannot open \u201cmodel.s-l\u201d.");
-    EXPECT_EQ(builtInModelMessage("", false, NStatusCantOpen).text,
+    EXPECT_EQ(builtInModelMessage(NStatusCantOpen).text,
               "Nemra could not show its built-in cube.");
 
     const NemraMessage several = launchFailuresMessage(
