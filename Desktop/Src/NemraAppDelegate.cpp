@@ -33,6 +33,9 @@ std::unique_ptr<plat::ApplicationDelegate> NemraAppDelegate::make(plat::Applicat
 
 NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     : m_rApplication(application), m_rWindow(application.mainWindow()),
+      m_oReloadItem(bind("reloadMenuItem", &NemraAppDelegate::reload)),
+      m_oSaveItem(bind("saveFileMenuItem", &NemraAppDelegate::saveFile)),
+      m_oSaveAsItem(bind("saveAsFileMenuItem", &NemraAppDelegate::saveAsFile)),
       m_oLaunchOptions(parseLaunchOptions(application.arguments())),
       m_oReloadOnChangeItem(bind("reloadOnChangeMenuItem", &NemraAppDelegate::reloadOnChange)),
       m_oReload(std::make_unique<NemraReloadOnChange>(
@@ -54,8 +57,6 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
             openPath(path);
     });
     m_oFileItems.push_back(bind("openFileMenuItem", &NemraAppDelegate::openFile));
-    m_oFileItems.push_back(bind("saveFileMenuItem", &NemraAppDelegate::saveFile));
-    m_oFileItems.push_back(bind("saveAsFileMenuItem", &NemraAppDelegate::saveAsFile));
     m_oFileItems.emplace_back(m_rWindow, "quitMenuItem",
                               [this](plat::MenuItem&) { m_rApplication.terminate(0); });
     const struct {
@@ -200,6 +201,7 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
                           ? copiesNotKeptNote(outcome.copyPath, outcome.copyStatus)
                           : std::string();
         showSceneSummary();
+        enableFileItems();
     }
 
     if (problem) {
@@ -234,6 +236,21 @@ void NemraAppDelegate::showSceneSummary() {
                                 (m_sCopyNote.empty() ? "" : ". " + m_sCopyNote));
 }
 
+void NemraAppDelegate::reload(plat::MenuItem*) {
+    if (!m_sShownFile.empty())
+        reloadPath(m_sShownFile);
+}
+
+void NemraAppDelegate::enableFileItems() {
+    const NWindow* scene = m_oViewController ? m_oViewController->renderWindow() : nullptr;
+    const bool holdsSomething = scene && scene->vertexCount() > 0;
+    if (plat::MenuItem* item = m_oReloadItem.item())
+        item->setEnabled(!m_sShownFile.empty());
+    for (const NemraMenuBinding* save : {&m_oSaveItem, &m_oSaveAsItem})
+        if (plat::MenuItem* item = save->item())
+            item->setEnabled(holdsSomething);
+}
+
 void NemraAppDelegate::reloadOnChange(plat::MenuItem* sender) {
     if (!sender)
         return;
@@ -264,11 +281,13 @@ void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
     panel.setAllowedFileTypes(writtenEndings());
     // The shown file's name with the type that will be written, in the
     // folder of the last save, else in the shown file's own.
-    panel.setNameFieldStringValue(proposedSaveName(m_sShownFile));
+    const std::string name = proposedSaveName(m_sShownFile);
+    panel.setNameFieldStringValue(name);
     const std::string folder = m_sSaveFolder.empty() ? folderOfPath(m_sShownFile) : m_sSaveFolder;
     if (!folder.empty())
         panel.setDirectory(folder);
     panel.setTypeChoices(saveTypeChoices());
+    panel.setShownTypeChoice(proposedSaveChoice(name));
     if (panel.runModal() != 1)
         return;
     m_sSaveFile = panel.path();

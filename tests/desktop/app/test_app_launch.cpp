@@ -78,6 +78,7 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
         };
         const Item items[] = {
             {"File", "Open…", "Ctrl+O", false},
+            {"File", "Reload", "F5", false},
             {"File", "Save", "Ctrl+S", false},
             {"File", "Save As…", "Ctrl+Shift+S", false},
             {"File", "Quit", "Ctrl+Q", false},
@@ -105,6 +106,11 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
             EXPECT_EQ(action->shortcut(), QKeySequence(item.shortcut));
             EXPECT_EQ(action->isCheckable(), item.checkable);
         }
+        // Reload has a second key.
+        QAction* reload = menuAction(app.qtWindow, "File", "Reload");
+        ASSERT_NE(reload, nullptr);
+        EXPECT_EQ(reload->shortcuts(),
+                  (QList<QKeySequence>{QKeySequence("F5"), QKeySequence("Ctrl+R")}));
     });
 }
 

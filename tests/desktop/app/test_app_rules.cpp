@@ -3,6 +3,8 @@
 // the messages that say what went wrong.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 #include "NemraLaunchOptions.h"
@@ -122,6 +124,14 @@ TEST(SaveAs, ProposesTheShownFilesNameWithTheTypeItWrites) {
     EXPECT_EQ(proposedSaveName("/a/part.dae"), "part.stl"); // not written: STL instead
     EXPECT_EQ(proposedSaveName("/a.b/noext"), "noext.stl");
     EXPECT_EQ(proposedSaveName(""), "cube.stl"); // the built-in cube
+    // The filter shown first is the proposed name's type.
+    const struct {
+        const char* name;
+        const char* label;
+    } shown[] = {{"part.ply", "PLY (binary)"}, {"part.OBJ", "OBJ"}, {"part.3mf", "3MF"},
+                 {"part.off", "OFF"},          {"cube.stl", "STL (ASCII)"}, {"noext", "STL (ASCII)"}};
+    for (const auto& s : shown)
+        EXPECT_STREQ(saveOptions()[proposedSaveChoice(s.name)].choice.label, s.label) << s.name;
     EXPECT_EQ(folderOfPath("/a/b/model.stl"), "/a/b");
     EXPECT_EQ(folderOfPath("/model.stl"), "/");
     EXPECT_EQ(folderOfPath("model.stl"), "");
@@ -133,6 +143,29 @@ TEST(StatusLine, SizesHaveFourSignificantDigits) {
     vcg::Box3f large(vcg::Point3f(0, 0, 0), vcg::Point3f(123456.f, 2, 0.0001234567f));
     EXPECT_EQ(meshSummary(1, 3, large), "1 face, 3 vertices, 1.235e+05 \u00d7 2 \u00d7 0.0001235");
     EXPECT_EQ(meshSummary(0, 0, vcg::Box3f()), "No mesh");
+}
+
+TEST(StatusLine, CountsAreGroupedAsTheLocaleGroupsDigits) {
+    const vcg::Box3f box(vcg::Point3f(0, 0, 0), vcg::Point3f(2, 2, 2));
+    const struct {
+        QLocale locale;
+        const char* summary;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "5,000,000 faces, 2,500,002 vertices, 2 \u00d7 2 \u00d7 2"},
+        {QLocale(QLocale::German, QLocale::Germany),
+         "5.000.000 faces, 2.500.002 vertices, 2 \u00d7 2 \u00d7 2"},
+        {QLocale::c(), "5000000 faces, 2500002 vertices, 2 \u00d7 2 \u00d7 2"},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(meshSummary(5000000, 2500002, box), c.summary);
+        // Below a thousand nothing is grouped.
+        EXPECT_EQ(meshSummary(0, 999, box), "999 points, 2 \u00d7 2 \u00d7 2");
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(Messages, NameTheFileAndSayWhatWentWrong) {
