@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 #include "base/NMemoryFile.h"
+#include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
 #include "PlatformFiles.h"
@@ -61,12 +61,8 @@ NemraMeshLoader::NemraMeshLoader(const std::string& copyPath, const std::string&
         }
         work->ended.notify_all();
     };
-    try {
-        m_oWorker = std::thread(run);
-    } catch (const std::system_error&) {
-        // No thread to be had: the load runs here, and is finished on return.
-        run();
-    }
+    // With no thread to be had, the load runs here and is finished on return.
+    m_oWorker = startOrRunHere(run);
 }
 
 void NemraMeshLoader::copyAndLoad(Work& work) {
@@ -86,14 +82,9 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         const NMemoryFile& memory = *held;
         int written = copy ? NStatusOk : NStatusNoFolder;
         std::thread writer;
-        if (copy) {
-            try {
-                writer = std::thread(
-                    [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
-            } catch (const std::system_error&) {
-                written = memory.copyTo(work.path.c_str());
-            }
-        }
+        if (copy)
+            writer = startOrRunHere(
+                [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
         work.status = loadMesh(work.mesh, memory.path().c_str(), work.name.c_str());
         if (writer.joinable())
             writer.join();
