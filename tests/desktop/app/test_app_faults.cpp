@@ -274,3 +274,21 @@ TEST_F(AppTest, ACacheHomeThatCannotBeMadeStillShowsTheCubeAndEveryFile) {
     });
     EXPECT_EQ(code, 0);
 }
+
+TEST_F(AppTest, AFileThatMayNotBeReadSaysPermissionIsDenied) {
+    chmod(m_oFiles.path().c_str(), 0755);
+    const std::string path = m_oFiles.file("locked.stl");
+    writeFile(path, binaryStl(boxTriangles(1, 2, 1)));
+    chmod(path.c_str(), 0600);
+    runApp([&](AppSession& app) {
+        {
+            // As an ordinary user, for whom the file is another's.
+            const ScopedNobodyFiles nobody;
+            app.delegate.openPath(path);
+        }
+        EXPECT_TRUE(expectMessage(app, "Nemra could not open \u201clocked.stl\u201d.",
+                                  "Permission to read the file is denied.\n\n" + path));
+        // The cube stays.
+        EXPECT_EQ(app.window.title(), "Nemra");
+    });
+}

@@ -131,14 +131,14 @@ TEST_F(AppTest, EveryFailureOfTheOpenRoadIsShownNamingTheFile) {
              return m_oFiles.file("empty.stl");
          },
          "The file is empty.", true},
-        {"missing", [this] { return m_oFiles.file("missing.obj"); }, "The file cannot be read.",
+        {"missing", [this] { return m_oFiles.file("missing.obj"); }, "The file does not exist.",
          false},
         {"a folder",
          [this] {
              mkdir(m_oFiles.file("folder.stl").c_str(), 0700);
              return m_oFiles.file("folder.stl");
          },
-         "The file cannot be read.", false},
+         "It is a folder, not a file.", false},
         {"not a mesh type",
          [this] {
              writeFile(m_oFiles.file("notes.txt"), "text\n");
