@@ -84,11 +84,13 @@ int readWholeFile(const std::string& path, Bytes& bytes) {
     // O_NONBLOCK: opening a pipe must not wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return NStatusCantOpen;
+        return statusOfReadErrno(errno);
     int status = NStatusOk;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
         status = NStatusCantOpen;
+    } else if (statusOfFileMode(st.st_mode) != NStatusOk) {
+        status = statusOfFileMode(st.st_mode);
     } else if (static_cast<unsigned long long>(st.st_size) >
                std::numeric_limits<size_t>::max() / 2) {
         status = NStatusTooLarge;

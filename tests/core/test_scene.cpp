@@ -216,7 +216,7 @@ TEST_F(SceneTest, TurnAndZoomCarryOverToTheNextMesh) {
 }
 
 TEST_F(SceneTest, OpenAndSaveHandTheirResultsBack) {
-    EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusCantOpen);
+    EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusNoSuchFile);
     EXPECT_EQ(scene().openMesh(m_oDir.file("mesh.dae").c_str()), NStatusNotMeshPath);
     writeFile(m_oDir.file("empty.stl"), "");
     EXPECT_EQ(scene().openMesh(m_oDir.file("empty.stl").c_str()), NStatusEmptyFile);

@@ -78,6 +78,7 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
         };
         const Item items[] = {
             {"File", "Open…", "Ctrl+O", false},
+            {"File", "Reload", "F5", false},
             {"File", "Save", "Ctrl+S", false},
             {"File", "Save As…", "Ctrl+Shift+S", false},
             {"File", "Quit", "Ctrl+Q", false},
@@ -105,6 +106,11 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
             EXPECT_EQ(action->shortcut(), QKeySequence(item.shortcut));
             EXPECT_EQ(action->isCheckable(), item.checkable);
         }
+        // Reload has a second key.
+        QAction* reload = menuAction(app.qtWindow, "File", "Reload");
+        ASSERT_NE(reload, nullptr);
+        EXPECT_EQ(reload->shortcuts(),
+                  (QList<QKeySequence>{QKeySequence("F5"), QKeySequence("Ctrl+R")}));
     });
 }
 
@@ -180,7 +186,7 @@ TEST_F(AppTest, FailingFilesAtLaunchKeepTheCubeAndGiveOneMessage) {
             EXPECT_EQ(messages(app).size(), 1u);
             EXPECT_EQ(box->text().toStdString(), "Nemra could not open 2 of the files given.");
             EXPECT_EQ(box->informativeText().toStdString(),
-                      "Nemra could not open \u201cnosuch.stl\u201d. The file cannot be read.\n"
+                      "Nemra could not open \u201cnosuch.stl\u201d. The file does not exist.\n"
                       "Nemra could not open \u201cmodel.dae\u201d. Not an STL, OBJ, PLY, OFF or "
                       "3MF file.");
             EXPECT_TRUE(QTest::qWaitForWindowActive(box));
