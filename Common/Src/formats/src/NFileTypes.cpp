@@ -17,6 +17,10 @@ int readObjNamed(Nemra& mesh, const char* path, const char* name) {
     return readObj(mesh, path, name);
 }
 
+int readGltfNamed(Nemra& mesh, const char* path, const char* name) {
+    return readGltf(mesh, path, name);
+}
+
 bool equalIgnoringCase(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i] != '\0'; ++i)
@@ -60,6 +64,10 @@ const std::vector<NFileType>& fileTypes() {
         {"3MF", {"3mf"}, "", "model/3mf", "3MF 3D model", {},
          readAt<read3mf>, false,
          {{"3MF", NStlForm::Ascii}}, write3mfFile, NSaveNeeds::Faces},
+        {"glTF", {"gltf"}, "", "model/gltf+json", "glTF 2.0 3D model", {},
+         readGltfNamed, false, {}, nullptr, NSaveNeeds::Faces},
+        {"GLB", {"glb"}, "", "model/gltf-binary", "glTF 2.0 binary 3D model", {"glTF"},
+         readGltfNamed, false, {}, nullptr, NSaveNeeds::Faces},
     };
     // clang-format on
     return types;

@@ -24,6 +24,8 @@ const char* describeStatus(int status) {
     case NStatusIsDirectory: return "a folder has that name";
     case NStatusWriteFailed: return "the file could not be written";
     case NStatusSpecialFile: return "a device or socket has that name";
+    case NStatusMissingPart: return "a file it refers to is missing or cannot be read";
+    case NStatusUnsupported: return "it needs a feature the viewer does not read";
     default: return "unknown error";
     }
 }

@@ -18,6 +18,8 @@ enum NStatus : int {
     NStatusIsDirectory, // the target is a folder
     NStatusWriteFailed, // any other failure of writing
     NStatusSpecialFile, // the target is a disk device or a socket, never written over
+    NStatusMissingPart, // a file the file refers to (a glTF buffer) is missing or unreadable
+    NStatusUnsupported, // the file needs what the viewer does not read (Draco compression)
 };
 
 // The status that stands for an errno value from a failed write.
