@@ -139,3 +139,19 @@ TEST(FuzzRegressions, ThreeMfSeedsLoadSoundly) {
 TEST(FuzzRegressions, ThreeMfFindingsLoadSoundly) {
     loadAll("regressions", "3mf");
 }
+
+TEST(FuzzRegressions, GltfSeedsLoadSoundly) {
+    EXPECT_GT(loadAll("corpus", "gltf"), 0u);
+}
+
+TEST(FuzzRegressions, GltfFindingsLoadSoundly) {
+    loadAll("regressions", "gltf");
+}
+
+TEST(FuzzRegressions, GlbSeedsLoadSoundly) {
+    EXPECT_GT(loadAll("corpus", "glb"), 0u);
+}
+
+TEST(FuzzRegressions, GlbFindingsLoadSoundly) {
+    loadAll("regressions", "glb");
+}

@@ -4,6 +4,7 @@
 
 #include "NMeshReaders.h"
 #include "NMeshWriters.h"
+#include "gltf/NGlbWriter.h"
 #include "base/NPath.h"
 
 namespace {
@@ -67,7 +68,7 @@ const std::vector<NFileType>& fileTypes() {
         {"glTF", {"gltf"}, "", "model/gltf+json", "glTF 2.0 3D model", {},
          readGltfNamed, false, {}, nullptr, NSaveNeeds::Faces},
         {"GLB", {"glb"}, "", "model/gltf-binary", "glTF 2.0 binary 3D model", {"glTF"},
-         readGltfNamed, false, {}, nullptr, NSaveNeeds::Faces},
+         readGltfNamed, false, {{"GLB", NStlForm::Ascii}}, writeGlb, NSaveNeeds::Vertices},
     };
     // clang-format on
     return types;

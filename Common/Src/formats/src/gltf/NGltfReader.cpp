@@ -271,12 +271,20 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
                           nullptr);
     std::string err, warn;
     const bool binary = size >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-    const bool loaded =
-        binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
-                                             static_cast<unsigned int>(size), folder.folder)
-               : loader.LoadASCIIFromString(&model, &err, &warn,
-                                            reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<unsigned int>(size), folder.folder);
+    bool loaded = false;
+    try {
+        loaded = binary
+                     ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
+                                                   static_cast<unsigned int>(size), folder.folder)
+                     : loader.LoadASCIIFromString(&model, &err, &warn,
+                                                  reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<unsigned int>(size), folder.folder);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // The JSON library's own refusals (a number out of range).
+        return NStatusDamaged;
+    }
     if (!loaded)
         return folder.missing ? NStatusMissingPart : NStatusDamaged;
     for (const std::string& extension : model.extensionsRequired)
