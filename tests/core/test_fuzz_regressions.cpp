@@ -155,3 +155,11 @@ TEST(FuzzRegressions, GlbSeedsLoadSoundly) {
 TEST(FuzzRegressions, GlbFindingsLoadSoundly) {
     loadAll("regressions", "glb");
 }
+
+TEST(FuzzRegressions, AmfSeedsLoadSoundly) {
+    EXPECT_GT(loadAll("corpus", "amf"), 0u);
+}
+
+TEST(FuzzRegressions, AmfFindingsLoadSoundly) {
+    loadAll("regressions", "amf");
+}

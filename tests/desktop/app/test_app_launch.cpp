@@ -181,8 +181,8 @@ TEST_F(AppTest, FailingFilesAtLaunchKeepTheCubeAndGiveOneMessage) {
             EXPECT_EQ(box->text().toStdString(), "Nemra could not open 2 of the files given.");
             EXPECT_EQ(box->informativeText().toStdString(),
                       "Nemra could not open \u201cnosuch.stl\u201d. The file cannot be read.\n"
-                      "Nemra could not open \u201cmodel.dae\u201d. Not an STL, OBJ, PLY, OFF or "
-                      "3MF file.");
+                      "Nemra could not open \u201cmodel.dae\u201d. Not an STL, OBJ, PLY, OFF, "
+                      "3MF, glTF, GLB or AMF file.");
             EXPECT_TRUE(QTest::qWaitForWindowActive(box));
             closeMessages(app);
             EXPECT_EQ(app.window.title(), "Nemra");

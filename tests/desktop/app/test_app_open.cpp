@@ -144,7 +144,7 @@ TEST_F(AppTest, EveryFailureOfTheOpenRoadIsShownNamingTheFile) {
              writeFile(m_oFiles.file("notes.txt"), "text\n");
              return m_oFiles.file("notes.txt");
          },
-         "Not an STL, OBJ, PLY, OFF or 3MF file.", true},
+         "Not an STL, OBJ, PLY, OFF, 3MF, glTF, GLB or AMF file.", true},
         {"a file in the cache folder's place",
          [this] {
              // A file stands where the folder would go.

@@ -69,6 +69,8 @@ const std::vector<NFileType>& fileTypes() {
          readGltfNamed, false, {}, nullptr, NSaveNeeds::Faces},
         {"GLB", {"glb"}, "", "model/gltf-binary", "glTF 2.0 binary 3D model", {"glTF"},
          readGltfNamed, false, {{"GLB", NStlForm::Ascii}}, writeGlb, NSaveNeeds::Vertices},
+        {"AMF", {"amf"}, "XML or zipped", "application/x-amf", "AMF 3D model", {},
+         readAt<readAmf>, false, {}, nullptr, NSaveNeeds::Faces},
     };
     // clang-format on
     return types;

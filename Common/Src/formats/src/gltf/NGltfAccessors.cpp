@@ -164,7 +164,9 @@ int readGltfFloats(const tinygltf::Model& model, int accessor, int minComponents
             return NStatusDamaged;
         out.resize(size_t(count) * size_t(n));
         float* to = out.data();
-        if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT && stride == elementSize) {
+        if (count == 0) {
+            // Nothing to copy (and no array to copy into).
+        } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT && stride == elementSize) {
             std::memcpy(to, bytes, size_t(count * elementSize));
         } else {
             for (uint64_t i = 0; i < count; ++i, bytes += stride)
