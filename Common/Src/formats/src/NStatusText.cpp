@@ -29,6 +29,7 @@ const char* describeStatus(int status) {
     case NStatusFileIsFolder: return "it is a folder, not a file";
     case NStatusNoReadPermission: return "permission to read the file is denied";
     case NStatusNotRegularFile: return "it is a device, pipe or socket, not a file";
+    case NStatusMissingPart: return "a file it refers to is missing or cannot be read";
     default: return "unknown error";
     }
 }

@@ -23,6 +23,7 @@ enum NStatus : int {
     NStatusFileIsFolder, // the file to read is a folder
     NStatusNoReadPermission, // the file (or a folder on its way) may not be read
     NStatusNotRegularFile,   // the file to read is a device, a pipe or a socket
+    NStatusMissingPart,      // a file the file refers to (a glTF buffer) is missing or unreadable
 };
 
 // The status that stands for an errno value from a failed write.
