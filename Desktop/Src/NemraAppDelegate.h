@@ -15,6 +15,7 @@
 #include "NemraGLViewController.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
+#include "NemraMenuBinding.h"
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
@@ -73,20 +74,22 @@ public:
 
 private:
     struct ModeItem {
-        plat::MenuItem* m_pItem;
+        NemraMenuBinding m_oItem;
         const char* m_sName;
     };
 
-    void connect(const char* itemName, void (NemraAppDelegate::*action)(plat::MenuItem*));
+    // The item of the name, its action the delegate's function.
+    NemraMenuBinding bind(const char* itemName, void (NemraAppDelegate::*action)(plat::MenuItem*));
     // The check mark on the item of the scene's render mode, none for None.
     void checkMode();
     void show(const NemraMessage& message);
     void takeScreenshotWhenDrawn();
+    // The open road's request and its hand-over; the road decides how long
+    // the window waits and when the busy indicator shows.
     void openPath(const std::string& path, NemraOpenKind kind);
-    // openPath in two steps: the read and the start of the road (true when a
-    // load is to be waited for), then the wait for it.
-    bool startOpenPath(const std::string& path, NemraOpenKind kind);
-    void continueOpenPath(const std::string& path, NemraOpenKind kind);
+    // The request for the file: its type, and its bytes read whole (the
+    // launch's first file from the read-ahead); a refused type is not read.
+    NemraOpenRequest openRequest(const std::string& path, NemraOpenKind kind);
     // The one place every open's outcome arrives: title, check mark, save
     // target, watch, status line and message.
     void openDone(const NemraOpenOutcome& outcome);
@@ -110,16 +113,17 @@ private:
     // The Mesh Info panel, Units and Show Problems, over the controller.
     std::unique_ptr<NemraMeshInfo> m_oMeshInfo;
     std::unique_ptr<NemraMeasureTool> m_oMeasure;
-    // In the order Box, Points, Wire, Flat, Smooth; owned by the window.
-    ModeItem m_oModeItems[5];
+    // In the order Box, Points, Wire, Flat, Smooth.
+    std::vector<ModeItem> m_oModeItems;
+    // Open, Save, Save As and Quit.
+    std::vector<NemraMenuBinding> m_oFileItems;
     NemraLaunchOptions m_oLaunchOptions;
     std::unique_ptr<plat::Timer> m_oScreenshotTimer;
-    // Shows the launch file's progress once its load has taken a while.
-    std::unique_ptr<plat::Timer> m_oLaunchProgressTimer;
     int m_iScreenshotTries = 0;
     // Frames presented when the last open was handed on.
     unsigned long long m_ullFramesAtOpen = 0;
-    plat::MenuItem* m_pReloadOnChangeMenuItem;
+    // Its check mark says whether a newly opened file is watched.
+    NemraMenuBinding m_oReloadOnChangeItem;
     // Goes before the controller, whose opens it asks for.
     std::unique_ptr<NemraReloadOnChange> m_oReload;
     // The View menu and the Render menu's drawing options.

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "NemraMenuBinding.h"
 #include "PlatformWindow.h"
 #include "scene/NWindow.h"
 
@@ -16,7 +18,8 @@ public:
 
     // Becomes the action of the window's items, found by their names.
     NemraViewCommands(plat::Window& window, SceneSource scene);
-    // The window outlives the commands: its items no longer reach them.
+    // The window outlives the commands: its items no longer reach them once
+    // their bindings go with the commands.
     ~NemraViewCommands();
     NemraViewCommands(const NemraViewCommands&) = delete;
     NemraViewCommands& operator=(const NemraViewCommands&) = delete;
@@ -33,6 +36,8 @@ public:
     void meshShown();
 
 private:
-    plat::Window& m_rWindow;
     SceneSource m_oScene;
+    // File Colours, whose check mark follows the mesh shown, and the rest.
+    NemraMenuBinding m_oFileColoursItem;
+    std::vector<NemraMenuBinding> m_oItems;
 };

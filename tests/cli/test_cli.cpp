@@ -191,17 +191,44 @@ TEST_F(Cli, InfoJsonHasItsDocumentedShape) {
     EXPECT_EQ(o["volume"].toDouble(), 8);
     EXPECT_TRUE(o["closed"].toBool());
 
-    // A file that cannot be read: the same fields, what is unknown null.
+    // A file that cannot be read: the same fields, every fact of the mesh
+    // null (not known), so that a script tells a file it could not read
+    // from one of no faces, no area or no problem.
     writeFile(m_oDir.file("bad.stl"), "solid x\n facet normal 0 0 0\n");
     const CliRun bad = runCli({"info", m_oDir.file("bad.stl"), "--json"});
     EXPECT_EQ(bad.status, 1);
     const QJsonObject b = QJsonDocument::fromJson(QByteArray::fromStdString(bad.out)).object();
     EXPECT_EQ(b.size(), static_cast<qsizetype>(shape.size())) << bad.out;
-    EXPECT_FALSE(b["loaded"].toBool());
+    EXPECT_EQ(b["version"].toInt(), 1);
+    EXPECT_EQ(b["file"].toString(), QString::fromStdString(m_oDir.file("bad.stl")));
+    EXPECT_EQ(b["loaded"], QJsonValue(false));
     EXPECT_FALSE(b["error"].toString().isEmpty());
-    for (const char* unknown : {"box", "size", "volume"})
-        EXPECT_TRUE(b[unknown].isNull()) << unknown;
-    EXPECT_EQ(b["faces"].toInt(), 0);
+    EXPECT_EQ(b["unit"].toString(), "mm");
+    const auto facts = std::find_if(shape.begin(), shape.end(),
+                                    [](const auto& field) { return field.first == "vertices"; });
+    for (auto field = facts; field != shape.end(); ++field)
+        EXPECT_TRUE(b[field->first].isNull()) << field->first.toStdString() << " in " << bad.out;
+
+    // A file read that holds points and no faces: its facts are known, no
+    // faces and no area among them; only the volume is null, as for every
+    // open surface.
+    const std::string cloud = m_oDir.file("cloud.ply");
+    writeFile(cloud, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float "
+                     "y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 2 0\n");
+    const CliRun points = runCli({"info", cloud, "--json"});
+    ASSERT_EQ(points.status, 0) << points.err;
+    const QJsonObject p = QJsonDocument::fromJson(QByteArray::fromStdString(points.out)).object();
+    for (auto field = facts; field != shape.end(); ++field) {
+        if (field->first != "volume") {
+            EXPECT_FALSE(p[field->first].isNull())
+                << field->first.toStdString() << " in " << points.out;
+        }
+    }
+    EXPECT_EQ(p["vertices"].toInt(), 3);
+    EXPECT_EQ(p["faces"], QJsonValue(0));
+    EXPECT_EQ(p["area"], QJsonValue(0));
+    EXPECT_EQ(p["oriented"], QJsonValue(true));
+    EXPECT_EQ(p["closed"], QJsonValue(false));
 }
 
 TEST_F(Cli, RenderDrawsTheViewersPicture) {

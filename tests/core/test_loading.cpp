@@ -2,6 +2,8 @@
 // clean-up that follows every read, and what a failed read leaves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -199,6 +201,8 @@ TEST(Loading, FailuresLeaveAnEmptyMeshWithTheEmptyBox) {
     writeFile(dir.file("empty.stl"), "");
     writeFile(dir.file("empty.obj"), "");
     writeFile(dir.file("model.dae"), binaryStl(cubeTriangles()));
+    writeFile(dir.file("empty.3mf"), "");
+    ASSERT_EQ(mkdir(dir.file("folder.3mf").c_str(), 0700), 0);
     struct Case {
         std::string path;
         int status;
@@ -206,7 +210,8 @@ TEST(Loading, FailuresLeaveAnEmptyMeshWithTheEmptyBox) {
     const Case cases[] = {
         {dir.file("missing.stl"), NStatusCantOpen}, {dir.file("empty.stl"), NStatusEmptyFile},
         {dir.file("empty.obj"), NStatusEmptyFile},  {dir.file("model.dae"), NStatusNotMeshPath},
-        {dir.path() + "/", NStatusNotMeshPath},
+        {dir.path() + "/", NStatusNotMeshPath},     {dir.file("missing.3mf"), NStatusCantOpen},
+        {dir.file("empty.3mf"), NStatusEmptyFile},  {dir.file("folder.3mf"), NStatusCantOpen},
     };
     for (const Case& c : cases) {
         NObject object;

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 #include "base/NMemoryFile.h"
+#include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
 #include "PlatformFiles.h"
@@ -52,14 +52,14 @@ NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
     m_oWork->bytes = std::move(bytes);
     auto run = [work = m_oWork] {
         copyAndLoad(*work);
-        work->finished.store(true, std::memory_order_release);
+        {
+            const std::lock_guard<std::mutex> lock(work->mutex);
+            work->finished = true;
+        }
+        work->ended.notify_all();
     };
-    try {
-        m_oWorker = std::thread(run);
-    } catch (const std::system_error&) {
-        // No thread to be had: the load runs here, and is finished on return.
-        run();
-    }
+    // With no thread to be had, the load runs here and is finished on return.
+    m_oWorker = startOrRunHere(run);
 }
 
 void NemraMeshLoader::copyAndLoad(Work& work) {
@@ -77,13 +77,8 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
     if (held) {
         const NMemoryFile& memory = *held;
         int written = NStatusOk;
-        std::thread writer;
-        try {
-            writer = std::thread(
-                [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
-        } catch (const std::system_error&) {
-            written = memory.copyTo(work.path.c_str());
-        }
+        std::thread writer = startOrRunHere(
+            [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
         work.status = loadMesh(work.mesh, memory.path().c_str(), work.path.c_str());
         if (writer.joinable())
             writer.join();
@@ -106,14 +101,17 @@ NemraMeshLoader::~NemraMeshLoader() {
     wait();
 }
 
+bool NemraMeshLoader::finished() const {
+    const std::lock_guard<std::mutex> lock(m_oWork->mutex);
+    return m_oWork->finished;
+}
+
 bool NemraMeshLoader::waitFor(double seconds) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!finished()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(seconds));
+    std::unique_lock<std::mutex> lock(m_oWork->mutex);
+    return m_oWork->ended.wait_until(lock, end, [this] { return m_oWork->finished; });
 }
 
 void NemraMeshLoader::wait() {

@@ -5,9 +5,10 @@
 // load runs in the constructor instead.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -39,8 +40,9 @@ public:
     NemraMeshLoader(const NemraMeshLoader&) = delete;
     NemraMeshLoader& operator=(const NemraMeshLoader&) = delete;
 
-    bool finished() const { return m_oWork->finished.load(std::memory_order_acquire); }
-    // Waits up to the time in seconds; true once the load has finished.
+    bool finished() const;
+    // Waits up to the time in seconds, woken as soon as the load ends; true
+    // once it has finished.
     bool waitFor(double seconds) const;
     // Waits until the load has finished.
     void wait();
@@ -69,7 +71,11 @@ private:
         Nemra mesh;
         int writeStatus = 0;
         int status = 0;
-        std::atomic<bool> finished{false};
+        // Set once, under the mutex, when the worker is done with the rest;
+        // ended is told then.
+        mutable std::mutex mutex;
+        std::condition_variable ended;
+        bool finished = false;
     };
     static void copyAndLoad(Work& work);
 

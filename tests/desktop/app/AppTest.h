@@ -175,7 +175,8 @@ private:
     int m_iUnexpected = 0;
 };
 
-// Types the name (a full path) into the file dialog and presses Return.
+// Types the name (a full path) into the file dialog once its name field has
+// the keyboard, and presses Return.
 DialogDriver::Step typeFileName(const std::string& name);
 // Presses Cancel in the file dialog.
 DialogDriver::Step cancelDialog();

@@ -1,7 +1,8 @@
 // Save and Save As end to end: Qt's save dialog, the name it proposes, the
 // ending the panel adds, the save target that Save writes to again without
-// asking until another mesh is opened, the status line after a save, and
-// the message of a failed save, which loses nothing.
+// asking until another mesh is opened (a reload of the shown file keeps it),
+// the status line after a save, and the message of a failed save, which
+// loses nothing.
 #include <sys/stat.h>
 
 #include <QFileDialog>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 
 #include "AppTest.h"
+#include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
 
 namespace {
 
@@ -92,6 +95,43 @@ TEST_F(AppTest, SaveAsAppendsStlToABareNameAndSaveWritesThereAgainWithoutAsking)
         EXPECT_EQ(app.delegate.saveFile(), "");
         EXPECT_TRUE(messages(app).empty());
     });
+}
+
+TEST_F(AppTest, AReloadKeepsTheSaveTargetAndSaveWritesTheReloadedMesh) {
+    const std::string model = m_oFiles.file("model.stl");
+    writeFile(model, binaryStl(boxTriangles(1, 1, 1)));
+    const std::string target = m_oFiles.file("saved.stl");
+    runApp(
+        [&](AppSession& app) {
+            const Nemra& shown = app.controller.renderWindow()->m_oObject.m_oMesh;
+            ASSERT_FLOAT_EQ(shown.bbox.DimY(), 2.0f);
+            {
+                DialogDriver driver({typeFileName(target)});
+                ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save As…"));
+                EXPECT_TRUE(driver.finished());
+            }
+            ASSERT_EQ(app.delegate.saveFile(), target);
+
+            // The shown file changed on disk: Reload on Change shows it
+            // again, the same model, whose target stays.
+            writeFile(model, binaryStl(boxTriangles(1, 3, 1)));
+            ASSERT_TRUE(waitFor([&] { return shown.bbox.DimY() == 6.0f; }, 8000));
+            EXPECT_EQ(app.delegate.saveFile(), target);
+            writeFile(target, "changed since");
+            {
+                DialogDriver noDialog;
+                press(app, "Ctrl+S");
+                EXPECT_TRUE(waitFor([&] { return readFile(target) != "changed since"; }));
+                EXPECT_EQ(noDialog.unexpected(), 0);
+            }
+            Nemra saved;
+            ASSERT_EQ(loadMesh(saved, target.c_str()), NStatusOk);
+            EXPECT_EQ(saved.fn, 12);
+            EXPECT_FLOAT_EQ(saved.bbox.DimY(), 6.0f);
+            EXPECT_EQ(app.window.statusText(), "Saved saved.stl");
+            EXPECT_TRUE(messages(app).empty());
+        },
+        {model});
 }
 
 TEST_F(AppTest, SaveAsProposesTheOpenedFilesNameInItsFolderBeforeAnySave) {

@@ -1,12 +1,11 @@
 #include "formats/NMeshLoad.h"
 
-#include <new>
-#include <stdexcept>
 #include <utility>
 
+#include "NMeshCleanup.h"
+#include "base/NGuarded.h"
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
-#include "NMeshCleanup.h"
 
 int loadMesh(Nemra& mesh, const char* path) {
     return loadMesh(mesh, path, path);
@@ -29,14 +28,10 @@ int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
 
     // The clean-up's merge needs memory of its own; without it the load
     // fails like a read that ran out.
-    try {
-        cleanUpMesh(mesh, merge);
-    } catch (const std::bad_alloc&) {
+    const int cleaned = statusOfAllocation([&] { cleanUpMesh(mesh, merge); });
+    if (cleaned != NStatusOk) {
         mesh.Clear();
-        result = NStatusOutOfMemory;
-    } catch (const std::length_error&) {
-        mesh.Clear();
-        result = NStatusTooLarge;
+        result = cleaned;
     }
     return result;
 }

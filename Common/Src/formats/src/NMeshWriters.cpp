@@ -1,7 +1,6 @@
 #include "NMeshWriters.h"
 
 #include <cerrno>
-#include <new>
 
 #include <wrap/io_trimesh/export_obj.h>
 #include <wrap/io_trimesh/export_off.h>
@@ -9,7 +8,7 @@
 #include <wrap/io_trimesh/export_stl.h>
 
 #include "3mf/N3mfWriter.h"
-#include "base/NPath.h"
+#include "base/NGuarded.h"
 #include "base/NReplaceFile.h"
 #include "base/NStatus.h"
 
@@ -72,13 +71,11 @@ template <class Write> int replaceWith(const char* path, Write write) {
 // PLY and OFF: positions, faces and the file's colours; the face colours'
 // attribute needs memory of its own.
 template <class Write> int writeWithColours(Nemra& mesh, const char* path, Write write) {
-    try {
+    return statusOfAllocation([&] {
         const FaceColours faceColours(mesh);
         const int mask = kGeometry | vertexColours(mesh) | faceColours.mask();
         return replaceWith(path, [&](const char* temp) { return write(temp, mask); });
-    } catch (const std::bad_alloc&) {
-        return NStatusOutOfMemory;
-    }
+    });
 }
 
 } // namespace

@@ -67,5 +67,5 @@ int readOff(Nemra& mesh, const char* path) {
         [](const char*, uint64_t size) {
             return size > kMaxOffBytes ? NStatusTooLarge : NStatusOk;
         },
-        [&] { return importOff(mesh, path); }, NImportTail::Accepted);
+        [&](uint64_t) { return importOff(mesh, path); }, NImportTail::Accepted);
 }

@@ -36,5 +36,5 @@ int readPly(Nemra& mesh, const char* path) {
     return readGuarded(
         mesh, path,
         [&](const char* p, uint64_t size) { return checkPlyFile(p, size, &cornerColours); },
-        [&] { return importPly(mesh, path, cornerColours); }, NImportTail::Accepted);
+        [&](uint64_t) { return importPly(mesh, path, cornerColours); }, NImportTail::Accepted);
 }

@@ -101,18 +101,16 @@ void fillFaceArrays(const Nemra& mesh, int mode, float* v, float* n, size_t perF
         fillFaceRange(mesh, mode, 0, total, v, n);
         return;
     }
-    std::vector<size_t> first(parts + 1);
-    for (size_t p = 0; p <= parts; ++p)
-        first[p] = total * p / parts;
     std::vector<size_t> offset(parts + 1, 0);
     for (size_t p = 0; p < parts; ++p) {
         size_t live = 0;
-        for (size_t i = first[p]; i < first[p + 1]; ++i)
+        for (const size_t i : rangeOfPart(total, p, parts))
             live += !mesh.face[i].IsD();
         offset[p + 1] = offset[p] + live;
     }
     auto fillPart = [&](size_t p) {
-        fillFaceRange(mesh, mode, first[p], first[p + 1], v + offset[p] * perFace,
+        const NRange range = rangeOfPart(total, p, parts);
+        fillFaceRange(mesh, mode, range.from, range.to, v + offset[p] * perFace,
                       n ? n + offset[p] * 9 : nullptr);
     };
     runInParts(parts, fillPart);
@@ -312,6 +310,7 @@ int NObject::buildColours() {
 }
 
 int NObject::setRenderMode(int mode) {
+    ++m_nArrayBuilds;
     m_eRenderMode = mode;
     m_fVertexes.reset();
     m_fNormals.reset();

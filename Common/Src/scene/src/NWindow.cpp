@@ -262,24 +262,26 @@ int NWindow::openMesh(const char* path) {
     return showLoadedMesh(m_oObject.load(path));
 }
 
-int NWindow::openLoadedMesh(Nemra& mesh, int loadStatus) {
+int NWindow::openLoadedMesh(Nemra& mesh, int loadStatus, std::optional<int> mode) {
     releaseMeshForChange();
     if (loadStatus != NStatusOk || !swapMeshes(m_oObject.m_oMesh, mesh)) {
         m_oObject.m_oMesh.Clear();
         if (loadStatus == NStatusOk)
             loadStatus = NStatusOutOfMemory;
     }
-    return showLoadedMesh(loadStatus);
+    return showLoadedMesh(loadStatus, mode);
 }
 
-int NWindow::showLoadedMesh(int loaded) {
+int NWindow::showLoadedMesh(int loaded, std::optional<int> mode) {
     setNeedsDisplay();
     // Vertices without faces are a point cloud: only Points shows them.
     const Nemra& mesh = m_oObject.m_oMesh;
     const bool cloud = mesh.fn == 0 && mesh.vn > 0;
     // Stored before the arrays are built, which build the colours with them.
     m_oObject.m_bFileColours = mesh.hasFileColours();
-    const int built = m_oObject.setRenderMode(cloud ? int(Points) : m_eDefaultRenderMode);
+    if (!mode)
+        mode = cloud ? int(Points) : m_eDefaultRenderMode;
+    const int built = m_oObject.setRenderMode(*mode);
 
     m_fScale = largestExtent(m_oObject.m_oMesh.bbox);
     m_oObject.m_oColor[0] = 1.0f;

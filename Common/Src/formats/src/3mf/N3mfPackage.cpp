@@ -15,12 +15,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "3mf/N3mfInflow.h"
 #include "3mf/N3mfModel.h"
 #include "3mf/N3mfModelPart.h"
+#include "3mf/N3mfParserHandle.h"
 #include "base/NBulkMemory.h"
 #include "base/NParallel.h"
 #include "base/NStatus.h"
@@ -51,10 +51,6 @@ struct ZipCloser {
 struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
-struct ParserFree {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
-};
-using ParserHandle = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
 
 std::string lowerCase(const char* text) {
     std::string out(text);
@@ -132,11 +128,7 @@ public:
         m_oDeflated = std::move(deflated);
         m_nCrc = crc;
         m_pInflow = std::make_unique<N3mfInflow>(m_oBytes.size(), false);
-        try {
-            m_oThread = std::thread([this] { run(); });
-        } catch (const std::exception&) {
-            run();
-        }
+        m_oThread = startOrRunHere([this] { run(); });
     }
     // Waits for the inflate: NStatusOk when the stream was sound.
     int finish() {
@@ -428,7 +420,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         if (!endsWith(list[i].lowerName, ".rels"))
             continue;
         Relationships relationships;
-        ParserHandle parser(XML_ParserCreateNS(nullptr, '\x01'));
+        N3mfParserHandle parser(XML_ParserCreateNS(nullptr, '\x01'));
         if (!parser)
             return NStatusOutOfMemory;
         XML_SetUserData(parser.get(), &relationships);
