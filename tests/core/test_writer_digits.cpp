@@ -75,8 +75,6 @@ TEST(WriterDigits, EveryFloatReadsBackBitForBitFromEveryWriter) {
     Nemra mesh;
     fillMesh(mesh, values);
     for (const NSaveOption& option : saveOptions()) {
-        if (std::string(option.type->name) == "3MF")
-            continue; // lib3mf's writer: replaced next
         SCOPED_TRACE(option.choice.label);
         const std::string path = dir.file(std::string("digits.") + option.type->endings[0]);
         ASSERT_EQ(saveMesh(mesh, path.c_str(), option.choice.form), NStatusOk);
