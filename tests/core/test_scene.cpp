@@ -293,3 +293,17 @@ TEST_F(SceneTest, CanOpenMeshTypeTakesStlObjPlyOffAnd3mfInAnyCase) {
     for (const Case& c : cases)
         EXPECT_EQ(scene().canOpenMeshType(c.type), c.expected) << (c.type ? c.type : "(null)");
 }
+
+TEST_F(SceneTest, AnEmptyMeshDrawsNothingInAnyMode) {
+    // After the cube, whose framing an empty mesh keeps, a binary STL
+    // without facets: a header and a count of 0.
+    ASSERT_EQ(open(cubeTriangles()), NStatusOk);
+    writeFile(m_oDir.file("none.stl"), binaryStl({}));
+    scene().openMesh(m_oDir.file("none.stl").c_str());
+    ASSERT_EQ(scene().faceCount(), 0);
+    for (int mode : {Box, Points, Wire, Flat, Smooth}) {
+        ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
+        frame();
+        EXPECT_EQ(litPixels(), 0) << "mode " << mode;
+    }
+}
