@@ -101,9 +101,11 @@ TEST_F(SceneTest, ZoomBringsTheCubeCloserAndTurnShowsTwoSides) {
 
     scene().zoom(250);
     scene().move(0, 45);
+    // The headlight alone, as OpenGL's light 0 is: two faces at 45 degrees
+    // to it, each diffuse cos 45 plus the global ambient 0.2 of the object's
+    // orange.
+    scene().setHeadlightOnly(true);
     frame();
-    // Two faces at 45 degrees to the light: each diffuse cos 45 plus the
-    // global ambient 0.2 of the object's orange.
     for (int x : {80, 120}) {
         const auto p = pixel(x, 100);
         EXPECT_NEAR(p[0], 231, 3) << "x " << x;

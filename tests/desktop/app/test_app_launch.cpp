@@ -87,7 +87,7 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
             {"Render", "Flat", "Ctrl+4", true},
             {"Render", "Smooth", "Ctrl+5", true},
             {"Render", "Show Edges", "E", true},
-            {"Render", "Light Both Sides", "", true},
+            {"Render", "Light Both Sides", "L", true},
             {"View", "Reset View", "Home", false},
             {"View", "Iso", "0", false},
             {"View", "Top", "1", false},
@@ -97,6 +97,7 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
             {"View", "Left", "5", false},
             {"View", "Right", "6", false},
             {"View", "Orthographic", "O", true},
+            {"View", "Headlight Only", "H", true},
         };
         for (const Item& item : items) {
             SCOPED_TRACE(item.title);
