@@ -82,12 +82,12 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
             {"File", "Quit", "Ctrl+Q", false},     {"Render", "Box", "Ctrl+1", true},
             {"Render", "Points", "Ctrl+2", true},  {"Render", "Wire", "Ctrl+3", true},
             {"Render", "Flat", "Ctrl+4", true},    {"Render", "Smooth", "Ctrl+5", true},
-            {"Render", "Show Edges", "E", true},   {"Render", "Light Both Sides", "", true},
+            {"Render", "Show Edges", "E", true},   {"Render", "Light Both Sides", "L", true},
             {"View", "Reset View", "Home", false}, {"View", "Iso", "0", false},
             {"View", "Top", "1", false},           {"View", "Bottom", "2", false},
             {"View", "Front", "3", false},         {"View", "Back", "4", false},
             {"View", "Left", "5", false},          {"View", "Right", "6", false},
-            {"View", "Orthographic", "O", true},
+            {"View", "Orthographic", "O", true},   {"View", "Headlight Only", "H", true},
         };
         for (const Item& item : items) {
             SCOPED_TRACE(item.title);
