@@ -301,12 +301,7 @@ int importAmf(Nemra& mesh, const char* path, uint64_t size) {
 } // namespace
 
 int readAmf(Nemra& mesh, const char* path) {
-    uint64_t fileSize = 0;
     return readGuarded(
-        mesh, path,
-        [&](const char*, uint64_t size) {
-            fileSize = size;
-            return NStatusOk;
-        },
-        [&] { return importAmf(mesh, path, fileSize); }, NImportTail::Accepted);
+        mesh, path, [](const char*, uint64_t) { return int(NStatusOk); },
+        [&](uint64_t size) { return importAmf(mesh, path, size); }, NImportTail::Accepted);
 }

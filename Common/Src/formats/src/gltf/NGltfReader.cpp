@@ -324,13 +324,11 @@ int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size) {
 } // namespace
 
 int readGltf(Nemra& mesh, const char* path, const char* name) {
-    uint64_t fileSize = 0;
     return readGuarded(
         mesh, path,
-        [&](const char*, uint64_t size) {
-            fileSize = size;
-            return size > kMaxGltfBytes ? NStatusTooLarge : NStatusOk;
+        [](const char*, uint64_t size) {
+            return size > kMaxGltfBytes ? int(NStatusTooLarge) : int(NStatusOk);
         },
-        [&] { return importGltf(mesh, path, name ? name : path, fileSize); },
+        [&](uint64_t size) { return importGltf(mesh, path, name ? name : path, size); },
         NImportTail::Accepted);
 }
