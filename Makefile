@@ -10,6 +10,9 @@
 #               build/package/nemra_VERSION_ARCH.deb, then lintian over it
 #   make check-format  fails when a source file is not as clang-format has it
 #   make dev    the dev preset: -Werror and clang-tidy, in build/dev
+#   make tsan   a ThreadSanitizer build of the core's tests (build/tsan), and
+#               its threaded tests run: the readers, the facts job, the
+#               loads (CI runs it after make test)
 #   make repeat-tests RUNS=20 [LOAD=1]  the test build's suite run RUNS times
 #               in a row (LOAD=1: every core kept busy meanwhile), failures
 #               per test
@@ -21,7 +24,7 @@ SOAK_SECONDS ?= 600
 SOAK_BUILD ?= test
 CMAKE_GEN = -G Ninja -Wno-dev
 
-.PHONY: setup test run bench fuzz soak install package format check-format repeat-tests dev clean
+.PHONY: setup test tsan run bench fuzz soak install package format check-format repeat-tests dev clean
 
 setup:
 	@scripts/setup-deps.sh base
@@ -30,6 +33,18 @@ test: setup
 	@cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# ThreadSanitizer over the tests whose work runs on threads side by side:
+# the readers (3MF pieces, STL corner merge, vertex merge, files changed while
+# read), the facts job and its cancelling, the hand-over of a load, the
+# parallel helpers. Any report fails the run.
+TSAN_TESTS = ThreeMf|Stl|VertexMerge|FilesChanged|MeshFacts|Handover|Parallel|LoadWithoutThreads|FuzzRegressions|Ply|Off|Obj
+tsan: setup
+	@cmake -S . -B $(BUILD)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_TSAN=ON \
+	  -DNEMRA_BUILD_DESKTOP=OFF >/dev/null
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target nemra_core_tests
+	cd $(BUILD)/tsan && TSAN_OPTIONS="halt_on_error=1 allocator_may_return_null=1" \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600 -L core -R '$(TSAN_TESTS)'
 
 # The developer build: warnings are errors, clang-tidy over the product's code.
 dev:

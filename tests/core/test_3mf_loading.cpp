@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "3mf/N3mfModel.h"
+#include "3mf/N3mfModelPart.h"
 #include "base/NStatus.h"
 #include "LoadingTest.h"
 #include "N3mfCutReading.h"
@@ -667,6 +668,44 @@ TEST_F(ThreeMfLoadingTest, RunsCutOutAndRunsReadInPlaceKeepThePartsOrder) {
 // The model part's checksum or inflated size changed in both the entry's
 // header and the zip's directory, the stream itself sound: read piece by
 // piece or held whole (inflated while it is parsed), the part is damaged.
+// A model part held whole with an attribute of 64 MiB: the parser is given
+// slices that double while they end inside the one token, so it scans the
+// token again a few times, not once for every mebibyte of it (a part of
+// 200 MiB so took 18 s). The part reads as without the attribute, cut into
+// runs or not; a run inside start tags too long to read again for every
+// piece is read in place.
+TEST_F(ThreeMfLoadingTest, AHugeAttributeIsScannedAFewTimesNotOnceASlice) {
+    std::string vertices, triangles;
+    for (int i = 0; i < 3000; ++i) {
+        vertices += "<m:vertex x=\"" + std::to_string(i) + "\" y=\"" + std::to_string(i % 7) +
+                    "\" z=\"" + std::to_string(i % 3) + "\"/>";
+        if (i >= 2)
+            triangles += "<m:triangle v1=\"" + std::to_string(i - 2) + "\" v2=\"" +
+                         std::to_string(i - 1) + "\" v3=\"" + std::to_string(i) + "\"/>";
+    }
+    for (const bool inObject : {false, true}) {
+        SCOPED_TRACE(inObject ? "in the object's start tag" : "in the model's start tag");
+        const std::string huge = " note=\"" + std::string(64 << 20, 'a') + "\"";
+        const std::string model =
+            std::string(R"(<?xml version="1.0" encoding="UTF-8"?><m:model unit="millimeter")") +
+            (inObject ? "" : huge) +
+            R"( xmlns:m="http://schemas.microsoft.com/3dmanufacturing/core/2015/02"><m:resources>)" +
+            R"(<m:object id="1" type="model")" + (inObject ? huge : "") + "><m:mesh><m:vertices>" +
+            vertices + "</m:vertices><m:triangles>" + triangles +
+            R"(</m:triangles></m:mesh></m:object></m:resources><m:build><m:item objectid="1"/>)"
+            "</m:build></m:model>";
+        N3mfLimits limits;
+        limits.minCutRun = 300;
+        limits.minCutPiece = 64;
+        N3mfModelPart part;
+        ASSERT_TRUE(part.parseWhole(model.data(), model.size(), limits));
+        EXPECT_LE(part.fruitlessCalls(), 12u);
+        ASSERT_EQ(part.model().objects.count(1), 1u);
+        EXPECT_EQ(part.model().objects.at(1).positions.size(), 3u * 3000);
+        EXPECT_EQ(part.model().objects.at(1).corners.size(), 3u * 2998);
+    }
+}
+
 TEST_F(ThreeMfLoadingTest, AModelPartNotAsItsDirectorySaysIsDamagedReadEitherWay) {
     handPackage(dir.file("good.3mf"), kTriangleObject, R"(<m:item objectid="1"/>)");
     const std::string good = readFile(dir.file("good.3mf"));

@@ -1,28 +1,63 @@
 #include "formats/NMeshLoad.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 #include <utility>
 
 #include "NMeshCleanup.h"
 #include "base/NGuarded.h"
-#include "base/NMemoryFile.h"
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 
+namespace {
+
+// The end of every load: the clean-up, after which a failed read leaves an
+// empty mesh with the empty box.
+int finishLoad(Nemra& mesh, int result, NVertexMerge merge) {
+    // A file that could not be read leaves nothing half-read behind.
+    if (result != NStatusOk)
+        mesh.Clear();
+
+    // The clean-up's merge needs memory of its own; without it the load
+    // fails like a read that ran out.
+    const int cleaned = statusOfAllocation([&] { cleanUpMesh(mesh, merge); });
+    if (cleaned != NStatusOk) {
+        mesh.Clear();
+        result = cleaned;
+    }
+    return result;
+}
+
+} // namespace
+
 int loadMesh(Nemra& mesh, const char* path) {
-    // A private copy in memory, made first and read instead of the file:
-    // every reader's check and import then read the same bytes, whatever
-    // is renamed over the file, or done to it, meanwhile. Where the system
-    // offers no file in memory, the file itself is read.
+    // The file opened once and read through that descriptor: every
+    // reader's check and import then read the same file, whatever is
+    // renamed over the path meanwhile (the PLY and OFF readers read it
+    // once; nothing of a user's file is mapped, so a file cut short is
+    // only a short read). Where there is no /proc, the path itself is read.
     if (fileTypeOfPath(path) != nullptr) {
-        NMemoryFile copy;
-        int status = NStatusOk;
-        if (copy.holdFile(path, status)) {
-            if (status != NStatusOk && status != NStatusEmptyFile) {
-                mesh.Clear();
-                return status;
-            }
-            return loadMesh(mesh, copy.path().c_str(), path);
+        // O_NONBLOCK: opening a FIFO must not wait for a writer.
+        const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (fd >= 0)
+                close(fd);
+            mesh.Clear();
+            return finishLoad(mesh, NStatusCantOpen, NVertexMerge::Needed);
         }
+        const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+        struct stat same;
+        int result = 0;
+        if (stat(opened.c_str(), &same) == 0 && same.st_ino == st.st_ino)
+            result = loadMesh(mesh, opened.c_str(), path);
+        else
+            result = loadMesh(mesh, path, path);
+        close(fd);
+        return result;
     }
     return loadMesh(mesh, path, path);
 }
@@ -38,18 +73,7 @@ int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
             merge = NVertexMerge::Done;
     }
 
-    // A file that could not be read leaves nothing half-read behind.
-    if (result != NStatusOk)
-        mesh.Clear();
-
-    // The clean-up's merge needs memory of its own; without it the load
-    // fails like a read that ran out.
-    const int cleaned = statusOfAllocation([&] { cleanUpMesh(mesh, merge); });
-    if (cleaned != NStatusOk) {
-        mesh.Clear();
-        result = cleaned;
-    }
-    return result;
+    return finishLoad(mesh, result, merge);
 }
 
 bool swapMeshes(Nemra& a, Nemra& b) {

@@ -32,6 +32,9 @@ constexpr size_t kCoreLength = sizeof(kCore) - 1;
 // The materials extension's namespace, likewise: its colour groups are read.
 constexpr char kMaterial[] = "http://schemas.microsoft.com/3dmanufacturing/material/2015/02\x01";
 constexpr size_t kMaterialLength = sizeof(kMaterial) - 1;
+// Start tags open where a run is cut, at most this many bytes together
+// (real parts have a few hundred).
+constexpr size_t kMaxReplay = 64 << 10;
 
 // Where an element stands: what its parent is decides what it can be.
 enum Kind : unsigned char {
@@ -232,6 +235,10 @@ struct Region {
 
 struct N3mfModelPart::State {
     XML_Parser parser = nullptr;
+    // Start and end tags seen, by every parser of the part: a call to a
+    // parser that sees none was spent inside one token.
+    uint64_t events = 0;
+    uint64_t fruitlessCalls = 0;
     N3mfModel model;
     std::vector<Kind> open; // the kinds of the elements open, outermost first
     N3mfObject* object = nullptr;
@@ -302,6 +309,7 @@ struct N3mfModelPart::State {
     }
 
     void start(const char* name, const char** atts) {
+        ++events;
         if (replaying > 0) {
             --replaying;
             return;
@@ -355,6 +363,7 @@ struct N3mfModelPart::State {
     }
 
     void end() {
+        ++events;
         // After a failure, or a cut, the parser may still end the element
         // it stopped in.
         if (failed || cut || open.empty())
@@ -403,6 +412,14 @@ struct N3mfModelPart::State {
     // children to be parsed as a region.
     bool cutAt(const Span& child) {
         if (child.size == 0 || tags.empty() || tags.back().size == 0)
+            return false;
+        // Every piece's parser reads the open start tags again first: a
+        // run inside start tags longer than a real part has is read in
+        // place, or a huge attribute would be read once a piece.
+        size_t replay = 0;
+        for (const Span& t : tags)
+            replay += t.size;
+        if (replay > kMaxReplay)
             return false;
         // Only the first minRun bytes need to be there to tell.
         const std::string endTag = "</" + tagName(tags.back());
@@ -576,8 +593,20 @@ void XMLCALL onEnd(void* data, const char*) {
 
 namespace {
 
-// Bytes handed to a parser at a time, of a part held whole.
+// Bytes handed to a parser at a time, of a part held whole, at first.
 constexpr size_t kChunk = 1 << 20;
+
+// The slice after one of this length: expat scans a token left unfinished
+// at the end of a call again from its start at the next, so after a call
+// in which no tag began or ended (inside one long attribute, say) the next
+// slice is twice as long, and a token of any length costs time in
+// proportion to it rather than to its square.
+size_t nextSlice(N3mfModelPart::State& s, size_t slice, uint64_t eventsBefore) {
+    if (s.events != eventsBefore)
+        return kChunk;
+    ++s.fruitlessCalls;
+    return std::min(slice * 2, size_t(1) << 30);
+}
 
 // A document type could declare entities the pieces would not know; a
 // part in another encoding than UTF-8 would not be read by the pieces as
@@ -926,16 +955,18 @@ bool parseSerially(N3mfModelPart::State& s, PieceQueue& queue) {
         if (!feedTags(p.get(), s.whole, context))
             return false;
         bool ended = false;
-        for (size_t at = from; !s.cut;) {
-            const size_t count = std::min(kChunk, s.wholeSize - at);
+        for (size_t at = from, slice = kChunk; !s.cut;) {
+            const size_t count = std::min(slice, s.wholeSize - at);
             if (s.inflow->waitFor(at + count) < at + count)
                 return false; // the part's bytes ended short
             const bool last = at + count == s.wholeSize;
+            const uint64_t before = s.events;
             const XML_Status status = XML_Parse(p.get(), s.whole + at, int(count), last);
             if (status == XML_STATUS_ERROR || s.failed)
                 return false;
             if (status == XML_STATUS_SUSPENDED)
                 break;
+            slice = nextSlice(s, slice, before);
             at += count;
             if (last) {
                 ended = true;
@@ -999,6 +1030,10 @@ bool N3mfModelPart::parse(const char* bytes, int count, bool last) {
     return !m_pState->failed;
 }
 
+uint64_t N3mfModelPart::fruitlessCalls() const {
+    return m_pState->fruitlessCalls;
+}
+
 bool N3mfModelPart::outOfMemory() const {
     return m_pState->outOfMemory;
 }
@@ -1034,13 +1069,15 @@ bool N3mfModelPart::parseWhole(const char* bytes, size_t size, const N3mfLimits&
     // Read whole after all, by one parser: a part that fails cut up is
     // judged as it stands.
     s.reset();
-    for (size_t at = 0;;) {
-        const size_t count = std::min(kChunk, size - at);
+    for (size_t at = 0, slice = kChunk;;) {
+        const size_t count = std::min(slice, size - at);
         if (inflow->waitFor(at + count) < at + count)
             return false;
         const bool last = at + count == size;
+        const uint64_t before = s.events;
         if (!parse(bytes + at, int(count), last))
             return false;
+        slice = nextSlice(s, slice, before);
         at += count;
         if (last)
             return true;

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "3mf/N3mfModel.h"
@@ -57,6 +58,10 @@ public:
                     const N3mfInflow* inflow = nullptr);
     // Out of memory rather than damaged, after parse() failed.
     bool outOfMemory() const;
+    // Calls to a parser of a part held whole in which no tag began or
+    // ended: each scanned a token again from its start. Their number grows
+    // with the logarithm of a token's length, not with the length.
+    uint64_t fruitlessCalls() const;
 
     N3mfModel& model();
 
