@@ -6,6 +6,8 @@
 #   make soak   the sanitizer build's viewer driven for SOAK_SECONDS on Xvfb
 #               (SOAK_BUILD=run: the normal build's, for memory figures)
 #   make install  optimised build, installed under PREFIX (default /usr/local)
+#   make package  optimised build, made into a Debian package:
+#               build/package/nemra_VERSION_ARCH.deb, then lintian over it
 #   make check-format  fails when a source file is not as clang-format has it
 #   make dev    the dev preset: -Werror and clang-tidy, in build/dev
 #   make repeat-tests RUNS=20 [LOAD=1]  the test build's suite run RUNS times
@@ -19,7 +21,7 @@ SOAK_SECONDS ?= 600
 SOAK_BUILD ?= test
 CMAKE_GEN = -G Ninja -Wno-dev
 
-.PHONY: setup test run bench fuzz soak install format check-format repeat-tests dev clean
+.PHONY: setup test run bench fuzz soak install package format check-format repeat-tests dev clean
 
 setup:
 	@scripts/setup-deps.sh base
@@ -53,6 +55,19 @@ install: setup
 	  -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	cmake --build $(BUILD)/install -j $(JOBS)
 	cmake --install $(BUILD)/install
+
+# The Debian package, by CPack from an optimised build installed under /usr,
+# with the hardening flags Debian builds its own packages with; lintian looks
+# it over when it is present.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: setup
+	@CXXFLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" CFLAGS="$$($(DEB_FLAGS) CFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  LDFLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  cmake -S . -B $(BUILD)/package $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNEMRA_BUILD_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DNEMRA_INSTALL_MIME=AUTO >/dev/null
+	cmake --build $(BUILD)/package -j $(JOBS)
+	cd $(BUILD)/package && cpack
+	@if command -v lintian >/dev/null; then lintian $(BUILD)/package/nemra_*.deb; fi
 
 bench: setup
 	@cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DNEMRA_BUILD_BENCH=ON -DNEMRA_BUILD_TESTS=OFF >/dev/null
@@ -93,4 +108,4 @@ check-format: setup
 	git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz $(BUILD)/run $(BUILD)/install $(BUILD)/dev
+	rm -rf $(BUILD)/test $(BUILD)/release $(BUILD)/fuzz $(BUILD)/run $(BUILD)/install $(BUILD)/package $(BUILD)/dev

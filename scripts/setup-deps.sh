@@ -12,8 +12,9 @@ set -euo pipefail
 base=(build-essential cmake ninja-build pkg-config xz-utils patch
   libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  qt6-base-dev libqt6opengl6-dev xvfb xauth xdotool clang-format lib3mf-dev
-  libzip-dev libexpat1-dev libisal-dev libtinygltf-dev nlohmann-json3-dev)
+  qt6-base-dev libqt6opengl6-dev xvfb xauth xdotool clang-format
+  libzip-dev unzip libexpat1-dev libisal-dev libspng-dev libtinygltf-dev nlohmann-json3-dev
+  librsvg2-bin scdoc dpkg-dev file lintian appstream desktop-file-utils shared-mime-info)
 fuzz=(clang libclang-rt-14-dev)
 dev=(clang-tidy)
 

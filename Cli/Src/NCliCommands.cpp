@@ -3,15 +3,16 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <vector>
 
+#include "base/NReplaceFile.h"
 #include "base/NStatus.h"
 #include "facts/NMeshFacts.h"
 #include "formats/NMeshLoad.h"
 #include "formats/NStatusText.h"
 #include "NCliInfo.h"
+#include "NCliPng.h"
 #include "NOffscreenContext.h"
-#include "PlatformFiles.h"
-#include "PlatformImage.h"
 #include "scene/NObject.h"
 #include "scene/NRenderMode.h"
 #include "scene/NWindow.h"
@@ -60,12 +61,14 @@ int runRender(const NCliOptions& options) {
     scene.drawFrame();
 
     const std::vector<unsigned char> pixels = context.readPixels();
-    plat::Bytes png;
-    if (!plat::encodePng(options.width, options.height, pixels.data(), png)) {
+    std::vector<unsigned char> png;
+    if (!encodePng(options.width, options.height, pixels, png)) {
         std::fprintf(stderr, "nemra-cli: the picture could not be encoded\n");
         return 1;
     }
-    const int written = plat::replaceWholeFile(options.output, png);
+    // Not flushed to the disk first: a picture can be drawn again.
+    const int written =
+        replaceFileWithBytes(options.output.c_str(), png.data(), png.size(), NDurability::Atomic);
     return written == NStatusOk ? 0 : fail(options.output, written);
 }
 

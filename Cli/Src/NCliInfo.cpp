@@ -114,17 +114,24 @@ std::string infoText(const std::string& file, const std::string& error, const NM
 
 std::string infoJson(const std::string& file, const std::string& error, const NMeshFacts& f,
                      NUnit unit) {
-    const bool hasBox = !f.box.IsNull();
-    const bool hasVolume = f.closed() && f.oriented;
+    // The facts of a file that was not read are not known: null, not those
+    // of the empty mesh the failed load left (no faces, no area, oriented).
+    const bool loaded = error.empty();
+    const auto fact = [loaded](const std::string& value) {
+        return loaded ? value : std::string("null");
+    };
+    const auto flag = [&fact](bool b) { return fact(b ? "true" : "false"); };
+    const bool hasBox = loaded && !f.box.IsNull();
+    const bool hasVolume = loaded && f.closed() && f.oriented;
     std::string s = "{\n";
     s += "  \"version\": 1,\n";
     s += "  \"file\": " + jsonString(file) + ",\n";
-    s += "  \"loaded\": " + std::string(error.empty() ? "true" : "false") + ",\n";
-    s += "  \"error\": " + (error.empty() ? std::string("null") : jsonString(error)) + ",\n";
+    s += "  \"loaded\": " + std::string(loaded ? "true" : "false") + ",\n";
+    s += "  \"error\": " + (loaded ? std::string("null") : jsonString(error)) + ",\n";
     s += "  \"unit\": " + jsonString(unitInfo(unit).key) + ",\n";
-    s += "  \"vertices\": " + std::to_string(f.vertices) + ",\n";
-    s += "  \"faces\": " + std::to_string(f.faces) + ",\n";
-    s += "  \"droppedFaces\": " + std::to_string(f.droppedFaces) + ",\n";
+    s += "  \"vertices\": " + fact(std::to_string(f.vertices)) + ",\n";
+    s += "  \"faces\": " + fact(std::to_string(f.faces)) + ",\n";
+    s += "  \"droppedFaces\": " + fact(std::to_string(f.droppedFaces)) + ",\n";
     if (hasBox) {
         s += "  \"box\": {\"min\": " + jsonPoint(f.box.min) + ", \"max\": " + jsonPoint(f.box.max) +
              "},\n";
@@ -132,14 +139,14 @@ std::string infoJson(const std::string& file, const std::string& error, const NM
     } else {
         s += "  \"box\": null,\n  \"size\": null,\n";
     }
-    s += "  \"area\": " + jsonNumber(f.area) + ",\n";
+    s += "  \"area\": " + fact(jsonNumber(f.area)) + ",\n";
     s += "  \"volume\": " + (hasVolume ? jsonNumber(f.volume) : std::string("null")) + ",\n";
-    s += "  \"components\": " + std::to_string(f.components) + ",\n";
-    s += "  \"boundaryEdges\": " + std::to_string(f.boundaryEdges) + ",\n";
-    s += "  \"nonManifoldEdges\": " + std::to_string(f.nonManifoldEdges) + ",\n";
-    s += "  \"nonManifoldVertices\": " + std::to_string(f.nonManifoldVertices) + ",\n";
-    s += "  \"oriented\": " + std::string(f.oriented ? "true" : "false") + ",\n";
-    s += "  \"closed\": " + std::string(f.closed() ? "true" : "false") + ",\n";
-    s += "  \"insideOut\": " + std::string(f.insideOut() ? "true" : "false") + "\n";
+    s += "  \"components\": " + fact(std::to_string(f.components)) + ",\n";
+    s += "  \"boundaryEdges\": " + fact(std::to_string(f.boundaryEdges)) + ",\n";
+    s += "  \"nonManifoldEdges\": " + fact(std::to_string(f.nonManifoldEdges)) + ",\n";
+    s += "  \"nonManifoldVertices\": " + fact(std::to_string(f.nonManifoldVertices)) + ",\n";
+    s += "  \"oriented\": " + flag(f.oriented) + ",\n";
+    s += "  \"closed\": " + flag(f.closed()) + ",\n";
+    s += "  \"insideOut\": " + flag(f.insideOut()) + "\n";
     return s + "}\n";
 }

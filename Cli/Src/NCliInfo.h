@@ -8,7 +8,8 @@
 #include "facts/NUnits.h"
 
 // The report of one file. error is empty after a successful load, else the
-// reason it failed (the facts are then those of the empty mesh).
+// reason it failed (the facts are then those of the empty mesh, which the
+// text shows as they are and the JSON gives as null: not known).
 std::string infoText(const std::string& file, const std::string& error, const NMeshFacts& facts,
                      NUnit unit);
 std::string infoJson(const std::string& file, const std::string& error, const NMeshFacts& facts,

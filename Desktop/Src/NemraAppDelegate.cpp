@@ -33,13 +33,11 @@ std::unique_ptr<plat::ApplicationDelegate> NemraAppDelegate::make(plat::Applicat
 
 NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     : m_rApplication(application), m_rWindow(application.mainWindow()),
-      m_oModeItems{{m_rWindow.menuItem("renderModeBoxMenuItem"), "Box"},
-                   {m_rWindow.menuItem("renderModePointsMenuItem"), "Points"},
-                   {m_rWindow.menuItem("renderModeWireMenuItem"), "Wire"},
-                   {m_rWindow.menuItem("renderModeFlatMenuItem"), "Flat"},
-                   {m_rWindow.menuItem("renderModeSmoothMenuItem"), "Smooth"}},
+      m_oReloadItem(bind("reloadMenuItem", &NemraAppDelegate::reload)),
+      m_oSaveItem(bind("saveFileMenuItem", &NemraAppDelegate::saveFile)),
+      m_oSaveAsItem(bind("saveAsFileMenuItem", &NemraAppDelegate::saveAsFile)),
       m_oLaunchOptions(parseLaunchOptions(application.arguments())),
-      m_pReloadOnChangeMenuItem(m_rWindow.menuItem("reloadOnChangeMenuItem")),
+      m_oReloadOnChangeItem(bind("reloadOnChangeMenuItem", &NemraAppDelegate::reloadOnChange)),
       m_oReload(std::make_unique<NemraReloadOnChange>(
           [this](const std::string& path) { reloadPath(path); },
           [this](const std::string& path) {
@@ -53,21 +51,24 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     // The view must not change size when a load's progress shows: that
     // draws a large mesh once more.
     m_rWindow.prepareStatusLine();
-    connect("reloadOnChangeMenuItem", &NemraAppDelegate::reloadOnChange);
     m_rWindow.setDropHandler([this](const std::vector<std::string>& paths) {
         // Several files: each is opened in turn, the last one stays shown.
         for (const std::string& path : paths)
             openPath(path);
     });
-    connect("openFileMenuItem", &NemraAppDelegate::openFile);
-    connect("saveFileMenuItem", &NemraAppDelegate::saveFile);
-    connect("saveAsFileMenuItem", &NemraAppDelegate::saveAsFile);
-    for (const ModeItem& mode : m_oModeItems) {
-        if (mode.m_pItem)
-            mode.m_pItem->setAction([this](plat::MenuItem& sender) { renderMode(&sender); });
-    }
-    if (plat::MenuItem* quit = m_rWindow.menuItem("quitMenuItem"))
-        quit->setAction([this](plat::MenuItem&) { m_rApplication.terminate(0); });
+    m_oFileItems.push_back(bind("openFileMenuItem", &NemraAppDelegate::openFile));
+    m_oFileItems.emplace_back(m_rWindow, "quitMenuItem",
+                              [this](plat::MenuItem&) { m_rApplication.terminate(0); });
+    const struct {
+        const char* item;
+        const char* mode;
+    } modes[] = {
+        {"renderModeBoxMenuItem", "Box"},       {"renderModePointsMenuItem", "Points"},
+        {"renderModeWireMenuItem", "Wire"},     {"renderModeFlatMenuItem", "Flat"},
+        {"renderModeSmoothMenuItem", "Smooth"},
+    };
+    for (const auto& mode : modes)
+        m_oModeItems.push_back({bind(mode.item, &NemraAppDelegate::renderMode), mode.mode});
     m_oViewCommands = std::make_unique<NemraViewCommands>(m_rWindow, [this]() -> NWindow* {
         return m_oViewController ? m_oViewController->renderWindow() : nullptr;
     });
@@ -75,39 +76,32 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
 
 NemraAppDelegate::~NemraAppDelegate() {
     m_oViewCommands.reset();
-    // The window outlives the delegate: its items must not reach it any more.
-    for (const char* name :
-         {"openFileMenuItem", "saveFileMenuItem", "saveAsFileMenuItem", "quitMenuItem",
-          "reloadOnChangeMenuItem", "renderModeBoxMenuItem", "renderModePointsMenuItem",
-          "renderModeWireMenuItem", "renderModeFlatMenuItem", "renderModeSmoothMenuItem"}) {
-        if (plat::MenuItem* item = m_rWindow.menuItem(name))
-            item->setAction(nullptr);
-    }
+    // The window outlives the delegate: its items no longer reach it once
+    // their bindings go with it.
     m_rWindow.setDropHandler(nullptr);
     m_oReload.reset();
     m_oScreenshotTimer.reset();
-    m_oLaunchProgressTimer.reset();
     m_rWindow.setContentView(nullptr);
 }
 
-void NemraAppDelegate::connect(const char* itemName,
-                               void (NemraAppDelegate::*action)(plat::MenuItem*)) {
-    if (plat::MenuItem* item = m_rWindow.menuItem(itemName))
-        item->setAction([this, action](plat::MenuItem& sender) { (this->*action)(&sender); });
+NemraMenuBinding NemraAppDelegate::bind(const char* itemName,
+                                        void (NemraAppDelegate::*action)(plat::MenuItem*)) {
+    return NemraMenuBinding(m_rWindow, itemName,
+                            [this, action](plat::MenuItem& sender) { (this->*action)(&sender); });
 }
 
 void NemraAppDelegate::applicationDidFinishLaunching() {
     m_oViewController = std::make_unique<NemraGLViewController>();
-    m_oViewController->openRoad().setOutcomeHandler(
-        [this](const NemraOpenOutcome& outcome) { openDone(outcome); });
+    NemraOpenRoad& road = m_oViewController->openRoad();
+    road.setOutcomeHandler([this](const NemraOpenOutcome& outcome) { openDone(outcome); });
+    road.setProgressHandler([this](const std::string& text) { m_rWindow.setProgress(text); });
     // The first file of the launch starts loading while the OpenGL context
     // is made; its copy is numbered after the cube's, which goes first.
     const std::vector<std::string>& files = m_oLaunchOptions.files;
     m_iLaunchFilesLeft = files.size();
-    bool firstStarted = false;
     if (!files.empty()) {
         m_oViewController->prepareBuiltInModel();
-        firstStarted = startOpenPath(files.front(), NemraOpenKind::Launch);
+        road.start(openRequest(files.front(), NemraOpenKind::Launch));
     }
     // Asking for the view runs the load step: view, context, scene, cube.
     m_rWindow.setContentView(m_oViewController->view());
@@ -115,8 +109,8 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     m_oMeshInfo = std::make_unique<NemraMeshInfo>(m_rWindow, *m_oViewController);
     m_oMeasure = std::make_unique<NemraMeasureTool>(m_rWindow, *m_oViewController, *m_oMeshInfo);
     showSceneSummary();
-    if (firstStarted)
-        continueOpenPath(files.front(), NemraOpenKind::Launch);
+    // Handed over from the run loop once loaded, the window on the screen.
+    road.handOver();
     for (size_t i = 1; i < files.size(); ++i)
         openPath(files[i], NemraOpenKind::Launch);
     if (!m_oLaunchOptions.screenshotPath.empty())
@@ -143,11 +137,10 @@ void NemraAppDelegate::reloadPath(const std::string& path) {
 }
 
 void NemraAppDelegate::openPath(const std::string& path, NemraOpenKind kind) {
-    if (startOpenPath(path, kind))
-        continueOpenPath(path, kind);
+    m_oViewController->openRoad().open(openRequest(path, kind));
 }
 
-bool NemraAppDelegate::startOpenPath(const std::string& path, NemraOpenKind kind) {
+NemraOpenRequest NemraAppDelegate::openRequest(const std::string& path, NemraOpenKind kind) {
     NemraOpenRequest request;
     request.kind = kind;
     request.path = path;
@@ -160,31 +153,7 @@ bool NemraAppDelegate::startOpenPath(const std::string& path, NemraOpenKind kind
             request.readStatus = readFileBytes(path, request.bytes);
     }
     m_oPrefetch.reset();
-    NemraOpenRoad& road = m_oViewController->openRoad();
-    road.start(std::move(request));
-    return road.isLoading();
-}
-
-void NemraAppDelegate::continueOpenPath(const std::string& path, NemraOpenKind kind) {
-    // At launch the window is not on the screen yet: it must not wait. The
-    // load is handed over from the run loop, and its progress shows only
-    // once it has taken as long as any other open waits.
-    const bool launching = kind == NemraOpenKind::Launch;
-    const double wait = launching ? 0.0 : NemraOpenRoad::kForegroundLoadTime;
-    if (m_oViewController->openRoad().handOverWithin(wait))
-        return;
-    const std::string progress =
-        (kind == NemraOpenKind::Reload ? "Reloading " : "Loading ") + displayName(path) + "\u2026";
-    if (!launching) {
-        m_rWindow.setProgress(progress);
-        return;
-    }
-    m_oLaunchProgressTimer =
-        plat::Timer::scheduledTimer(NemraOpenRoad::kForegroundLoadTime, [this, progress] {
-            m_oLaunchProgressTimer->invalidate();
-            if (m_oViewController->isLoading())
-                m_rWindow.setProgress(progress);
-        });
+    return request;
 }
 
 std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& outcome) const {
@@ -192,19 +161,13 @@ std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& 
     if (outcome.status == NStatusOk)
         return std::nullopt;
     if (outcome.kind == NemraOpenKind::BuiltIn)
-        return builtInModelMessage(outcome.copyPath, outcome.copyFailed, outcome.status);
+        return builtInModelMessage(outcome.status);
     if (outcome.refused)
         return typeRefusedMessage(name);
-    if (outcome.copyFailed)
-        return cacheFailureMessage(name, outcome.copyPath, outcome.status);
     return openFailureMessage(name, outcome.status);
 }
 
 void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
-    if (m_oLaunchProgressTimer && !m_oViewController->isLoading())
-        m_oLaunchProgressTimer->invalidate();
-    if (!m_oViewController->isLoading())
-        m_rWindow.setProgress("");
     m_ullFramesAtOpen = m_oViewController->framesPresented();
     // The mesh facts follow the mesh shown, which a failure leaves alone.
     if (m_oMeshInfo && outcome.shown)
@@ -218,7 +181,8 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
             m_sSaveFile.clear();
             // The file the user opened is the one watched, not its copy.
             m_oReload->watch(outcome.path);
-            if (m_pReloadOnChangeMenuItem && !m_pReloadOnChangeMenuItem->state())
+            plat::MenuItem* reloadItem = m_oReloadOnChangeItem.item();
+            if (reloadItem && !reloadItem->state())
                 m_oReload->stop();
         }
         m_sShownFile = outcome.path;
@@ -230,8 +194,15 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         checkMode();
         m_oViewCommands->meshShown();
     }
-    if (outcome.shown)
+    if (outcome.shown) {
+        // Shown all the same without its copy: the status line says so
+        // while that mesh is shown.
+        m_sCopyNote = outcome.copyFailed
+                          ? copiesNotKeptNote(outcome.copyPath, outcome.copyStatus)
+                          : std::string();
         showSceneSummary();
+        enableFileItems();
+    }
 
     if (problem) {
         switch (outcome.kind) {
@@ -261,7 +232,23 @@ void NemraAppDelegate::showLaunchProblems() {
 
 void NemraAppDelegate::showSceneSummary() {
     if (const NWindow* scene = m_oViewController->renderWindow())
-        m_rWindow.setStatusText(sceneSummary(*scene));
+        m_rWindow.setStatusText(sceneSummary(*scene) +
+                                (m_sCopyNote.empty() ? "" : ". " + m_sCopyNote));
+}
+
+void NemraAppDelegate::reload(plat::MenuItem*) {
+    if (!m_sShownFile.empty())
+        reloadPath(m_sShownFile);
+}
+
+void NemraAppDelegate::enableFileItems() {
+    const NWindow* scene = m_oViewController ? m_oViewController->renderWindow() : nullptr;
+    const bool holdsSomething = scene && scene->vertexCount() > 0;
+    if (plat::MenuItem* item = m_oReloadItem.item())
+        item->setEnabled(!m_sShownFile.empty());
+    for (const NemraMenuBinding* save : {&m_oSaveItem, &m_oSaveAsItem})
+        if (plat::MenuItem* item = save->item())
+            item->setEnabled(holdsSomething);
 }
 
 void NemraAppDelegate::reloadOnChange(plat::MenuItem* sender) {
@@ -294,11 +281,13 @@ void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
     panel.setAllowedFileTypes(writtenEndings());
     // The shown file's name with the type that will be written, in the
     // folder of the last save, else in the shown file's own.
-    panel.setNameFieldStringValue(proposedSaveName(m_sShownFile));
+    const std::string name = proposedSaveName(m_sShownFile);
+    panel.setNameFieldStringValue(name);
     const std::string folder = m_sSaveFolder.empty() ? folderOfPath(m_sShownFile) : m_sSaveFolder;
     if (!folder.empty())
         panel.setDirectory(folder);
     panel.setTypeChoices(saveTypeChoices());
+    panel.setShownTypeChoice(proposedSaveChoice(name));
     if (panel.runModal() != 1)
         return;
     m_sSaveFile = panel.path();
@@ -311,7 +300,7 @@ void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
 
 void NemraAppDelegate::renderMode(plat::MenuItem* sender) {
     for (const ModeItem& mode : m_oModeItems) {
-        if (!mode.m_pItem || mode.m_pItem != sender)
+        if (!mode.m_oItem.item() || mode.m_oItem.item() != sender)
             continue;
         const int status = m_oViewController->setRenderMode(mode.m_sName);
         if (status != NStatusOk)
@@ -325,8 +314,8 @@ void NemraAppDelegate::checkMode() {
     const NWindow* scene = m_oViewController->renderWindow();
     const int shown = scene ? scene->renderMode() : -1;
     for (const ModeItem& mode : m_oModeItems) {
-        if (mode.m_pItem)
-            mode.m_pItem->setState(renderModeFromName(mode.m_sName) == shown ? 1 : 0);
+        if (plat::MenuItem* item = mode.m_oItem.item())
+            item->setState(renderModeFromName(mode.m_sName) == shown ? 1 : 0);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "NemraGLViewController.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
+#include "NemraMenuBinding.h"
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
@@ -59,6 +60,9 @@ public:
     // message box), the last good picture staying on screen.
     void reloadPath(const std::string& path);
 
+    // The file shown, read again: the render mode, turn and zoom stay, as in
+    // a reload on change. Nothing while the built-in cube is shown.
+    void reload(plat::MenuItem* sender);
     // Turns Reload on Change on and off; the sender's check mark follows.
     void reloadOnChange(plat::MenuItem* sender);
     const NemraReloadOnChange& reloadWatch() const { return *m_oReload; }
@@ -73,20 +77,22 @@ public:
 
 private:
     struct ModeItem {
-        plat::MenuItem* m_pItem;
+        NemraMenuBinding m_oItem;
         const char* m_sName;
     };
 
-    void connect(const char* itemName, void (NemraAppDelegate::*action)(plat::MenuItem*));
+    // The item of the name, its action the delegate's function.
+    NemraMenuBinding bind(const char* itemName, void (NemraAppDelegate::*action)(plat::MenuItem*));
     // The check mark on the item of the scene's render mode, none for None.
     void checkMode();
     void show(const NemraMessage& message);
     void takeScreenshotWhenDrawn();
+    // The open road's request and its hand-over; the road decides how long
+    // the window waits and when the busy indicator shows.
     void openPath(const std::string& path, NemraOpenKind kind);
-    // openPath in two steps: the read and the start of the road (true when a
-    // load is to be waited for), then the wait for it.
-    bool startOpenPath(const std::string& path, NemraOpenKind kind);
-    void continueOpenPath(const std::string& path, NemraOpenKind kind);
+    // The request for the file: its type, and its bytes read whole (the
+    // launch's first file from the read-ahead); a refused type is not read.
+    NemraOpenRequest openRequest(const std::string& path, NemraOpenKind kind);
     // The one place every open's outcome arrives: title, check mark, save
     // target, watch, status line and message.
     void openDone(const NemraOpenOutcome& outcome);
@@ -94,12 +100,17 @@ private:
     // The launch files that could not be opened, in one message.
     void showLaunchProblems();
     void showSceneSummary();
+    // Reload only while a file is shown; Save and Save As only while the
+    // mesh holds something to write.
+    void enableFileItems();
 
     plat::Application& m_rApplication;
     plat::Window& m_rWindow;
     std::string m_sSaveFile;
     // The file shown, empty for the built-in cube; Save As proposes its name.
     std::string m_sShownFile;
+    // Why the mesh shown has no copy in the cache folder; empty when it has.
+    std::string m_sCopyNote;
     // Where the last save went, for Save As to start in.
     std::string m_sSaveFolder;
     size_t m_iLaunchFilesLeft = 0;
@@ -110,16 +121,20 @@ private:
     // The Mesh Info panel, Units and Show Problems, over the controller.
     std::unique_ptr<NemraMeshInfo> m_oMeshInfo;
     std::unique_ptr<NemraMeasureTool> m_oMeasure;
-    // In the order Box, Points, Wire, Flat, Smooth; owned by the window.
-    ModeItem m_oModeItems[5];
+    // In the order Box, Points, Wire, Flat, Smooth.
+    std::vector<ModeItem> m_oModeItems;
+    // Open and Quit.
+    std::vector<NemraMenuBinding> m_oFileItems;
+    NemraMenuBinding m_oReloadItem;
+    NemraMenuBinding m_oSaveItem;
+    NemraMenuBinding m_oSaveAsItem;
     NemraLaunchOptions m_oLaunchOptions;
     std::unique_ptr<plat::Timer> m_oScreenshotTimer;
-    // Shows the launch file's progress once its load has taken a while.
-    std::unique_ptr<plat::Timer> m_oLaunchProgressTimer;
     int m_iScreenshotTries = 0;
     // Frames presented when the last open was handed on.
     unsigned long long m_ullFramesAtOpen = 0;
-    plat::MenuItem* m_pReloadOnChangeMenuItem;
+    // Its check mark says whether a newly opened file is watched.
+    NemraMenuBinding m_oReloadOnChangeItem;
     // Goes before the controller, whose opens it asks for.
     std::unique_ptr<NemraReloadOnChange> m_oReload;
     // The View menu and the Render menu's drawing options.

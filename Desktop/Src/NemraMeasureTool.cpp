@@ -10,21 +10,17 @@ std::string measureText(const vcg::Point3f& a, const vcg::Point3f& b, NUnit unit
 
 NemraMeasureTool::NemraMeasureTool(plat::Window& window, NemraCGLViewController& controller,
                                    const NemraMeshInfo& meshInfo)
-    : m_rWindow(window), m_rController(controller), m_rMeshInfo(meshInfo) {
-    m_pMeasureItem = window.menuItem("measureMenuItem");
-    m_pEndItem = window.menuItem("endMeasureMenuItem");
-    if (m_pMeasureItem)
-        m_pMeasureItem->setAction([this](plat::MenuItem& item) { toggleMeasure(&item); });
-    if (m_pEndItem)
-        m_pEndItem->setAction([this](plat::MenuItem& item) { endMeasure(&item); });
+    : m_rWindow(window), m_rController(controller), m_rMeshInfo(meshInfo),
+      m_oMeasureItem(window, "measureMenuItem",
+                     [this](plat::MenuItem& item) { toggleMeasure(&item); }),
+      m_oEndItem(window, "endMeasureMenuItem",
+                 [this](plat::MenuItem& item) { endMeasure(&item); }) {
     controller.setClickHandler([this](double x, double y) { clicked(x, y); });
 }
 
 NemraMeasureTool::~NemraMeasureTool() {
+    // The items let the tool go with their bindings.
     m_rController.setClickHandler(nullptr);
-    for (plat::MenuItem* item : {m_pMeasureItem, m_pEndItem})
-        if (item)
-            item->setAction(nullptr);
 }
 
 void NemraMeasureTool::toggleMeasure(plat::MenuItem*) {
@@ -36,8 +32,8 @@ void NemraMeasureTool::endMeasure(plat::MenuItem*) {
 }
 
 void NemraMeasureTool::setMeasuring(bool on) {
-    if (m_pMeasureItem)
-        m_pMeasureItem->setState(on ? 1 : 0);
+    if (plat::MenuItem* item = m_oMeasureItem.item())
+        item->setState(on ? 1 : 0);
     NWindow* scene = m_rController.renderWindow();
     if (on && !m_bMeasuring) {
         m_sStatusBefore = m_rWindow.statusText();

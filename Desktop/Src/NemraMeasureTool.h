@@ -7,6 +7,7 @@
 #include <string>
 
 #include "NemraCGLViewController.h"
+#include "NemraMenuBinding.h"
 #include "NemraMeshInfo.h"
 #include "PlatformWindow.h"
 
@@ -33,8 +34,8 @@ private:
     plat::Window& m_rWindow;
     NemraCGLViewController& m_rController;
     const NemraMeshInfo& m_rMeshInfo;
-    plat::MenuItem* m_pMeasureItem = nullptr;
-    plat::MenuItem* m_pEndItem = nullptr;
+    NemraMenuBinding m_oMeasureItem;
+    NemraMenuBinding m_oEndItem;
     bool m_bMeasuring = false;
     // The status line as it was before the measure, given back at its end.
     std::string m_sStatusBefore;

@@ -50,33 +50,23 @@ std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& 
 }
 
 NemraMeshInfo::NemraMeshInfo(plat::Window& window, NemraCGLViewController& controller)
-    : m_rWindow(window), m_rController(controller) {
-    m_pMeshInfoItem = window.menuItem("meshInfoMenuItem");
-    m_pProblemsItem = window.menuItem("showProblemsMenuItem");
-    if (m_pMeshInfoItem)
-        m_pMeshInfoItem->setAction([this](plat::MenuItem& item) { toggleMeshInfo(&item); });
-    if (m_pProblemsItem)
-        m_pProblemsItem->setAction([this](plat::MenuItem& item) { toggleProblems(&item); });
-    for (int u = 0; u < NUnitCount; ++u) {
-        m_pUnitItems[u] = window.menuItem(kUnitItems[u]);
-        if (m_pUnitItems[u])
-            m_pUnitItems[u]->setAction([this](plat::MenuItem& item) { chooseUnit(&item); });
-    }
+    : m_rWindow(window), m_rController(controller),
+      m_oMeshInfoItem(window, "meshInfoMenuItem",
+                      [this](plat::MenuItem& item) { toggleMeshInfo(&item); }),
+      m_oProblemsItem(window, "showProblemsMenuItem",
+                      [this](plat::MenuItem& item) { toggleProblems(&item); }) {
+    for (const char* name : kUnitItems)
+        m_oUnitItems.emplace_back(window, name,
+                                  [this](plat::MenuItem& item) { chooseUnit(&item); });
     NUnit stored = kDefaultUnit;
     unitFromKey(plat::storedSetting(kUnitSetting, unitInfo(kDefaultUnit).key), stored);
     setUnit(stored);
 }
 
 NemraMeshInfo::~NemraMeshInfo() {
+    // The window outlives the panel: its items let it go with their bindings.
     if (m_oPollTimer)
         m_oPollTimer->invalidate();
-    // The window outlives the panel: its items must not reach it any more.
-    for (plat::MenuItem* item : {m_pMeshInfoItem, m_pProblemsItem})
-        if (item)
-            item->setAction(nullptr);
-    for (plat::MenuItem* item : m_pUnitItems)
-        if (item)
-            item->setAction(nullptr);
 }
 
 void NemraMeshInfo::meshChanged() {
@@ -102,7 +92,7 @@ void NemraMeshInfo::toggleProblems(plat::MenuItem* sender) {
 
 void NemraMeshInfo::chooseUnit(plat::MenuItem* sender) {
     for (int u = 0; u < NUnitCount; ++u)
-        if (sender && sender == m_pUnitItems[u]) {
+        if (sender && sender == m_oUnitItems[u].item()) {
             setUnit(static_cast<NUnit>(u));
             plat::storeSetting(kUnitSetting, unitInfo(m_eUnit).key);
         }
@@ -111,8 +101,8 @@ void NemraMeshInfo::chooseUnit(plat::MenuItem* sender) {
 void NemraMeshInfo::setUnit(NUnit unit) {
     m_eUnit = unit;
     for (int u = 0; u < NUnitCount; ++u)
-        if (m_pUnitItems[u])
-            m_pUnitItems[u]->setState(u == unit ? 1 : 0);
+        if (plat::MenuItem* item = m_oUnitItems[u].item())
+            item->setState(u == unit ? 1 : 0);
     refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "facts/NMeshFacts.h"
 #include "facts/NUnits.h"
 #include "NemraCGLViewController.h"
+#include "NemraMenuBinding.h"
 #include "PlatformTimer.h"
 #include "PlatformWindow.h"
 
@@ -53,8 +54,9 @@ private:
     NemraCGLViewController& m_rController;
     NUnit m_eUnit = kDefaultUnit;
     bool m_bProblems = false;
-    plat::MenuItem* m_pMeshInfoItem = nullptr;
-    plat::MenuItem* m_pProblemsItem = nullptr;
-    plat::MenuItem* m_pUnitItems[NUnitCount] = {};
+    NemraMenuBinding m_oMeshInfoItem;
+    NemraMenuBinding m_oProblemsItem;
+    // In the order of NUnit.
+    std::vector<NemraMenuBinding> m_oUnitItems;
     std::unique_ptr<plat::Timer> m_oPollTimer;
 };

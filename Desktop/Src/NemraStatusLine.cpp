@@ -1,6 +1,7 @@
 #include "NemraStatusLine.h"
 
 #include "base/NPath.h"
+#include "PlatformLocale.h"
 
 #include <cstdio>
 
@@ -13,7 +14,7 @@ std::string number(float value) {
 }
 
 std::string counted(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+    return plat::groupedNumber(n) + " " + (n == 1 ? one : many);
 }
 
 } // namespace

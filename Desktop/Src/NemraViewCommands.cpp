@@ -17,38 +17,29 @@ const PresetItem kPresetItems[] = {
     {"viewRightMenuItem", ViewRight},
 };
 
-const char* const kOtherItems[] = {"resetViewMenuItem", "orthographicMenuItem", "showEdgesMenuItem",
-                                   "lightBothSidesMenuItem", "fileColoursMenuItem"};
-
 } // namespace
 
 NemraViewCommands::NemraViewCommands(plat::Window& window, SceneSource scene)
-    : m_rWindow(window), m_oScene(std::move(scene)) {
-    for (const PresetItem& item : kPresetItems)
-        if (plat::MenuItem* menuItem = m_rWindow.menuItem(item.name)) {
-            const int preset = item.preset;
-            menuItem->setAction([this, preset](plat::MenuItem&) { showPresetView(preset); });
-        }
-    if (plat::MenuItem* item = m_rWindow.menuItem("resetViewMenuItem"))
-        item->setAction([this](plat::MenuItem&) { resetView(); });
-    if (plat::MenuItem* item = m_rWindow.menuItem("orthographicMenuItem"))
-        item->setAction([this](plat::MenuItem& sender) { orthographic(sender); });
-    if (plat::MenuItem* item = m_rWindow.menuItem("showEdgesMenuItem"))
-        item->setAction([this](plat::MenuItem& sender) { showEdges(sender); });
-    if (plat::MenuItem* item = m_rWindow.menuItem("lightBothSidesMenuItem"))
-        item->setAction([this](plat::MenuItem& sender) { lightBothSides(sender); });
-    if (plat::MenuItem* item = m_rWindow.menuItem("fileColoursMenuItem"))
-        item->setAction([this](plat::MenuItem& sender) { fileColours(sender); });
+    : m_oScene(std::move(scene)),
+      m_oFileColoursItem(window, "fileColoursMenuItem",
+                         [this](plat::MenuItem& sender) { fileColours(sender); }) {
+    for (const PresetItem& item : kPresetItems) {
+        const int preset = item.preset;
+        m_oItems.emplace_back(window, item.name,
+                              [this, preset](plat::MenuItem&) { showPresetView(preset); });
+    }
+    m_oItems.emplace_back(window, "resetViewMenuItem", [this](plat::MenuItem&) { resetView(); });
+    m_oItems.emplace_back(window, "orthographicMenuItem",
+                          [this](plat::MenuItem& sender) { orthographic(sender); });
+    m_oItems.emplace_back(window, "showEdgesMenuItem",
+                          [this](plat::MenuItem& sender) { showEdges(sender); });
+    m_oItems.emplace_back(window, "lightBothSidesMenuItem",
+                          [this](plat::MenuItem& sender) { lightBothSides(sender); });
+    m_oItems.emplace_back(window, "headlightOnlyMenuItem",
+                          [this](plat::MenuItem& sender) { headlightOnly(sender); });
 }
 
-NemraViewCommands::~NemraViewCommands() {
-    for (const PresetItem& item : kPresetItems)
-        if (plat::MenuItem* menuItem = m_rWindow.menuItem(item.name))
-            menuItem->setAction(nullptr);
-    for (const char* name : kOtherItems)
-        if (plat::MenuItem* menuItem = m_rWindow.menuItem(name))
-            menuItem->setAction(nullptr);
-}
+NemraViewCommands::~NemraViewCommands() = default;
 
 void NemraViewCommands::resetView() {
     if (NWindow* scene = m_oScene())
@@ -86,6 +77,14 @@ void NemraViewCommands::lightBothSides(plat::MenuItem& sender) {
     sender.setState(scene->lightsBothSides() ? 1 : 0);
 }
 
+void NemraViewCommands::headlightOnly(plat::MenuItem& sender) {
+    NWindow* scene = m_oScene();
+    if (!scene)
+        return;
+    scene->setHeadlightOnly(!scene->isHeadlightOnly());
+    sender.setState(scene->isHeadlightOnly() ? 1 : 0);
+}
+
 void NemraViewCommands::fileColours(plat::MenuItem& sender) {
     NWindow* scene = m_oScene();
     if (!scene)
@@ -97,6 +96,6 @@ void NemraViewCommands::fileColours(plat::MenuItem& sender) {
 
 void NemraViewCommands::meshShown() {
     NWindow* scene = m_oScene();
-    if (plat::MenuItem* item = m_rWindow.menuItem("fileColoursMenuItem"))
+    if (plat::MenuItem* item = m_oFileColoursItem.item())
         item->setState(scene && scene->showsFileColours() ? 1 : 0);
 }

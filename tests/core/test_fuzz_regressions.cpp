@@ -2,13 +2,16 @@
 // (fuzz/regressions), loaded through NObject::load as the targets load it:
 // no crash, no hang, no descriptor left open, and the mesh a load with that
 // result must leave; a 3MF package also reads the same cut into pieces, as
-// the 3MF target checks with NEMRA_FUZZ_CUT_READING.
+// the 3MF target checks with NEMRA_FUZZ_CUT_READING. Each target's two
+// folders must be there, and its seeds not none: a folder renamed or emptied
+// would leave its test nothing to load.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,11 @@ namespace {
 
 std::string fuzzFolder(const std::string& sub) {
     return sourcePath("fuzz/" + sub);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Regular files of a folder, sorted; none when the folder does not exist.
@@ -90,76 +98,42 @@ size_t loadLarge(const std::string& kind) {
     return names.size();
 }
 
+// The folders of one fuzz target's inputs: fuzz/<kind>/<format>.
+struct FuzzFolder {
+    const char* kind;   // "corpus" (the seeds) or "regressions" (the findings)
+    const char* format; // the target's: stl, obj, ply, off, 3mf or large
+};
+
+// Both folders of every target of fuzz/CMakeLists.txt.
+std::vector<FuzzFolder> fuzzFolders() {
+    std::vector<FuzzFolder> out;
+    for (const char* format : {"stl", "obj", "ply", "off", "3mf", "gltf", "glb", "amf", "large"})
+        for (const char* kind : {"corpus", "regressions"})
+            out.push_back({kind, format});
+    return out;
+}
+
+void PrintTo(const FuzzFolder& f, std::ostream* os) {
+    *os << "fuzz/" << f.kind << "/" << f.format;
+}
+
+std::string folderName(const ::testing::TestParamInfo<FuzzFolder>& info) {
+    return std::string(info.param.kind) + "_" + info.param.format;
+}
+
 } // namespace
 
-TEST(FuzzRegressions, StlSeedsLoadSoundly) {
-    EXPECT_GT(loadAll("corpus", "stl"), 0u);
+class FuzzRegressions : public ::testing::TestWithParam<FuzzFolder> {};
+
+TEST_P(FuzzRegressions, EveryInputLoadsSoundly) {
+    const FuzzFolder& f = GetParam();
+    const std::string kind = f.kind, format = f.format;
+    ASSERT_TRUE(isFolder(fuzzFolder(kind + "/" + format))) << "fuzz/" << kind << "/" << format;
+    const size_t inputs = format == "large" ? loadLarge(kind) : loadAll(kind, format);
+    // Findings may be none; seeds may not.
+    if (kind == "corpus") {
+        EXPECT_GT(inputs, 0u) << "no seed in fuzz/corpus/" << format;
+    }
 }
 
-TEST(FuzzRegressions, StlFindingsLoadSoundly) {
-    loadAll("regressions", "stl");
-}
-
-TEST(FuzzRegressions, ObjSeedsLoadSoundly) {
-    loadAll("corpus", "obj");
-}
-
-TEST(FuzzRegressions, ObjFindingsLoadSoundly) {
-    loadAll("regressions", "obj");
-}
-
-TEST(FuzzRegressions, LargeSeedsLoadAsCounted) {
-    EXPECT_GT(loadLarge("corpus"), 0u);
-}
-
-TEST(FuzzRegressions, LargeFindingsLoadAsCounted) {
-    loadLarge("regressions");
-}
-
-TEST(FuzzRegressions, PlySeedsLoadSoundly) {
-    EXPECT_GT(loadAll("corpus", "ply"), 0u);
-}
-
-TEST(FuzzRegressions, PlyFindingsLoadSoundly) {
-    loadAll("regressions", "ply");
-}
-
-TEST(FuzzRegressions, OffSeedsLoadSoundly) {
-    EXPECT_GT(loadAll("corpus", "off"), 0u);
-}
-
-TEST(FuzzRegressions, OffFindingsLoadSoundly) {
-    loadAll("regressions", "off");
-}
-
-TEST(FuzzRegressions, ThreeMfSeedsLoadSoundly) {
-    EXPECT_GT(loadAll("corpus", "3mf"), 0u);
-}
-
-TEST(FuzzRegressions, ThreeMfFindingsLoadSoundly) {
-    loadAll("regressions", "3mf");
-}
-
-TEST(FuzzRegressions, GltfSeedsLoadSoundly) {
-    EXPECT_GT(loadAll("corpus", "gltf"), 0u);
-}
-
-TEST(FuzzRegressions, GltfFindingsLoadSoundly) {
-    loadAll("regressions", "gltf");
-}
-
-TEST(FuzzRegressions, GlbSeedsLoadSoundly) {
-    EXPECT_GT(loadAll("corpus", "glb"), 0u);
-}
-
-TEST(FuzzRegressions, GlbFindingsLoadSoundly) {
-    loadAll("regressions", "glb");
-}
-
-TEST(FuzzRegressions, AmfSeedsLoadSoundly) {
-    EXPECT_GT(loadAll("corpus", "amf"), 0u);
-}
-
-TEST(FuzzRegressions, AmfFindingsLoadSoundly) {
-    loadAll("regressions", "amf");
-}
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegressions, ::testing::ValuesIn(fuzzFolders()), folderName);

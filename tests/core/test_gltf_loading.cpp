@@ -376,11 +376,11 @@ TEST_F(GltfLoading, DamagedAndHostileFilesAreRefusedWithTheirReason) {
         {"Draco compression",
          replaced("\"mode\":4", "\"mode\":4,\"extensions\":{\"KHR_draco_mesh_compression\":{"
                                 "\"bufferView\":0,\"attributes\":{\"POSITION\":0}}}"),
-         "a.gltf", NStatusUnsupported},
+         "a.gltf", NStatusNotSupported},
         {"an extension required and unknown",
          b.json(b.dataUri(), "[{\"mesh\":0}]", "[{\"nodes\":[0]}]",
                 R"("extensionsRequired":["EXT_meshopt_compression"])"),
-         "a.gltf", NStatusUnsupported},
+         "a.gltf", NStatusNotSupported},
         {"a GLB cut short", glb.substr(0, glb.size() - 8), "a.glb", NStatusDamaged},
         {"a GLB whose length is past its end",
          glb.substr(0, 8) + std::string("\xff\xff\xff\x7f", 4) + glb.substr(12), "a.glb",

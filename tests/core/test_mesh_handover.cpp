@@ -1,6 +1,7 @@
 // A mesh loaded away from the scene (as on a worker thread) and handed over
 // whole: the scene shows it as if it had opened the file itself, keeps its
 // turn and zoom, and a failed load leaves it as openMesh would.
+#include <optional>
 #include <thread>
 
 #include "base/NStatus.h"
@@ -69,4 +70,39 @@ TEST_F(SceneTest, AFailedLoadHandedOverEmptiesTheSceneAsOpenMeshDoes) {
     EXPECT_EQ(scene().openLoadedMesh(loaded, status), status);
     EXPECT_EQ(scene().m_oObject.m_oMesh.fn, 0);
     EXPECT_EQ(scene().m_oObject.m_oMesh.vn, 0);
+}
+
+// The arrays of a handed-over mesh are built once: in the mode asked for (a
+// reload keeps its own), else in Flat, or Points for a point cloud. A reload
+// in Smooth once built Flat's arrays first and then its own.
+TEST_F(SceneTest, AHandedOverMeshHasItsArraysBuiltOnceInTheModeAskedFor) {
+    const std::string box = m_oDir.file("box.stl");
+    writeFile(box, binaryStl(boxTriangles({0, 0, 0}, {1, 2, 3})));
+    const std::string cloud = m_oDir.file("cloud.ply");
+    writeFile(cloud, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                     "property float y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n");
+    const struct {
+        const char* what;
+        const std::string& path;
+        std::optional<int> mode;
+        int shown;
+    } cases[] = {
+        {"a mesh, no mode asked", box, std::nullopt, Flat},
+        {"a point cloud, no mode asked", cloud, std::nullopt, Points},
+        {"a mesh in Smooth", box, int(Smooth), Smooth},
+        {"a mesh in Wire", box, int(Wire), Wire},
+        {"a mesh in Box", box, int(Box), Box},
+        {"a point cloud kept in Flat", cloud, int(Flat), Flat},
+    };
+    ASSERT_EQ(open(cubeTriangles(1.0f)), NStatusOk);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(scene().renderMeshMode(Smooth), NStatusOk);
+        Nemra loaded;
+        ASSERT_EQ(loadMesh(loaded, c.path.c_str()), NStatusOk);
+        const size_t before = scene().m_oObject.arrayBuilds();
+        ASSERT_EQ(scene().openLoadedMesh(loaded, NStatusOk, c.mode), NStatusOk);
+        EXPECT_EQ(scene().m_oObject.arrayBuilds(), before + 1);
+        EXPECT_EQ(scene().renderMode(), c.shown);
+    }
 }

@@ -78,6 +78,62 @@ TEST(RunInParts, PartsWithoutAThreadRunOnTheCallingThreadWithTheSameResult) {
     EXPECT_EQ(sumInParts(1, FailingStart{0}).runs, std::vector<int>(1, 1));
 }
 
+// Work started beside the caller runs once: on the thread given where one
+// can be started, here (before the call returns, no thread given) where
+// none can.
+TEST(StartOrRunHere, TheWorkRunsOnceOnItsThreadOrHere) {
+    for (size_t threads : {size_t(0), size_t(1)}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads to be had");
+        int runs = 0;
+        std::thread::id ranOn;
+        std::thread t = startOrRunHere(
+            [&] {
+                ++runs;
+                ranOn = std::this_thread::get_id();
+            },
+            FailingStart{threads});
+        EXPECT_EQ(t.joinable(), threads == 1);
+        if (!t.joinable()) {
+            EXPECT_EQ(runs, 1); // before the call returned
+        }
+        const std::thread::id started = t.get_id();
+        if (t.joinable())
+            t.join();
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(ranOn, threads == 1 ? started : std::this_thread::get_id());
+    }
+}
+
+// Items cut into parts: whatever the counts (no items, fewer items than
+// parts, as many, more, one part), the parts in order go through every
+// item once, their sizes differing by one at most.
+TEST(RangeOfPart, PartsCoverTheItemsOnceInOrderAndDifferByOneAtMost) {
+    struct Case {
+        size_t items, parts;
+    };
+    const Case cases[] = {{0, 1}, {0, 4},  {1, 1},    {1, 4},      {3, 8},
+                          {7, 7}, {10, 4}, {1000, 1}, {65537, 16}, {1 << 20, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " items in " + std::to_string(c.parts));
+        std::vector<size_t> seen;
+        size_t smallest = c.items, largest = 0;
+        for (size_t p = 0; p < c.parts; ++p) {
+            const NRange range = rangeOfPart(c.items, p, c.parts);
+            ASSERT_LE(range.from, range.to);
+            EXPECT_EQ(range.from, seen.size()); // begins where the part before ended
+            for (const size_t i : range)
+                seen.push_back(i);
+            EXPECT_EQ(seen.size(), range.to);
+            smallest = std::min(smallest, range.to - range.from);
+            largest = std::max(largest, range.to - range.from);
+        }
+        EXPECT_EQ(seen.size(), c.items);
+        for (size_t i = 0; i < seen.size(); ++i)
+            ASSERT_EQ(seen[i], i);
+        EXPECT_LE(largest - smallest, size_t(1));
+    }
+}
+
 // Items taken from a queue by as many threads as can be had: every item
 // once, whatever the threads.
 TEST(RunQueued, EveryItemOnceWhateverThreadsCanBeStarted) {

@@ -1,7 +1,8 @@
 // Every valid mesh is framed: in the first frame after opening it the whole
 // mesh is inside the picture, centred, filling most of it, and cut by
 // neither clipping plane, whatever its size, position and proportions. The
-// zoom stays within bounds, and keeps its share across opens.
+// zoom stays within bounds, and it and the pan keep their share across
+// opens.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -233,6 +234,46 @@ TEST_F(SceneFraming, TheZoomKeepsItsShareAcrossOpens) {
     EXPECT_LT(large.x1, kWidth - 1);
 }
 
+TEST_F(SceneFraming, ThePanKeepsItsPlaceInThePictureAcrossOpens) {
+    // The pan's offsets grow and shrink with the framed distance, as the
+    // zoom's does: a mesh of another size opens where the last one was
+    // panned to, not back in the middle (offsets too small for it) or off
+    // the picture (too large).
+    const std::vector<Triangle> small = cubeTriangles();
+    const std::vector<Triangle> large = boxTriangles({0, 0, 0}, {200, 200, 200});
+    const struct {
+        const char* name;
+        const std::vector<Triangle>& from;
+        const std::vector<Triangle>& to;
+    } cases[] = {{"to a cube 100 times as large", small, large},
+                 {"to a cube 100 times as small", large, small}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(open(c.from), NStatusOk);
+        scene().resetView();
+        // Right and down, the whole cube still inside the picture.
+        scene().pan(12, -8);
+        frame();
+        const PixelBox panned = litBox();
+        ASSERT_GT(litPixels(), 0);
+        ASSERT_GT((panned.x0 + panned.x1) / 2, kWidth / 2.0f + 10);
+        ASSERT_LT((panned.y0 + panned.y1) / 2, kHeight / 2.0f - 6);
+        ASSERT_GT(panned.x0, 1);
+        ASSERT_LT(panned.x1, kWidth - 1);
+        ASSERT_GT(panned.y0, 1);
+        ASSERT_LT(panned.y1, kHeight - 1);
+
+        ASSERT_EQ(open(c.to), NStatusOk);
+        frame();
+        const PixelBox drawn = litBox();
+        ASSERT_GT(litPixels(), 0);
+        EXPECT_NEAR(drawn.x0, panned.x0, 1.0f);
+        EXPECT_NEAR(drawn.x1, panned.x1, 1.0f);
+        EXPECT_NEAR(drawn.y0, panned.y0, 1.0f);
+        EXPECT_NEAR(drawn.y1, panned.y1, 1.0f);
+    }
+}
+
 TEST_F(SceneFraming, ProjectionFollowsEachOpenedMesh) {
     ASSERT_EQ(open(boxTriangles({0, 0, 0}, {100, 100, 1})), NStatusOk);
     GLfloat m[16];
@@ -255,7 +296,7 @@ TEST_F(SceneFraming, AnEmptyMeshKeepsTheViewOfTheLastOne) {
     // put the eye behind the scene and turn the zoom the wrong way.
     ASSERT_EQ(open(boxTriangles({0, 0, 0}, {100, 100, 1})), NStatusOk);
     const NCamera before = scene().m_oCamera;
-    EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusCantOpen);
+    EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusNoSuchFile);
     EXPECT_EQ(scene().m_fScale, -2.0f);
     EXPECT_EQ(scene().m_oCamera.m_oEye, before.m_oEye);
     EXPECT_EQ(scene().m_oCamera.m_fNearDist, before.m_fNearDist);

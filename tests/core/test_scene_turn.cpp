@@ -5,9 +5,13 @@
 // about x, its horizontal one about y; the mesh is turned about y first,
 // then about x). A symmetric model, such as the cube, looks the same either
 // way.
+//
+// A turn also moves the clip planes with the turned mesh: a long bar turned
+// end-on reaches far behind the planes it was framed with, lying across.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/NStatus.h"
@@ -19,6 +23,15 @@ std::vector<Triangle> plateAndPin() {
     std::vector<Triangle> model = boxTriangles({-1, -1, -1}, {1, 1, -0.8f});
     const std::vector<Triangle> pin = boxTriangles({-0.1f, -0.1f, -0.8f}, {0.1f, 0.1f, 1});
     model.insert(model.end(), pin.begin(), pin.end());
+    return model;
+}
+
+// A bar 400 long along x, 4 thick, with a sign across its +x end: 4 deep
+// (in x), 100 high, 20 wide. Lying across the view it is only 20 deep.
+std::vector<Triangle> barWithSign() {
+    std::vector<Triangle> model = boxTriangles({-200, -2, -2}, {196, 2, 2});
+    const std::vector<Triangle> sign = boxTriangles({196, -50, -10}, {200, 50, 10});
+    model.insert(model.end(), sign.begin(), sign.end());
     return model;
 }
 
@@ -101,4 +114,28 @@ TEST_F(SceneTurn, AQuarterTurnAboutBothStandsThePlateAtTheLeft) {
     EXPECT_LT(s.meanX, -10);
     EXPECT_NEAR(s.meanY, 0, 2);
     EXPECT_NEAR(s.above, s.below, 2);
+}
+
+// A quarter turn about y sends the bar's +x end, the sign, 200 behind its
+// middle. Seen end-on, the bar hides behind its own near end and the sign
+// stands out around it, as high and wide as its nearer face seen from
+// there. Under the planes fitted to the bar lying across, the sign is
+// beyond the far one and the picture holds the bar's end alone.
+TEST_F(SceneTurn, ABarTurnedEndOnIsDrawnToItsFarEnd) {
+    ASSERT_EQ(open(barWithSign()), NStatusOk);
+    const float farLyingAcross = scene().m_oCamera.m_fFarDist;
+    scene().move(0, 90);
+    const float eyeToSign = scene().m_fFramedDistance + 196;
+    ASSERT_GT(eyeToSign, farLyingAcross) << "the sign would be drawn all the same";
+    frame();
+
+    const Spread s = spread();
+    ASSERT_GT(s.count, 0) << "nothing drawn";
+    // Pixels per unit across, at the sign's distance.
+    const float halfAngle = NCamera::kFieldOfViewDeg / 2 * 3.14159265f / 180;
+    const float perUnit = kHeight / 2.0f / std::tan(halfAngle) / eyeToSign;
+    EXPECT_NEAR(s.below + s.above + 1, 100 * perUnit, 2.0f);
+    EXPECT_NEAR(s.left + s.right + 1, 20 * perUnit, 2.0f);
+    EXPECT_NEAR(s.meanX, 0, 1);
+    EXPECT_NEAR(s.meanY, 0, 1);
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "DesktopTest.h"
+#include "NemraMenuBinding.h"
 #include "PlatformApplication.h"
 
 namespace {
@@ -115,6 +116,37 @@ TEST(MenuItems, ShortcutsReachTheAction) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(qtWindow));
     QTest::keyClick(qtWindow, Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(waitFor([&] { return chosen == 1; }));
+}
+
+// An item's action lasts as long as its binding: moved along with it (a
+// binding moved from lets nothing go), and gone with the last one, so that
+// the window never reaches an owner that is gone.
+TEST(MenuItems, ABindingGivesTheItemItsActionUntilItGoes) {
+    QAction *plain, *checkable;
+    std::unique_ptr<plat::Window> window = windowWithItems(plain, checkable);
+    int chosen = 0;
+    {
+        std::vector<NemraMenuBinding> bindings;
+        {
+            NemraMenuBinding first(*window, "plainMenuItem", [&](plat::MenuItem&) { ++chosen; });
+            EXPECT_EQ(first.item(), window->menuItem("plainMenuItem"));
+            plain->trigger();
+            EXPECT_EQ(chosen, 1);
+            bindings.push_back(std::move(first));
+        }
+        // Grown, so the binding moves once more.
+        bindings.emplace_back(*window, "checkableMenuItem", [&](plat::MenuItem&) { chosen += 10; });
+        plain->trigger();
+        checkable->trigger();
+        EXPECT_EQ(chosen, 12);
+        EXPECT_EQ(bindings.front().item(), window->menuItem("plainMenuItem"));
+
+        NemraMenuBinding missing(*window, "noSuchMenuItem", [&](plat::MenuItem&) { chosen = -1; });
+        EXPECT_EQ(missing.item(), nullptr);
+    }
+    plain->trigger();
+    checkable->trigger();
+    EXPECT_EQ(chosen, 12);
 }
 
 TEST(WindowContent, TheViewStaysItsOwnersWhicheverGoesFirst) {

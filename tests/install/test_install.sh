@@ -24,7 +24,7 @@ desktop=$prefix/share/applications/nemra.desktop
 grep -qx 'Exec=nemra %F' "$desktop" || fail "desktop entry does not open files as nemra %F"
 grep -q '^MimeType=.*model/stl;' "$desktop" || fail "desktop entry lacks model/stl"
 grep -q '^MimeType=.*model/obj;' "$desktop" || fail "desktop entry lacks model/obj"
-grep -q '^MimeType=.*model/x-ply;model/x-off;' "$desktop" || fail "desktop entry lacks PLY and OFF"
+grep -q '^MimeType=.*application/vnd.ply;application/vnd.off;' "$desktop" || fail "desktop entry lacks PLY and OFF"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
 
 # Every type the desktop entry names is defined once: by the system's MIME
@@ -43,6 +43,20 @@ for type in $types; do
 done
 if [ -e "$package" ] && command -v xmllint >/dev/null; then xmllint --noout "$package"; fi
 grep -q '^Comment=.*3MF' "$desktop" || fail "desktop entry's comment leaves out 3MF"
+
+# The install brought the prefix's caches up to date where their tools are
+# present: a .ply has its type at once, the entry is listed for it.
+if command -v update-mime-database >/dev/null; then
+  grep -q '^50:application/vnd.ply:\*.ply' "$prefix/share/mime/globs2" ||
+    fail "the prefix's MIME database gives .ply no type"
+fi
+if command -v update-desktop-database >/dev/null; then
+  grep -q '^application/vnd.ply=.*nemra.desktop' "$prefix/share/applications/mimeinfo.cache" ||
+    fail "the prefix's desktop database does not list nemra for PLY"
+fi
+if command -v gtk-update-icon-cache >/dev/null; then
+  [ -s "$prefix/share/icons/hicolor/icon-theme.cache" ] || fail "the prefix's icon cache was not made"
+fi
 
 # The thumbnailer, as a file manager runs it: %i input, %o output, %s size,
 # with the installed programs first on the PATH.

@@ -3,8 +3,8 @@
 //
 //   write_file_types fill TEMPLATE OUT
 //       TEMPLATE with @MIME_TYPES@ ("model/stl;model/obj;..."), @TYPE_NAMES@
-//       ("STL, OBJ, ... and 3MF") and @TYPE_KEYWORDS@ ("STL;OBJ;...;")
-//       replaced
+//       ("STL, OBJ, ... and 3MF"), @TYPE_KEYWORDS@ ("STL;OBJ;...;") and
+//       @MEDIA_TYPES@ (an AppStream <mediatype> element for each) replaced
 //   write_file_types mime-package OUT [DATA_DIR...]
 //       a MIME package defining every type of the table that none of the
 //       data folders' MIME databases (DATA_DIR/mime/TYPE.xml) defines
@@ -33,12 +33,16 @@ std::string replaced(std::string text, const std::string& key, const std::string
 std::string filled(const std::string& text) {
     std::string mimeTypes;
     std::string keywords;
+    std::string mediaTypes;
     for (const NFileType& type : fileTypes()) {
         mimeTypes += std::string(type.mimeType) + ";";
         keywords += std::string(type.name) + ";";
+        mediaTypes += std::string(mediaTypes.empty() ? "" : "\n    ") + "<mediatype>" +
+                      type.mimeType + "</mediatype>";
     }
     std::string out = replaced(text, "@MIME_TYPES@", mimeTypes);
     out = replaced(out, "@TYPE_NAMES@", typeNamesText("and"));
+    out = replaced(out, "@MEDIA_TYPES@", mediaTypes);
     return replaced(out, "@TYPE_KEYWORDS@", keywords);
 }
 

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 #include "base/NMemoryFile.h"
+#include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
 #include "PlatformFiles.h"
@@ -46,26 +46,29 @@ void NemraMeshLoader::setGate(Gate g) {
     gate() = std::move(g);
 }
 
-NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
+NemraMeshLoader::NemraMeshLoader(const std::string& copyPath, const std::string& name,
+                                 const std::string& sourcePath, NemraFileBytes bytes)
     : m_oWork(std::make_shared<Work>()) {
-    m_oWork->path = path;
+    m_oWork->path = copyPath;
+    m_oWork->name = name;
+    m_oWork->sourcePath = sourcePath;
     m_oWork->bytes = std::move(bytes);
     auto run = [work = m_oWork] {
         copyAndLoad(*work);
-        work->finished.store(true, std::memory_order_release);
+        {
+            const std::lock_guard<std::mutex> lock(work->mutex);
+            work->finished = true;
+        }
+        work->ended.notify_all();
     };
-    try {
-        m_oWorker = std::thread(run);
-    } catch (const std::system_error&) {
-        // No thread to be had: the load runs here, and is finished on return.
-        run();
-    }
+    // With no thread to be had, the load runs here and is finished on return.
+    m_oWorker = startOrRunHere(run);
 }
 
 void NemraMeshLoader::copyAndLoad(Work& work) {
     // The import reads the bytes from memory while the copy is written
     // beside it: neither waits for the other.
-    passGate(work.path);
+    passGate(work.name);
     std::unique_ptr<NMemoryFile> held = std::move(work.bytes.memory);
     if (!held) {
         held = std::make_unique<NMemoryFile>();
@@ -74,46 +77,48 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         else
             held.reset();
     }
+    const bool copy = !work.path.empty();
     if (held) {
         const NMemoryFile& memory = *held;
-        int written = NStatusOk;
+        int written = copy ? NStatusOk : NStatusNoFolder;
         std::thread writer;
-        try {
-            writer = std::thread(
+        if (copy)
+            writer = startOrRunHere(
                 [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
-        } catch (const std::system_error&) {
-            written = memory.copyTo(work.path.c_str());
-        }
-        work.status = loadMesh(work.mesh, memory.path().c_str(), work.path.c_str());
+        work.status = loadMesh(work.mesh, memory.path().c_str(), work.name.c_str());
         if (writer.joinable())
             writer.join();
         work.writeStatus = written;
-    } else {
-        // No file in memory to be had: the copy is written first, then read.
-        work.writeStatus = plat::replaceWholeFile(work.path, work.bytes.buffer);
-        plat::Bytes().swap(work.bytes.buffer);
-        if (work.writeStatus == NStatusOk)
-            work.status = loadMesh(work.mesh, work.path.c_str());
+        return;
     }
-    // Nothing is loaded from bytes that could not be kept as the copy.
-    if (work.writeStatus != NStatusOk) {
-        work.mesh.Clear();
+    // No file in memory to be had: the copy is written first, then read; the
+    // user's own file where there is no copy.
+    work.writeStatus =
+        copy ? plat::replaceWholeFile(work.path, work.bytes.buffer) : NStatusNoFolder;
+    plat::Bytes().swap(work.bytes.buffer);
+    if (work.writeStatus == NStatusOk)
+        work.status = loadMesh(work.mesh, work.path.c_str());
+    else if (!work.sourcePath.empty())
+        work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str());
+    else
         work.status = work.writeStatus;
-    }
 }
 
 NemraMeshLoader::~NemraMeshLoader() {
     wait();
 }
 
+bool NemraMeshLoader::finished() const {
+    const std::lock_guard<std::mutex> lock(m_oWork->mutex);
+    return m_oWork->finished;
+}
+
 bool NemraMeshLoader::waitFor(double seconds) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!finished()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(seconds));
+    std::unique_lock<std::mutex> lock(m_oWork->mutex);
+    return m_oWork->ended.wait_until(lock, end, [this] { return m_oWork->finished; });
 }
 
 void NemraMeshLoader::wait() {

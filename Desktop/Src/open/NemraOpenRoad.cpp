@@ -1,6 +1,9 @@
 #include "open/NemraOpenRoad.h"
 
+#include <optional>
+
 #include "base/NStatus.h"
+#include "NemraStatusLine.h"
 #include "open/NemraCacheFolder.h"
 #include "open/NemraMeshType.h"
 
@@ -11,6 +14,12 @@ long long g_iCopyCounter = 0;
 // How often the main thread looks whether a background load has ended: a
 // look costs nothing, and every wait delays the first picture of the mesh.
 constexpr double kLoadPollInterval = 0.005;
+
+// The busy indicator's text for a load going on in the background.
+std::string progressText(const NemraOpenOutcome& outcome) {
+    const char* doing = outcome.kind == NemraOpenKind::Reload ? "Reloading " : "Loading ";
+    return doing + displayName(outcome.path) + "\u2026";
+}
 
 bool readable(int readStatus) {
     // An empty file is still handed on, as the bytes it has.
@@ -59,12 +68,20 @@ void NemraOpenRoad::start(NemraOpenRequest request) {
     if (!readable(request.readStatus)) {
         outcome.status = request.readStatus;
         outcome.readFailed = true;
-    } else if (folderStatus != NStatusOk) {
-        outcome.status = folderStatus;
-        outcome.copyFailed = true;
     } else {
-        pending.loader =
-            std::make_unique<NemraMeshLoader>(outcome.copyPath, std::move(request.bytes));
+        // Without a cache folder the file is loaded all the same; the copy's
+        // name still tells the importer the type, else the user's file does.
+        std::string name = outcome.copyPath;
+        if (folderStatus != NStatusOk) {
+            outcome.copyFailed = true;
+            outcome.copyStatus = folderStatus;
+            name = request.path.empty() || meshTypeOfPath(request.path) != request.type
+                       ? "copy." + request.type
+                       : request.path;
+        }
+        pending.loader = std::make_unique<NemraMeshLoader>(
+            folderStatus == NStatusOk ? outcome.copyPath : std::string(), name, request.path,
+            std::move(request.bytes));
     }
     m_oPending.push_back(std::move(pending));
 }
@@ -74,29 +91,50 @@ bool NemraOpenRoad::nextFinished() const {
     return !next.loader || next.loader->finished();
 }
 
-bool NemraOpenRoad::handOverWithin(double seconds) {
+bool NemraOpenRoad::handOver() {
+    if (m_oPending.empty())
+        return true;
+    const auto began = std::chrono::steady_clock::now();
+    const NemraOpenOutcome& last = m_oPending.back().outcome;
+    // At launch the window is not on the screen yet: it must not wait.
+    const double wait = last.kind == NemraOpenKind::Launch ? 0.0 : kForegroundLoadTime;
+    m_sBusyText = progressText(last);
+    m_oBusyDue = began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(kForegroundLoadTime - wait));
     if (m_pScene) {
         while (m_oPending.size() > 1)
             handOverNext();
         if (!m_oPending.empty() &&
-            (!m_oPending.front().loader || m_oPending.front().loader->waitFor(seconds)))
+            (!m_oPending.front().loader || m_oPending.front().loader->waitFor(wait)))
             handOverNext();
     }
     if (m_oPending.empty())
         return true;
     if (!m_oPollTimer || !m_oPollTimer->isValid())
-        m_oPollTimer = plat::Timer::scheduledTimer(kLoadPollInterval, [this] {
-            while (m_pScene && !m_oPending.empty() && nextFinished())
-                handOverNext();
-            if (m_oPending.empty())
-                m_oPollTimer->invalidate();
-        });
-    return false;
+        m_oPollTimer = plat::Timer::scheduledTimer(kLoadPollInterval, [this] { poll(); });
+    // A load waited for is due to show its progress now.
+    poll();
+    return m_oPending.empty();
+}
+
+void NemraOpenRoad::poll() {
+    while (m_pScene && !m_oPending.empty() && nextFinished())
+        handOverNext();
+    if (!m_oPending.empty() && !m_bBusy && std::chrono::steady_clock::now() >= m_oBusyDue)
+        setBusy(true);
+}
+
+void NemraOpenRoad::setBusy(bool busy) {
+    if (busy == m_bBusy)
+        return;
+    m_bBusy = busy;
+    if (m_oProgress)
+        m_oProgress(busy ? m_sBusyText : std::string());
 }
 
 bool NemraOpenRoad::open(NemraOpenRequest request) {
     start(std::move(request));
-    return handOverWithin(kForegroundLoadTime);
+    return handOver();
 }
 
 void NemraOpenRoad::finish() {
@@ -114,6 +152,7 @@ void NemraOpenRoad::abandon() {
     if (m_oPollTimer)
         m_oPollTimer->invalidate();
     m_oPollTimer.reset();
+    m_bBusy = false;
     for (Pending& pending : m_oPending) {
         if (pending.loader)
             pending.loader->abandon();
@@ -124,32 +163,38 @@ void NemraOpenRoad::abandon() {
 void NemraOpenRoad::handOverNext() {
     Pending pending = std::move(m_oPending.front());
     m_oPending.pop_front();
-    if (m_oPending.empty() && m_oPollTimer)
-        m_oPollTimer->invalidate();
+    if (m_oPending.empty()) {
+        if (m_oPollTimer)
+            m_oPollTimer->invalidate();
+        // Nothing goes on any more: the busy indicator goes before the
+        // outcome is reported.
+        setBusy(false);
+    }
     NemraOpenOutcome outcome = pending.outcome;
     NemraMeshLoader* loader = pending.loader.get();
     if (loader) {
         loader->wait();
-        outcome.status = loader->writeStatus();
-        outcome.copyFailed = outcome.status != NStatusOk;
-        if (!outcome.copyFailed)
-            outcome.status = loader->status();
+        if (!outcome.copyFailed) {
+            outcome.copyStatus = loader->writeStatus();
+            outcome.copyFailed = outcome.copyStatus != NStatusOk;
+        }
+        outcome.status = loader->status();
     }
     // Only a mesh that loaded is handed over: after any failure the scene
     // shows what it showed.
     if (loader && outcome.status == NStatusOk) {
-        // A reload keeps the chosen mode, File Colours turned off, and the
-        // turn and zoom, which opening never changes; every other open shows
-        // the mesh in Flat, in its colours where it has them.
-        const int mode = m_pScene->renderMode();
-        const bool coloursOff =
-            m_pScene->m_oObject.m_oMesh.hasFileColours() && !m_pScene->showsFileColours();
-        outcome.status = m_pScene->openLoadedMesh(loader->mesh(), NStatusOk);
-        const bool reloaded = outcome.status == NStatusOk && outcome.kind == NemraOpenKind::Reload;
-        if (reloaded && coloursOff)
+        // A reload keeps the chosen mode (its arrays built once, in it), File
+        // Colours turned off, and the turn and zoom, which opening never
+        // changes; every other open shows the mesh in Flat (a point cloud in
+        // Points), in its colours where it has them.
+        const bool reload = outcome.kind == NemraOpenKind::Reload;
+        const bool coloursOff = m_pScene->hasFileColours() && !m_pScene->showsFileColours();
+        std::optional<int> mode;
+        if (reload)
+            mode = m_pScene->renderMode();
+        outcome.status = m_pScene->openLoadedMesh(loader->mesh(), NStatusOk, mode);
+        if (reload && coloursOff && outcome.status == NStatusOk)
             m_pScene->setFileColours(false);
-        if (reloaded && mode != m_pScene->renderMode())
-            outcome.status = m_pScene->renderMeshMode(mode);
         outcome.shown = true;
         m_sShownPath = outcome.path;
         m_sShownCopy = outcome.copyPath;

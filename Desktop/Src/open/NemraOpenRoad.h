@@ -3,13 +3,17 @@
 // request names the kind of open, the user's file and its type, and carries
 // the file's bytes (or why they could not be read). The road refuses a type
 // that would leave the cache folder, numbers the copy, has the worker
-// (NemraMeshLoader) write and load it, hands a successful load to the scene
+// (NemraMeshLoader) write it and load the bytes (a copy that cannot be
+// written is reported, and does not stop the load), hands a successful load to the scene
 // on the main thread, and reports every outcome through its one callback.
+// It alone decides when a load is waited for and when the busy indicator
+// shows.
 //
 // What is shown stays unless the new mesh loaded: a failed open, launch
 // file or reload leaves the scene as it was (mesh, mode, turn and zoom).
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -43,14 +47,16 @@ struct NemraOpenOutcome {
     NemraOpenKind kind = NemraOpenKind::Open;
     std::string path;
     // 0, or the NStatus code of what went wrong: reading the file, the type,
-    // writing the copy, or the load of the copy.
+    // or the load.
     int status = 0;
     // The type would leave the cache folder: nothing was read or numbered.
     bool refused = false;
     // The file itself could not be read (status says why).
     bool readFailed = false;
-    // The copy could not be written into the cache folder.
+    // The copy could not be written into the cache folder (copyStatus says
+    // why); the file was loaded from its bytes all the same.
     bool copyFailed = false;
+    int copyStatus = 0;
     // The scene now shows the new mesh. False after any failure: the scene
     // is as it was.
     bool shown = false;
@@ -66,6 +72,8 @@ public:
     static constexpr double kForegroundLoadTime = 0.5;
 
     using Outcome = std::function<void(const NemraOpenOutcome&)>;
+    // The busy indicator's text ("Loading model.stl…"), or empty to hide it.
+    using Progress = std::function<void(const std::string& text)>;
 
     NemraOpenRoad();
     // A load still running is abandoned, not waited for.
@@ -75,6 +83,9 @@ public:
 
     // The one callback every outcome goes to, on the main thread.
     void setOutcomeHandler(Outcome outcome) { m_oOutcome = std::move(outcome); }
+    // Shows and hides the busy indicator, on the main thread: hidden before
+    // the outcome of the last load waited for is reported.
+    void setProgressHandler(Progress progress) { m_oProgress = std::move(progress); }
     // The scene loads are handed to; until it is set a load waits for it.
     void setScene(NWindow* scene) { m_pScene = scene; }
 
@@ -84,12 +95,15 @@ public:
     // of the shown file keeps its copy's number) and written and loaded on a
     // worker; the bytes are let go once written.
     void start(NemraOpenRequest request);
-    // Waits up to the time given for the last load started (for earlier ones
-    // without limit) and hands them over; true when every outcome has been
-    // reported. Otherwise the rest is handed over later, from the main run
-    // loop.
-    bool handOverWithin(double seconds);
-    // start, then handOverWithin(kForegroundLoadTime).
+    // Hands over the loads started, earlier ones waited for without limit;
+    // true when every outcome has been reported. The last one is waited for
+    // up to kForegroundLoadTime, a launch file's not at all (its window is
+    // not on the screen yet). Otherwise it goes on while the window draws
+    // and is handed over from the main run loop; the busy indicator shows
+    // once the load has been going kForegroundLoadTime since this call (at
+    // once when it was waited for), and goes when it is handed over.
+    bool handOver();
+    // start, then handOver.
     bool open(NemraOpenRequest request);
     // Waits for the loads started and hands them over.
     void finish();
@@ -117,11 +131,21 @@ private:
     bool nextFinished() const;
     // Hands the oldest load over to the scene (waiting for it) and reports it.
     void handOverNext();
+    // From the run loop: hands over the loads finished, and shows the busy
+    // indicator once it is due.
+    void poll();
+    void setBusy(bool busy);
 
     Outcome m_oOutcome;
+    Progress m_oProgress;
     NWindow* m_pScene = nullptr;
     std::deque<Pending> m_oPending;
     std::unique_ptr<plat::Timer> m_oPollTimer;
+    // What the busy indicator says for the load going on, from when, and
+    // whether it shows.
+    std::string m_sBusyText;
+    std::chrono::steady_clock::time_point m_oBusyDue;
+    bool m_bBusy = false;
     NemraOpenOutcome m_oLast;
     NemraOpenOutcome m_oBuiltIn;
     // The file on screen and its copy, which a reload of it replaces.

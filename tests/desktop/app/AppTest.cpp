@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -242,6 +243,13 @@ QMenu* menuOf(QMainWindow& window, const QString& title) {
 
 } // namespace
 
+void press(AppSession& app, const char* shortcut) {
+    app.qtWindow.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&app.qtWindow));
+    const QKeySequence keys(shortcut);
+    QTest::keySequence(&app.qtWindow, keys);
+}
+
 QAction* menuAction(QMainWindow& window, const QString& menu, const QString& item) {
     QMenu* found = menuOf(window, menu);
     if (!found)
@@ -326,7 +334,11 @@ DialogDriver::Step typeFileName(const std::string& name) {
     return [name](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-        if (!edit)
+        // Typed once the name field has the keyboard, as a user's typing
+        // would be: the dialog then forgets the file it selected for the
+        // name it proposed (the shown file, where that is in the folder),
+        // which it would otherwise choose over the typed name.
+        if (!edit || !edit->hasFocus())
             return false;
         edit->setText(QString::fromStdString(name));
         later([edit] { QTest::keyClick(edit, Qt::Key_Return); });

@@ -175,6 +175,7 @@ TEST_F(AppTest, ALaunchFileLoadsWhileTheWindowComesUp) {
             ASSERT_TRUE(app.controller.isLoading()) << "the window waited for the load";
             EXPECT_EQ(shownMesh(app).fn, 12);
             ASSERT_TRUE(waitFor([&] { return !app.window.progressText().empty(); }, 120000));
+            EXPECT_EQ(app.window.progressText(), "Loading grid.stl\u2026");
             EXPECT_TRUE(app.controller.isLoading());
             gate.open();
             ASSERT_TRUE(waitFor([&] { return !app.controller.isLoading(); }, 120000));
@@ -258,6 +259,92 @@ TEST_F(ReloadTest, AChangedFileIsReloadedKeepingModeTurnAndZoom) {
         EXPECT_EQ(cacheEntries(), entries);
         EXPECT_EQ(readFile(cacheFolder() + "/" + std::to_string(n - 1) + ".stl"),
                   readFile(m_sPath));
+    });
+}
+
+// File > Reload reads the shown file again when asked, with either of its
+// keys, as a reload on change does: the mode stays.
+TEST_F(ReloadTest, ReloadWithF5OrCtrlRReadsTheFileAgainKeepingTheMode) {
+    run([&](AppSession& app) {
+        // Not watched: only the command reloads.
+        app.window.menuItem("reloadOnChangeMenuItem")->performAction();
+        ASSERT_FALSE(app.delegate.reloadWatch().watching());
+        app.window.menuItem("renderModeWireMenuItem")->performAction();
+        QAction* item = menuAction(app.qtWindow, "File", "Reload");
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        const struct {
+            const char* keys;
+            float height;
+        } cases[] = {{"F5", 6.0f}, {"Ctrl+R", 8.0f}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.keys);
+            writeFile(m_sPath, binaryStl(boxTriangles(1, c.height / 2, 1)));
+            press(app, c.keys);
+            ASSERT_TRUE(waitForHeight(app, c.height));
+            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_eRenderMode, Wire);
+            EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
+        }
+    });
+}
+
+TEST_F(AppTest, ReloadIsDisabledWhileTheBuiltInCubeIsShown) {
+    runApp([&](AppSession& app) {
+        QAction* item = menuAction(app.qtWindow, "File", "Reload");
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isEnabled());
+        const long long n = NemraCGLViewController::cacheFileCounter();
+        press(app, "F5");
+        app.delegate.reload(nullptr);
+        EXPECT_FALSE(app.controller.isLoading());
+        EXPECT_EQ(NemraCGLViewController::cacheFileCounter(), n);
+        EXPECT_TRUE(messages(app).empty());
+    });
+}
+
+// A reload builds its arrays once, in the mode it keeps: never first in
+// Flat, as every other open shows a mesh.
+TEST_F(ReloadTest, AReloadBuildsItsArraysOnceInTheModeItKeeps) {
+    run([&](AppSession& app) {
+        const struct {
+            const char* item;
+            int mode;
+            float height;
+        } cases[] = {
+            {"renderModeSmoothMenuItem", Smooth, 6.0f},
+            {"renderModeBoxMenuItem", Box, 8.0f},
+            {"renderModePointsMenuItem", Points, 10.0f},
+        };
+        const NObject& object = app.controller.renderWindow()->m_oObject;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.item);
+            app.window.menuItem(c.item)->performAction();
+            ASSERT_EQ(object.m_eRenderMode, c.mode);
+            const size_t builds = object.arrayBuilds();
+            writeFile(m_sPath, binaryStl(boxTriangles(1, c.height / 2, 1)));
+            ASSERT_TRUE(waitForHeight(app, c.height));
+            EXPECT_EQ(object.m_eRenderMode, c.mode);
+            EXPECT_EQ(object.arrayBuilds(), builds + 1);
+        }
+    });
+}
+
+// A slow reload goes on while the last picture stays, says so in the busy
+// indicator, and the indicator goes once the new mesh is shown.
+TEST_F(ReloadTest, ASlowReloadShowsItsProgressUntilItIsShown) {
+    run([&](AppSession& app) {
+        // The reload writes over the file's copy, numbered after the cube's.
+        LoadGate gate("/1.stl");
+        writeFile(m_sPath, binaryStl(boxTriangles(1, 3, 1)));
+        ASSERT_TRUE(waitFor([&] { return !app.window.progressText().empty(); }, 120000));
+        EXPECT_EQ(app.window.progressText(), "Reloading model.stl\u2026");
+        EXPECT_TRUE(app.controller.isLoading());
+        EXPECT_FLOAT_EQ(shownHeight(app), 2.0f);
+        gate.open();
+        ASSERT_TRUE(waitForHeight(app, 6.0f));
+        EXPECT_FALSE(app.controller.isLoading());
+        EXPECT_EQ(app.window.progressText(), "");
+        EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 6 \u00d7 2");
     });
 }
 

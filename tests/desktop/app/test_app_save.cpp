@@ -1,7 +1,8 @@
 // Save and Save As end to end: Qt's save dialog, the name it proposes, the
 // ending the panel adds, the save target that Save writes to again without
-// asking until another mesh is opened, the status line after a save, and
-// the message of a failed save, which loses nothing.
+// asking until another mesh is opened (a reload of the shown file keeps it),
+// the status line after a save, and the message of a failed save, which
+// loses nothing.
 #include <sys/stat.h>
 
 #include <QFileDialog>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 
 #include "AppTest.h"
+#include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
 
 namespace {
 
@@ -22,14 +25,6 @@ int count(const std::string& text, const std::string& word) {
 bool isAsciiStlOfTwelveFacets(const std::string& text) {
     return text.rfind("solid", 0) == 0 && count(text, "facet normal") == 12 &&
            count(text, "endsolid") == 1;
-}
-
-// Presses the shortcut in the window, as a user does.
-void press(AppSession& app, const char* shortcut) {
-    app.qtWindow.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&app.qtWindow));
-    const QKeySequence keys(shortcut);
-    QTest::keySequence(&app.qtWindow, keys);
 }
 
 // Reads the path the file dialog proposes (its folder and the name in its
@@ -94,6 +89,43 @@ TEST_F(AppTest, SaveAsAppendsStlToABareNameAndSaveWritesThereAgainWithoutAsking)
     });
 }
 
+TEST_F(AppTest, AReloadKeepsTheSaveTargetAndSaveWritesTheReloadedMesh) {
+    const std::string model = m_oFiles.file("model.stl");
+    writeFile(model, binaryStl(boxTriangles(1, 1, 1)));
+    const std::string target = m_oFiles.file("saved.stl");
+    runApp(
+        [&](AppSession& app) {
+            const Nemra& shown = app.controller.renderWindow()->m_oObject.m_oMesh;
+            ASSERT_FLOAT_EQ(shown.bbox.DimY(), 2.0f);
+            {
+                DialogDriver driver({typeFileName(target)});
+                ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save As…"));
+                EXPECT_TRUE(driver.finished());
+            }
+            ASSERT_EQ(app.delegate.saveFile(), target);
+
+            // The shown file changed on disk: Reload on Change shows it
+            // again, the same model, whose target stays.
+            writeFile(model, binaryStl(boxTriangles(1, 3, 1)));
+            ASSERT_TRUE(waitFor([&] { return shown.bbox.DimY() == 6.0f; }, 8000));
+            EXPECT_EQ(app.delegate.saveFile(), target);
+            writeFile(target, "changed since");
+            {
+                DialogDriver noDialog;
+                press(app, "Ctrl+S");
+                EXPECT_TRUE(waitFor([&] { return readFile(target) != "changed since"; }));
+                EXPECT_EQ(noDialog.unexpected(), 0);
+            }
+            Nemra saved;
+            ASSERT_EQ(loadMesh(saved, target.c_str()), NStatusOk);
+            EXPECT_EQ(saved.fn, 12);
+            EXPECT_FLOAT_EQ(saved.bbox.DimY(), 6.0f);
+            EXPECT_EQ(app.window.statusText(), "Saved saved.stl");
+            EXPECT_TRUE(messages(app).empty());
+        },
+        {model});
+}
+
 TEST_F(AppTest, SaveAsProposesTheOpenedFilesNameInItsFolderBeforeAnySave) {
     ASSERT_EQ(mkdir(m_oFiles.file("models").c_str(), 0700), 0);
     const std::string model = m_oFiles.file("models/part.STL");
@@ -107,6 +139,75 @@ TEST_F(AppTest, SaveAsProposesTheOpenedFilesNameInItsFolderBeforeAnySave) {
             EXPECT_EQ(proposed, model);
         },
         {model});
+}
+
+TEST_F(AppTest, SaveAsShowsTheFilterOfTheTypeOfTheNameItProposes) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* filter;
+    } cases[] = {
+        {"part.ply",
+         "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+         "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+         "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+         "PLY (binary)"},
+        {"part.obj", objText(boxTriangles(1, 2, 1)), "OBJ"},
+        {"part.stl", binaryStl(boxTriangles(1, 2, 1)), "STL (ASCII)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string model = m_oFiles.file(c.name);
+        writeFile(model, c.bytes);
+        runApp(
+            [&](AppSession& app) {
+                QString filter;
+                std::string proposed;
+                DialogDriver driver({[&filter](QWidget* modal) {
+                                         auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                         if (!dialog || !dialog->isVisible())
+                                             return false;
+                                         filter = dialog->selectedNameFilter();
+                                         return true;
+                                     },
+                                     proposedPath(proposed), cancelDialog()});
+                press(app, "Ctrl+Shift+S");
+                EXPECT_TRUE(driver.finished());
+                EXPECT_EQ(proposed, model);
+                EXPECT_TRUE(filter.startsWith(c.filter)) << filter.toStdString();
+            },
+            {model});
+    }
+}
+
+TEST_F(AppTest, SaveAndSaveAsAreDisabledWhileTheMeshHoldsNothing) {
+    const std::string nothing = m_oFiles.file("nothing.ply");
+    writeFile(nothing, "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\n"
+                       "property float y\nproperty float z\nend_header\n");
+    const std::string box = m_oFiles.file("box.stl");
+    writeFile(box, binaryStl(boxTriangles(1, 2, 1)));
+    runApp(
+        [&](AppSession& app) {
+            ASSERT_EQ(app.controller.renderWindow()->vertexCount(), 0);
+            for (const char* title : {"Save", "Save As…"}) {
+                QAction* item = menuAction(app.qtWindow, "File", title);
+                ASSERT_NE(item, nullptr);
+                EXPECT_FALSE(item->isEnabled()) << title;
+            }
+            {
+                // Neither key brings up the dialog.
+                DialogDriver driver;
+                press(app, "Ctrl+S");
+                press(app, "Ctrl+Shift+S");
+                QTest::qWait(0);
+                EXPECT_EQ(driver.unexpected(), 0);
+            }
+            EXPECT_TRUE(messages(app).empty());
+            app.delegate.openPath(box);
+            for (const char* title : {"Save", "Save As…"})
+                EXPECT_TRUE(menuAction(app.qtWindow, "File", title)->isEnabled()) << title;
+        },
+        {nothing});
 }
 
 TEST_F(AppTest, SavingAnEmptySceneSaysNothingToSaveAndKeepsTheFile) {

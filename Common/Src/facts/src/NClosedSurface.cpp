@@ -32,11 +32,11 @@ Edges directedEdges(const Nemra& mesh, size_t parts) {
     auto index = [base](const NFace& f, int j) { return uint32_t(f.cV(j) - base); };
     std::unique_ptr<std::atomic<uint32_t>[]> next(new std::atomic<uint32_t>[verts]);
     runInParts(parts, [&](size_t p) {
-        for (size_t v = verts * p / parts, end = verts * (p + 1) / parts; v < end; ++v)
+        for (const size_t v : rangeOfPart(verts, p, parts))
             next[v].store(0, std::memory_order_relaxed);
     });
     runInParts(parts, [&](size_t p) {
-        for (size_t i = faces * p / parts, end = faces * (p + 1) / parts; i < end; ++i)
+        for (const size_t i : rangeOfPart(faces, p, parts))
             if (!mesh.face[i].IsD())
                 for (int j = 0; j < 3; ++j)
                     next[index(mesh.face[i], j)].fetch_add(1, std::memory_order_relaxed);
@@ -52,7 +52,7 @@ Edges directedEdges(const Nemra& mesh, size_t parts) {
     edges.first[verts] = total;
     edges.to.reset(new uint32_t[total]);
     runInParts(parts, [&](size_t p) {
-        for (size_t i = faces * p / parts, end = faces * (p + 1) / parts; i < end; ++i) {
+        for (const size_t i : rangeOfPart(faces, p, parts)) {
             const NFace& f = mesh.face[i];
             if (f.IsD())
                 continue;
@@ -69,7 +69,7 @@ Edges directedEdges(const Nemra& mesh, size_t parts) {
 bool closedAndCoherent(const Edges& edges, size_t verts, size_t parts) {
     std::atomic<bool> ok{true};
     runInParts(parts, [&](size_t p) {
-        for (size_t a = verts * p / parts, end = verts * (p + 1) / parts; a < end; ++a) {
+        for (const size_t a : rangeOfPart(verts, p, parts)) {
             if (!ok.load(std::memory_order_relaxed))
                 return;
             for (uint32_t e = edges.first[a]; e < edges.first[a + 1]; ++e) {
@@ -126,11 +126,11 @@ std::vector<uint32_t> piecesOf(const Nemra& mesh, const Edges& edges, size_t par
     const NVertex* base = mesh.vert.data();
     std::unique_ptr<std::atomic<uint32_t>[]> parent(new std::atomic<uint32_t>[verts]);
     runInParts(parts, [&](size_t p) {
-        for (size_t v = verts * p / parts, end = verts * (p + 1) / parts; v < end; ++v)
+        for (const size_t v : rangeOfPart(verts, p, parts))
             parent[v].store(uint32_t(v), std::memory_order_relaxed);
     });
     runInParts(parts, [&](size_t p) {
-        for (size_t i = faces * p / parts, end = faces * (p + 1) / parts; i < end; ++i) {
+        for (const size_t i : rangeOfPart(faces, p, parts)) {
             const NFace& f = mesh.face[i];
             if (f.IsD())
                 continue;
@@ -178,7 +178,7 @@ bool isClosedOutward(const Nemra& mesh) {
     std::vector<std::vector<double>> partial(sums, std::vector<double>(pieces, 0.0));
     runInParts(sums, [&](size_t p) {
         std::vector<double>& sum = partial[p];
-        for (size_t i = faces * p / sums, end = faces * (p + 1) / sums; i < end; ++i) {
+        for (const size_t i : rangeOfPart(faces, p, sums)) {
             const NFace& f = mesh.face[i];
             if (f.IsD())
                 continue;

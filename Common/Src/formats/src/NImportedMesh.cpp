@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
+#include "base/NGuarded.h"
 #include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "NFileCheck.h"
@@ -15,16 +14,11 @@ int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NI
     mesh.Clear();
     uint64_t size = 0;
     int status = checkReadableFile(path, size);
-    try {
-        if (status == NStatusOk && guard)
-            status = guard(path, size);
-        if (status == NStatusOk)
-            status = import();
-    } catch (const std::bad_alloc&) {
-        status = NStatusOutOfMemory;
-    } catch (const std::length_error&) {
-        status = NStatusTooLarge;
-    }
+    if (status == NStatusOk)
+        status = statusOfAllocation([&] {
+            const int checked = guard ? guard(path, size) : NStatusOk;
+            return checked == NStatusOk ? import(size) : checked;
+        });
     if (status == NStatusOk && tail == NImportTail::Accepted)
         status = acceptImportedMesh(mesh);
     if (status != NStatusOk)
@@ -39,7 +33,7 @@ int acceptImportedMesh(Nemra& mesh) {
     const size_t parts = partsFor(nv + nf, size_t(1) << 16);
     std::vector<char> finite(parts, 1);
     runInParts(parts, [&](size_t k) {
-        for (size_t i = nv * k / parts, end = nv * (k + 1) / parts; i < end; ++i) {
+        for (const size_t i : rangeOfPart(nv, k, parts)) {
             NVertex& v = mesh.vert[i];
             const vcg::Point3f& p = v.cP();
             if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
@@ -48,7 +42,7 @@ int acceptImportedMesh(Nemra& mesh) {
             }
             v.Flags() = 0;
         }
-        for (size_t i = nf * k / parts, end = nf * (k + 1) / parts; i < end; ++i)
+        for (const size_t i : rangeOfPart(nf, k, parts))
             mesh.face[i].Flags() = 0;
     });
     if (std::find(finite.begin(), finite.end(), 0) != finite.end())

@@ -11,14 +11,15 @@
 // A reader's own check of a readable regular file of the given size, made
 // before its importer sees it: NStatusOk or the reason.
 using NFileGuard = std::function<int(const char* path, uint64_t size)>;
-// The import itself, into the mesh, its result mapped to an NStatus.
-using NImport = std::function<int()>;
+// The import itself of the file of the given size, into the mesh, its
+// result mapped to an NStatus.
+using NImport = std::function<int(uint64_t size)>;
 
 // Whether the reader ends with acceptImportedMesh.
 enum class NImportTail { AsImported, Accepted };
 
 // Empties the mesh; checks that the path names a readable regular file, then
-// the reader's guard, then imports, taking the importer running out of
+// the reader's guard (where it has one), then imports, taking the importer running out of
 // memory as NStatusOutOfMemory and a container asked to grow beyond its
 // limit as NStatusTooLarge (from the guard as from the import); with
 // Accepted, then acceptImportedMesh. On any result but NStatusOk the mesh is

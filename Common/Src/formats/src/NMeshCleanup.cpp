@@ -33,7 +33,7 @@ void computeNormals(Nemra& mesh) {
     std::vector<unsigned char> adds(faces);
     const NVertex* base = mesh.vert.data();
     runInParts(parts, [&](size_t p) {
-        for (size_t i = faces * p / parts, end = faces * (p + 1) / parts; i < end; ++i) {
+        for (const size_t i : rangeOfPart(faces, p, parts)) {
             NFace& f = mesh.face[i];
             if (f.IsD()) {
                 corners[3 * i] = corners[3 * i + 1] = corners[3 * i + 2] = kNoVertex;
@@ -51,7 +51,8 @@ void computeNormals(Nemra& mesh) {
     // walks all corners in face order and sums those of its own vertices, so
     // each vertex adds up its faces in the same order as on one thread.
     runInParts(parts, [&](size_t p) {
-        const uint32_t lo = uint32_t(verts * p / parts), hi = uint32_t(verts * (p + 1) / parts);
+        const NRange own = rangeOfPart(verts, p, parts);
+        const uint32_t lo = uint32_t(own.from), hi = uint32_t(own.to);
         for (uint32_t v = lo; v < hi; ++v)
             if (!mesh.vert[v].IsD())
                 mesh.vert[v].SetV();

@@ -1,14 +1,29 @@
 #include "formats/NMeshLoad.h"
 
-#include <new>
-#include <stdexcept>
 #include <utility>
 
+#include "NMeshCleanup.h"
+#include "base/NGuarded.h"
+#include "base/NMemoryFile.h"
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
-#include "NMeshCleanup.h"
 
 int loadMesh(Nemra& mesh, const char* path) {
+    // A private copy in memory, made first and read instead of the file:
+    // every reader's check and import then read the same bytes, whatever
+    // is renamed over the file, or done to it, meanwhile. Where the system
+    // offers no file in memory, the file itself is read.
+    if (fileTypeOfPath(path) != nullptr) {
+        NMemoryFile copy;
+        int status = NStatusOk;
+        if (copy.holdFile(path, status)) {
+            if (status != NStatusOk && status != NStatusEmptyFile) {
+                mesh.Clear();
+                return status;
+            }
+            return loadMesh(mesh, copy.path().c_str(), path);
+        }
+    }
     return loadMesh(mesh, path, path);
 }
 
@@ -29,14 +44,10 @@ int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
 
     // The clean-up's merge needs memory of its own; without it the load
     // fails like a read that ran out.
-    try {
-        cleanUpMesh(mesh, merge);
-    } catch (const std::bad_alloc&) {
+    const int cleaned = statusOfAllocation([&] { cleanUpMesh(mesh, merge); });
+    if (cleaned != NStatusOk) {
         mesh.Clear();
-        result = NStatusOutOfMemory;
-    } catch (const std::length_error&) {
-        mesh.Clear();
-        result = NStatusTooLarge;
+        result = cleaned;
     }
     return result;
 }

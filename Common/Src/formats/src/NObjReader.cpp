@@ -84,5 +84,5 @@ int readObj(Nemra& mesh, const char* path, const char* name) {
         [](const char*, uint64_t size) {
             return size > kMaxObjBytes ? NStatusTooLarge : NStatusOk;
         },
-        [&] { return importObj(mesh, path, name); }, NImportTail::AsImported);
+        [&](uint64_t) { return importObj(mesh, path, name); }, NImportTail::AsImported);
 }

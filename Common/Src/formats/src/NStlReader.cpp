@@ -22,5 +22,6 @@ int importStl(Nemra& mesh, const char* path) {
 
 int readStl(Nemra& mesh, const char* path) {
     return readGuarded(
-        mesh, path, checkStlForm, [&] { return importStl(mesh, path); }, NImportTail::AsImported);
+        mesh, path, checkStlForm, [&](uint64_t) { return importStl(mesh, path); },
+        NImportTail::AsImported);
 }

@@ -101,18 +101,16 @@ void fillFaceArrays(const Nemra& mesh, int mode, float* v, float* n, size_t perF
         fillFaceRange(mesh, mode, 0, total, v, n);
         return;
     }
-    std::vector<size_t> first(parts + 1);
-    for (size_t p = 0; p <= parts; ++p)
-        first[p] = total * p / parts;
     std::vector<size_t> offset(parts + 1, 0);
     for (size_t p = 0; p < parts; ++p) {
         size_t live = 0;
-        for (size_t i = first[p]; i < first[p + 1]; ++i)
+        for (const size_t i : rangeOfPart(total, p, parts))
             live += !mesh.face[i].IsD();
         offset[p + 1] = offset[p] + live;
     }
     auto fillPart = [&](size_t p) {
-        fillFaceRange(mesh, mode, first[p], first[p + 1], v + offset[p] * perFace,
+        const NRange range = rangeOfPart(total, p, parts);
+        fillFaceRange(mesh, mode, range.from, range.to, v + offset[p] * perFace,
                       n ? n + offset[p] * 9 : nullptr);
     };
     runInParts(parts, fillPart);
@@ -312,6 +310,7 @@ int NObject::buildColours() {
 }
 
 int NObject::setRenderMode(int mode) {
+    ++m_nArrayBuilds;
     m_eRenderMode = mode;
     m_fVertexes.reset();
     m_fNormals.reset();
@@ -326,7 +325,13 @@ int NObject::setRenderMode(int mode) {
     size_t vertexFloats = 0;
     bool normals = false;
     switch (mode) {
-    case Box: vertexFloats = 72; break;
+    case Box:
+        // An empty mesh has no box to draw: the library's empty box is no
+        // place of the mesh.
+        if (m_oMesh.vn <= 0 || m_oMesh.bbox.IsNull())
+            return NStatusOk;
+        vertexFloats = 72;
+        break;
     case Points: vertexFloats = cloud ? 3 * size_t(m_oMesh.vn) : 9 * faces; break;
     case Wire: vertexFloats = 18 * faces; break;
     case Flat:
@@ -394,7 +399,10 @@ void NObject::draw() {
     const GLsizei faces = m_oMesh.fn;
     m_bCulledBackFaces = false;
     switch (m_eRenderMode) {
-    case Box: drawUnlit(GL_LINES, m_fVertexes.get(), 24); break;
+    case Box:
+        if (m_fVertexes)
+            drawUnlit(GL_LINES, m_fVertexes.get(), 24);
+        break;
     case Points:
         drawUnlit(GL_POINTS, m_fVertexes.get(), GLsizei(m_nPoints), m_ucColours.get());
         break;

@@ -10,6 +10,7 @@
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 #include "formats/NMeshLoad.h"
+#include "NLights.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
 
@@ -45,11 +46,14 @@ vcg::Matrix44f turnOf(const NObject& object) {
 
 NWindow::NWindow()
     : m_eDefaultRenderMode(Flat), m_fScale(0.0f), m_fFramedDistance(0.0f),
-      m_fFarthestDistance(0.0f), m_fFramedFront(0.0f), m_bLightBothSides(false) {
+      m_fFarthestDistance(0.0f), m_fFramedFront(0.0f), m_bLightBothSides(true) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
+    setUpLights();
     glEnable(GL_COLOR_MATERIAL);
+    // A face seen from behind is lit as its front would be: open surfaces
+    // and meshes wound the other way look as their front sides do.
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
@@ -139,6 +143,12 @@ int NWindow::setFileColours(bool on) {
 void NWindow::setLightBothSides(bool on) {
     m_bLightBothSides = on;
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
+    setNeedsDisplay();
+}
+
+void NWindow::setHeadlightOnly(bool on) {
+    m_bHeadlightOnly = on;
+    setAddedLights(!on);
     setNeedsDisplay();
 }
 
@@ -262,24 +272,26 @@ int NWindow::openMesh(const char* path) {
     return showLoadedMesh(m_oObject.load(path));
 }
 
-int NWindow::openLoadedMesh(Nemra& mesh, int loadStatus) {
+int NWindow::openLoadedMesh(Nemra& mesh, int loadStatus, std::optional<int> mode) {
     releaseMeshForChange();
     if (loadStatus != NStatusOk || !swapMeshes(m_oObject.m_oMesh, mesh)) {
         m_oObject.m_oMesh.Clear();
         if (loadStatus == NStatusOk)
             loadStatus = NStatusOutOfMemory;
     }
-    return showLoadedMesh(loadStatus);
+    return showLoadedMesh(loadStatus, mode);
 }
 
-int NWindow::showLoadedMesh(int loaded) {
+int NWindow::showLoadedMesh(int loaded, std::optional<int> mode) {
     setNeedsDisplay();
     // Vertices without faces are a point cloud: only Points shows them.
     const Nemra& mesh = m_oObject.m_oMesh;
     const bool cloud = mesh.fn == 0 && mesh.vn > 0;
     // Stored before the arrays are built, which build the colours with them.
     m_oObject.m_bFileColours = mesh.hasFileColours();
-    const int built = m_oObject.setRenderMode(cloud ? int(Points) : m_eDefaultRenderMode);
+    if (!mode)
+        mode = cloud ? int(Points) : m_eDefaultRenderMode;
+    const int built = m_oObject.setRenderMode(*mode);
 
     m_fScale = largestExtent(m_oObject.m_oMesh.bbox);
     m_oObject.m_oColor[0] = 1.0f;

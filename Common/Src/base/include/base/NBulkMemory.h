@@ -6,11 +6,12 @@
 
 #include <cstddef>
 #include <memory>
-#include <exception>
 #include <new>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "base/NParallel.h"
 
 // An allocator whose elements are default-initialised: resize() of a vector
 // of numbers leaves the new elements unwritten, for arrays filled whole
@@ -43,13 +44,8 @@ void prefaultInParts(void* at, size_t bytes);
 // that follows. Without a thread to be had, at once.
 template <class T> class NLetGoBeside {
 public:
-    explicit NLetGoBeside(T&& held) {
-        try {
-            m_oThread = std::thread([h = std::move(held)]() mutable { T().swap(h); });
-        } catch (const std::exception&) {
-            // The block went with the work the thread was not started for.
-        }
-    }
+    explicit NLetGoBeside(T&& held)
+        : m_oHeld(std::move(held)), m_oThread(startOrRunHere([this] { T().swap(m_oHeld); })) {}
     ~NLetGoBeside() {
         if (m_oThread.joinable())
             m_oThread.join();
@@ -58,5 +54,6 @@ public:
     NLetGoBeside& operator=(const NLetGoBeside&) = delete;
 
 private:
+    T m_oHeld;
     std::thread m_oThread;
 };

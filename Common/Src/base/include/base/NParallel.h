@@ -20,6 +20,37 @@ inline size_t partsFor(size_t total, size_t minPerPart) {
     return std::min(cores, std::max<size_t>(1, total / std::max<size_t>(1, minPerPart)));
 }
 
+// The items [from, to) of one part of work cut into parts; a range-for
+// goes through them in order.
+struct NRange {
+    class Iterator {
+    public:
+        explicit Iterator(size_t at) : m_nAt(at) {}
+        size_t operator*() const { return m_nAt; }
+        Iterator& operator++() {
+            ++m_nAt;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_nAt != other.m_nAt; }
+
+    private:
+        size_t m_nAt;
+    };
+
+    Iterator begin() const { return Iterator(from); }
+    Iterator end() const { return Iterator(to); }
+
+    size_t from = 0;
+    size_t to = 0;
+};
+
+// Part `part` of items cut into parts (one at least) whose sizes differ by
+// one at most: the parts in order cover [0, items) once each, and where
+// there are fewer items than parts some of them are empty.
+inline NRange rangeOfPart(size_t items, size_t part, size_t parts) {
+    return {items * part / parts, items * (part + 1) / parts};
+}
+
 // Starts a thread: what runInParts uses unless a test gives it another
 // starter (one that fails when told to, say).
 struct NStartThread {
@@ -27,6 +58,22 @@ struct NStartThread {
         return std::thread(std::forward<Work>(work));
     }
 };
+
+// Starts a copy of work on a thread of its own and gives that thread, to be
+// joined; where no thread can be started, runs work here and gives none
+// (not joinable). Work is copied so that it is still whole to run here
+// when the start fails: it should hold what it needs by pointer or
+// reference.
+template <class Work, class Start = NStartThread>
+std::thread startOrRunHere(const Work& work, const Start& start = Start()) {
+    try {
+        return start(work);
+    } catch (const std::exception&) {
+        // No thread to be had (or no memory for one).
+    }
+    work();
+    return std::thread();
+}
 
 // Calls job(p) once for every p in [0, parts) and returns when all are done.
 template <class Job, class Start = NStartThread>

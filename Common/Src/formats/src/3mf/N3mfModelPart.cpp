@@ -13,14 +13,14 @@
 #include <functional>
 #include <mutex>
 #include <strings.h>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <thread>
-#include <type_traits>
 
 #include "3mf/N3mfInflow.h"
+#include "3mf/N3mfParserHandle.h"
+#include "base/NGuarded.h"
 #include "base/NParallel.h"
+#include "base/NStatus.h"
 
 namespace {
 
@@ -556,12 +556,7 @@ N3mfModelPart::State& stateOf(void* data) {
 // Runs a handler's work; out of memory fails the part (no exception may
 // pass through the parser).
 template <class Work> void guarded(N3mfModelPart::State& s, const Work& work) {
-    try {
-        work();
-    } catch (const std::bad_alloc&) {
-        s.outOfMemory = true;
-        s.fail();
-    } catch (const std::length_error&) {
+    if (statusOfAllocation(work) != NStatusOk) {
         s.outOfMemory = true;
         s.fail();
     }
@@ -581,11 +576,6 @@ void XMLCALL onEnd(void* data, const char*) {
 
 namespace {
 
-struct ParserFree {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
-};
-using ParserHandle = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
-
 // Bytes handed to a parser at a time, of a part held whole.
 constexpr size_t kChunk = 1 << 20;
 
@@ -600,8 +590,8 @@ void XMLCALL onDeclaration(void* data, const XML_Char*, const XML_Char* encoding
         stateOf(data).mayCut = false;
 }
 
-ParserHandle newParser(N3mfModelPart::State& s) {
-    ParserHandle p(XML_ParserCreateNS(nullptr, kNameSeparator));
+N3mfParserHandle newParser(N3mfModelPart::State& s) {
+    N3mfParserHandle p(XML_ParserCreateNS(nullptr, kNameSeparator));
     if (p) {
         XML_SetUserData(p.get(), &s);
         XML_SetElementHandler(p.get(), onStart, onEnd);
@@ -646,7 +636,7 @@ void parsePiece(const Frame& frame, Piece& piece) {
     s.replaying = frame.tags.size();
     s.floor = frame.open.size();
     s.object = &piece.object;
-    ParserHandle p = newParser(s);
+    N3mfParserHandle p = newParser(s);
     if (!p) {
         piece.outOfMemory = true;
         return;
@@ -765,16 +755,14 @@ private:
         const Run& run = m_oRuns[piece.run];
         lock.unlock();
         const size_t bytes = piece.to - piece.from;
-        try {
+        const int parsed = statusOfAllocation([&] {
             if (run.vertices)
                 piece.object.positions.reserve(3 * (bytes / kShortestVertex + 1));
             else
                 piece.object.corners.reserve(3 * (bytes / kShortestTriangle + 1));
             parsePiece(run.frame, piece);
-        } catch (const std::bad_alloc&) {
-            piece.read = false;
-            piece.outOfMemory = true;
-        } catch (const std::length_error&) {
+        });
+        if (parsed != NStatusOk) {
             piece.read = false;
             piece.outOfMemory = true;
         }
@@ -923,7 +911,7 @@ bool parseSerially(N3mfModelPart::State& s, PieceQueue& queue) {
     size_t from = 0;
     std::vector<Span> context;
     for (;;) {
-        ParserHandle p = newParser(s);
+        N3mfParserHandle p = newParser(s);
         if (!p) {
             s.outOfMemory = true;
             return false;
@@ -972,13 +960,8 @@ bool parseCut(N3mfModelPart::State& s) {
     bool read = false;
     runInParts(std::max(1u, std::thread::hardware_concurrency()), [&](size_t k) {
         if (k == 0) {
-            try {
-                read = parseSerially(s, queue);
-            } catch (const std::bad_alloc&) {
+            if (statusOfAllocation([&] { read = parseSerially(s, queue); }) != NStatusOk)
                 s.outOfMemory = true;
-            } catch (const std::length_error&) {
-                s.outOfMemory = true;
-            }
             queue.close(!read);
         }
         queue.work();

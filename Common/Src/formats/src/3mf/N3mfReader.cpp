@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <new>
-#include <stdexcept>
 
 #include <vcg/complex/allocate.h>
 
@@ -11,7 +9,6 @@
 #include "base/NBulkMemory.h"
 #include "base/NParallel.h"
 #include "base/NStatus.h"
-#include "NFileCheck.h"
 #include "NImportedMesh.h"
 
 namespace {
@@ -106,14 +103,14 @@ private:
         const size_t parts = partsFor(nv + nt, kMinPlacedPart);
         runInParts(parts, [&](size_t k) {
             const float* p = o.positions.data();
-            for (size_t i = nv * k / parts, end = nv * (k + 1) / parts; i < end; ++i) {
+            for (const size_t i : rangeOfPart(nv, k, parts)) {
                 if (placement.identity)
                     vertices[i].P() = vcg::Point3f(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
                 else
                     placement.apply(p + 3 * i, &vertices[i].P()[0]);
             }
             const uint32_t* c = o.corners.data();
-            for (size_t i = nt * k / parts, end = nt * (k + 1) / parts; i < end; ++i) {
+            for (const size_t i : rangeOfPart(nt, k, parts)) {
                 faces[i].V(0) = vertices + c[3 * i];
                 faces[i].V(1) = vertices + c[3 * i + 1];
                 faces[i].V(2) = vertices + c[3 * i + 2];
@@ -174,21 +171,8 @@ int import3mf(Nemra& mesh, const char* path, uint64_t size) {
 } // namespace
 
 int read3mf(Nemra& mesh, const char* path) {
-    mesh.Clear();
-    uint64_t size = 0;
-    int status = checkReadableFile(path, size);
-    if (status == NStatusOk) {
-        try {
-            status = import3mf(mesh, path, size);
-        } catch (const std::bad_alloc&) {
-            status = NStatusOutOfMemory;
-        } catch (const std::length_error&) {
-            status = NStatusTooLarge;
-        }
-    }
-    if (status == NStatusOk)
-        status = acceptImportedMesh(mesh);
-    if (status != NStatusOk)
-        mesh.Clear();
-    return status;
+    // No check before the import: reading the package is the check.
+    return readGuarded(
+        mesh, path, nullptr, [&](uint64_t size) { return import3mf(mesh, path, size); },
+        NImportTail::Accepted);
 }

@@ -109,7 +109,7 @@ public:
                 const tinygltf::Mesh& m = m_rModel.meshes[size_t(placement.mesh)];
                 for (const tinygltf::Primitive& p : m.primitives) {
                     if (p.extensions.count("KHR_draco_mesh_compression") != 0)
-                        return NStatusUnsupported;
+                        return NStatusNotSupported;
                     if (p.material < -1 ||
                         (p.material >= 0 && size_t(p.material) >= m_rModel.materials.size()))
                         return NStatusDamaged;
@@ -289,7 +289,7 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
         return folder.missing ? NStatusMissingPart : NStatusDamaged;
     for (const std::string& extension : model.extensionsRequired)
         if (!harmlessRequirement(extension))
-            return NStatusUnsupported;
+            return NStatusNotSupported;
     return NStatusOk;
 }
 

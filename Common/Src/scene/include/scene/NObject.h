@@ -2,6 +2,7 @@
 // from it for the current render mode, and its placement and colour.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include <vcg/math/matrix44.h>
@@ -67,6 +68,10 @@ public:
     // with the whole of it beyond the near plane.
     bool culledBackFaces() const { return m_bCulledBackFaces; }
 
+    // How often the arrays were built for a mode (setRenderMode), since the
+    // object was made: an open builds them once.
+    size_t arrayBuilds() const { return m_nArrayBuilds; }
+
     int m_eRenderMode;
     // The points Points draws: three a face, or each live vertex of a mesh
     // without faces.
@@ -97,4 +102,5 @@ private:
 
     bool m_bClosedOutward = false;
     bool m_bCulledBackFaces = false;
+    size_t m_nArrayBuilds = 0;
 };

@@ -4,6 +4,7 @@
 // goes through one of them.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <vcg/space/point2.h>
@@ -19,8 +20,9 @@ public:
     static constexpr float kFramedFill = 0.8f;
     static constexpr float kSmallestFill = 0.02f;
 
-    // Sets the global OpenGL state: depth test, lighting with light 0,
-    // colour material, opaque black clear colour.
+    // Sets the global OpenGL state: depth test, lighting with light 0 and
+    // the key and fill lights beside it, both sides of faces lit, colour
+    // material, opaque black clear colour.
     NWindow();
 
     NWindow(const NWindow&) = delete;
@@ -68,7 +70,12 @@ public:
     // or NStatusOutOfMemory (orange is then drawn).
     int setFileColours(bool on);
     bool showsFileColours() const { return m_oObject.showsFileColours(); }
-    // Back faces lit as front faces are.
+    // Light 0 alone, shining along the view, without the key and fill
+    // lights that model the shape.
+    void setHeadlightOnly(bool on);
+    bool isHeadlightOnly() const { return m_bHeadlightOnly; }
+    // Back faces lit as front faces are (on from the start); off, a face
+    // seen from behind gets only the ambient light.
     void setLightBothSides(bool on);
     bool lightsBothSides() const { return m_bLightBothSides; }
 
@@ -84,11 +91,13 @@ public:
 
     // Shows a mesh loaded elsewhere (loadMesh, perhaps on another thread) as
     // openMesh shows the file it loads: the mesh is exchanged with the scene's
-    // own in one step, then the arrays are built in the default mode and the
-    // view framed. loadStatus is what loadMesh returned; a failed load leaves
-    // the scene empty, as openMesh does. The caller's mesh ends up holding
-    // the scene's previous mesh. Returns the status openMesh would.
-    int openLoadedMesh(Nemra& mesh, int loadStatus);
+    // own in one step, then the arrays are built and the view framed. They
+    // are built once, in the mode given (a reload keeps its own), else in
+    // the default mode (Points for a point cloud). loadStatus is what
+    // loadMesh returned; a failed load leaves the scene empty, as openMesh
+    // does. The caller's mesh ends up holding the scene's previous mesh.
+    // Returns the status openMesh would.
+    int openLoadedMesh(Nemra& mesh, int loadStatus, std::optional<int> mode = std::nullopt);
 
     // Writes the mesh, its type chosen by the path's ending (and the STL form
     // by stl); returns the save's status.
@@ -131,11 +140,14 @@ public:
     bool canOpenMeshType(const char* type) const;
 
     // What the scene shows, for the shell: the live faces and vertices, the
-    // bounding box (empty for an empty mesh) and the render mode's code.
+    // bounding box (empty for an empty mesh), the render mode's code and
+    // whether the file gave colours.
     int faceCount() const { return m_oObject.m_oMesh.fn; }
     int vertexCount() const { return m_oObject.m_oMesh.vn; }
     const vcg::Box3f& boundingBox() const { return m_oObject.m_oMesh.bbox; }
     int renderMode() const { return m_oObject.m_eRenderMode; }
+    // Whether the mesh has colours of its own to draw, shown or not.
+    bool hasFileColours() const { return m_oObject.m_oMesh.hasFileColours(); }
 
     int m_eDefaultRenderMode;
     NCamera m_oCamera;
@@ -150,8 +162,9 @@ public:
 private:
     // Every change of the mesh waits until the facts' worker has let it go.
     void releaseMeshForChange();
-    // Builds the arrays of the newly loaded mesh and frames it.
-    int showLoadedMesh(int loadStatus);
+    // Builds the arrays of the newly loaded mesh (in the mode given, else the
+    // default one) and frames it.
+    int showLoadedMesh(int loadStatus, std::optional<int> mode = std::nullopt);
     // Puts the eye at the framed distance for the preset view; false (and
     // nothing changed) for a mesh that cannot be framed.
     bool frameView();
@@ -179,6 +192,7 @@ private:
     // The front of the framed box, from its middle.
     float m_fFramedFront;
     bool m_bLightBothSides;
+    bool m_bHeadlightOnly = false;
     bool m_bNeedsDisplay = true;
     bool m_bMeshFactsWanted = false;
     bool m_bMeshFactsTaken = false;
