@@ -27,7 +27,8 @@ namespace {
 constexpr size_t kPiece = 1 << 20;
 // Constellations within constellations, at most this deep.
 constexpr int kMaxNesting = 32;
-// Instances walked (placed objects among them), and placed triangles or vertices beyond those written.
+// Instances walked (placed objects among them), and placed triangles or vertices beyond those
+// written.
 constexpr uint64_t kMaxPlacements = 100'000;
 constexpr uint64_t kMaxPlacedBeyondStored = 10'000'000;
 
