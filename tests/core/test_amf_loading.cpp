@@ -215,6 +215,16 @@ TEST_F(AmfLoading, DamagedAndHostileDocumentsAreRefused) {
     for (int i = 0; i < 200; ++i)
         big += "<instance objectid=\"2\"/>";
     EXPECT_EQ(loadBytes(amf(big + "</constellation>"), "many.amf"), NStatusTooLarge);
+    // Constellations of constellations of nothing, ten wide and twenty deep:
+    // 10^20 instances to walk, refused rather than walked.
+    std::string wide = "<constellation id=\"w0\"></constellation>";
+    for (int i = 1; i <= 20; ++i) {
+        wide += "<constellation id=\"w" + std::to_string(i) + "\">";
+        for (int k = 0; k < 10; ++k)
+            wide += "<instance objectid=\"w" + std::to_string(i - 1) + "\"/>";
+        wide += "</constellation>";
+    }
+    EXPECT_EQ(loadBytes(amf(wide), "wide.amf"), NStatusTooLarge);
     // A zip whose entry claims far more than the package could hold.
     const std::string huge = amf(squareObject("1") + "<metadata type=\"x\">" +
                                  std::string(30 << 20, ' ') + "</metadata>");

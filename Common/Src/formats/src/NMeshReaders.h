@@ -1,7 +1,6 @@
-// The STL, OBJ, PLY, OFF, 3MF, glTF and AMF readers. Each checks the file before the library's importer
-// sees it, so that no file can make the importer hang, crash or read outside
-// the file, and maps the importer's result to an NStatus. On any result but
-// NStatusOk the mesh is left empty.
+// The STL, OBJ, PLY, OFF, 3MF, glTF and AMF readers. Each checks the file before the library's
+// importer sees it, so that no file can make the importer hang, crash or read outside the file, and
+// maps the importer's result to an NStatus. On any result but NStatusOk the mesh is left empty.
 #pragma once
 
 #include "mesh/Nemra.h"

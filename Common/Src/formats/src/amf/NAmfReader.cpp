@@ -27,7 +27,8 @@ namespace {
 constexpr size_t kPiece = 1 << 20;
 // Constellations within constellations, at most this deep.
 constexpr int kMaxNesting = 32;
-// Placed objects, and placed triangles or vertices beyond those written.
+// Instances walked (placed objects among them), and placed triangles or vertices beyond those
+// written.
 constexpr uint64_t kMaxPlacements = 100'000;
 constexpr uint64_t kMaxPlacedBeyondStored = 10'000'000;
 
@@ -154,11 +155,15 @@ struct Placement {
 
 // The placements of a constellation's instances, depth first; an id that
 // is neither, a cycle or nesting past the bound is damaged.
+// Every instance walked counts, whether it places an object or a
+// constellation, so that wide constellations of empty ones end too.
 int expand(const NAmfModel& model, const std::string& id, const Transform& outer, int depth,
-           std::vector<Placement>& out) {
+           uint64_t& walked, std::vector<Placement>& out) {
     if (depth > kMaxNesting)
         return NStatusDamaged;
     for (const NAmfInstance& in : model.constellations.at(id)) {
+        if (++walked > kMaxPlacements)
+            return NStatusTooLarge;
         const Transform t = outer.then(ofInstance(in));
         const auto object = model.objects.find(in.id);
         if (object != model.objects.end()) {
@@ -166,7 +171,7 @@ int expand(const NAmfModel& model, const std::string& id, const Transform& outer
                 return NStatusTooLarge;
             out.push_back({&object->second, t});
         } else if (model.constellations.count(in.id) != 0) {
-            const int status = expand(model, in.id, t, depth + 1, out);
+            const int status = expand(model, in.id, t, depth + 1, walked, out);
             if (status != NStatusOk)
                 return status;
         } else {
@@ -181,9 +186,10 @@ int placementsOf(const NAmfModel& model, std::vector<Placement>& out) {
     for (const auto& [id, instances] : model.constellations)
         for (const NAmfInstance& in : instances)
             held.insert(in.id);
+    uint64_t walked = 0;
     for (const std::string& id : model.constellationOrder)
         if (held.count(id) == 0) {
-            const int status = expand(model, id, Transform(), 0, out);
+            const int status = expand(model, id, Transform(), 0, walked, out);
             if (status != NStatusOk)
                 return status;
         }

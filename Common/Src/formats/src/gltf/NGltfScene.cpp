@@ -13,12 +13,12 @@ NGltfMatrix identity() {
 
 NGltfMatrix multiplied(const NGltfMatrix& a, const NGltfMatrix& b) {
     NGltfMatrix m{};
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
+    for (size_t col = 0; col < 4; ++col)
+        for (size_t row = 0; row < 4; ++row) {
             double sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[size_t(k * 4 + row)] * b[size_t(col * 4 + k)];
-            m[size_t(col * 4 + row)] = sum;
+            for (size_t k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[col * 4 + k];
+            m[col * 4 + row] = sum;
         }
     return m;
 }
