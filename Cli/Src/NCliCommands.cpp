@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "base/NPath.h"
 #include "base/NPrintable.h"
+#include "base/NReplaceFile.h"
 #include "base/NStatus.h"
 #include "facts/NMeshFacts.h"
 #include "formats/NFileTypes.h"
@@ -13,10 +15,9 @@
 #include "formats/NStatusText.h"
 #include "NCliInfo.h"
 #include "NCliJpeg.h"
+#include "NCliPng.h"
 #include "NCliStreams.h"
 #include "NOffscreenContext.h"
-#include "PlatformFiles.h"
-#include "PlatformImage.h"
 #include "scene/NObject.h"
 #include "scene/NRenderMode.h"
 #include "scene/NWindow.h"
@@ -100,17 +101,16 @@ int runRender(const NCliOptions& options) {
     scene.drawFrame();
 
     const std::vector<unsigned char> pixels = context.readPixels();
-    plat::Bytes picture;
+    std::vector<unsigned char> picture;
     if (options.output != "-" && isJpegPath(options.output)) {
-        std::vector<unsigned char> jpeg;
-        const std::string error = encodeJpeg(options.width, options.height, pixels.data(), jpeg);
+        const std::string error =
+            encodeJpeg(options.width, options.height, pixels.data(), picture);
         if (!error.empty()) {
             std::fprintf(stderr, "nemra-cli: the picture could not be encoded: %s\n",
                          error.c_str());
             return 1;
         }
-        picture.assign(jpeg.begin(), jpeg.end());
-    } else if (!plat::encodePng(options.width, options.height, pixels.data(), picture)) {
+    } else if (!encodePng(options.width, options.height, pixels, picture)) {
         std::fprintf(stderr, "nemra-cli: the picture could not be encoded\n");
         return 1;
     }
@@ -118,7 +118,9 @@ int runRender(const NCliOptions& options) {
         const std::string error = writeStandardOutput(picture.data(), picture.size());
         return error.empty() ? 0 : failWith("standard output", error);
     }
-    const int written = plat::replaceWholeFile(options.output, picture);
+    // Not flushed to the disk first: a picture can be drawn again.
+    const int written = replaceFileWithBytes(options.output.c_str(), picture.data(),
+                                             picture.size(), NDurability::Atomic);
     return written == NStatusOk ? 0 : fail(options.output, written);
 }
 

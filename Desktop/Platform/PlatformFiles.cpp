@@ -43,19 +43,6 @@ std::string homeDirectory() {
     return entry && entry->pw_dir && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
 }
 
-int writeAll(int fd, const Bytes& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return statusFromErrno(n < 0 ? errno : ENOSPC);
-        done += static_cast<size_t>(n);
-    }
-    return NStatusOk;
-}
-
 } // namespace
 
 std::string cacheDirectory() {
@@ -97,11 +84,13 @@ int readWholeFile(const std::string& path, Bytes& bytes) {
     // O_NONBLOCK: opening a pipe must not wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return NStatusCantOpen;
+        return statusOfReadErrno(errno);
     int status = NStatusOk;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
         status = NStatusCantOpen;
+    } else if (statusOfFileMode(st.st_mode) != NStatusOk) {
+        status = statusOfFileMode(st.st_mode);
     } else if (static_cast<unsigned long long>(st.st_size) >
                std::numeric_limits<size_t>::max() / 2) {
         status = NStatusTooLarge;
@@ -140,21 +129,7 @@ int readWholeFile(const std::string& path, Bytes& bytes) {
 }
 
 int replaceWholeFile(const std::string& path, const Bytes& bytes) {
-    return replaceFile(
-        path.c_str(),
-        [&bytes](const char* tempPath) {
-            // O_TRUNC, not O_EXCL: the path is a fresh private folder's, or
-            // a pipe or device written into directly.
-            const int fd =
-                open(tempPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-            if (fd < 0)
-                return static_cast<int>(statusFromErrno(errno));
-            int status = writeAll(fd, bytes);
-            if (close(fd) != 0 && status == NStatusOk)
-                status = statusFromErrno(errno);
-            return status;
-        },
-        NDurability::Atomic);
+    return replaceFileWithBytes(path.c_str(), bytes.data(), bytes.size(), NDurability::Atomic);
 }
 
 bool resourceBytes(const std::string& name, const std::string& type, Bytes& bytes) {

@@ -75,6 +75,13 @@ public:
             setNameFilters(filters);
     }
 
+    // Shows the choice of the index first, where there is one.
+    void showChoice(size_t index) {
+        const QStringList filters = nameFilters();
+        if (index < m_oChoices.size() && index < static_cast<size_t>(filters.size()))
+            selectNameFilter(filters[static_cast<qsizetype>(index)]);
+    }
+
     // The index of the choice shown; 0 without choices.
     size_t chosenType() const {
         // With the details hidden the selected filter is its label alone.
@@ -138,6 +145,7 @@ int SavePanel::runModal() {
     SaveDialog dialog(*this, m_sDirectory, QObject::tr("Save"), m_oTypeChoices);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.showChoice(m_nShownType);
     if (!m_sNameField.empty())
         dialog.selectFile(QString::fromStdString(m_sNameField));
     if (dialog.exec() != QDialog::Accepted)

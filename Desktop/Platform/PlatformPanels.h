@@ -63,6 +63,9 @@ public:
     // types; a typed name with none of the allowed types gets the type of
     // the choice shown, not the first allowed type.
     void setTypeChoices(std::vector<TypeChoice> choices) { m_oTypeChoices = std::move(choices); }
+    // The choice shown when the panel opens (an index into the choices); the
+    // first unless set.
+    void setShownTypeChoice(size_t index) { m_nShownType = index; }
     // After OK, the index of the choice shown when the user chose; 0 when
     // there are no choices.
     size_t chosenType() const { return m_nChosenType; }
@@ -76,6 +79,7 @@ private:
     std::string m_sPath;
     std::vector<TypeChoice> m_oTypeChoices;
     size_t m_nChosenType = 0;
+    size_t m_nShownType = 0;
 };
 
 } // namespace plat

@@ -40,6 +40,16 @@ void MenuItem::setState(int state) {
     action->setChecked(state != 0);
 }
 
+bool MenuItem::isEnabled() const {
+    QAction* action = m_oImpl->m_pAction;
+    return action && action->isEnabled();
+}
+
+void MenuItem::setEnabled(bool enabled) {
+    if (QAction* action = m_oImpl->m_pAction)
+        action->setEnabled(enabled);
+}
+
 void MenuItem::setAction(std::function<void(MenuItem& sender)> action) {
     m_oImpl->m_oAction = std::move(action);
 }
@@ -55,6 +65,11 @@ std::unique_ptr<Window> WindowSurface::makeWindow(std::unique_ptr<QMainWindow> w
         const std::string name = action->objectName().toStdString();
         if (name.empty() || surface->m_oMenuItems.count(name))
             continue;
+        // A second key for the same item: the interface file's
+        // "alternativeShortcut" (say Ctrl+R beside F5).
+        const QString alternative = action->property("alternativeShortcut").toString();
+        if (!alternative.isEmpty())
+            action->setShortcuts({action->shortcut(), QKeySequence(alternative)});
         auto impl = std::make_unique<MenuItem::Impl>();
         impl->m_pAction = action;
         std::unique_ptr<MenuItem> item(new MenuItem(std::move(impl)));

@@ -28,6 +28,11 @@ public:
     int state() const;
     void setState(int state);
 
+    // A disabled item is greyed in its menu, and neither it nor its
+    // shortcuts can be chosen.
+    bool isEnabled() const;
+    void setEnabled(bool enabled);
+
     // What choosing the item does; the item itself is passed as the sender.
     void setAction(std::function<void(MenuItem& sender)> action);
     // Runs the action as if the user had chosen the item.

@@ -33,6 +33,9 @@ std::unique_ptr<plat::ApplicationDelegate> NemraAppDelegate::make(plat::Applicat
 
 NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     : m_rApplication(application), m_rWindow(application.mainWindow()),
+      m_oReloadItem(bind("reloadMenuItem", &NemraAppDelegate::reload)),
+      m_oSaveItem(bind("saveFileMenuItem", &NemraAppDelegate::saveFile)),
+      m_oSaveAsItem(bind("saveAsFileMenuItem", &NemraAppDelegate::saveAsFile)),
       m_oLaunchOptions(parseLaunchOptions(application.arguments())),
       m_oReloadOnChangeItem(bind("reloadOnChangeMenuItem", &NemraAppDelegate::reloadOnChange)),
       m_oReload(std::make_unique<NemraReloadOnChange>(
@@ -54,8 +57,6 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
             openPath(path);
     });
     m_oFileItems.push_back(bind("openFileMenuItem", &NemraAppDelegate::openFile));
-    m_oFileItems.push_back(bind("saveFileMenuItem", &NemraAppDelegate::saveFile));
-    m_oFileItems.push_back(bind("saveAsFileMenuItem", &NemraAppDelegate::saveAsFile));
     m_oFileItems.emplace_back(m_rWindow, "quitMenuItem",
                               [this](plat::MenuItem&) { m_rApplication.terminate(0); });
     const struct {
@@ -160,11 +161,9 @@ std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& 
     if (outcome.status == NStatusOk)
         return std::nullopt;
     if (outcome.kind == NemraOpenKind::BuiltIn)
-        return builtInModelMessage(outcome.copyPath, outcome.copyFailed, outcome.status);
+        return builtInModelMessage(outcome.status);
     if (outcome.refused)
         return typeRefusedMessage(name);
-    if (outcome.copyFailed)
-        return cacheFailureMessage(name, outcome.copyPath, outcome.status);
     return openFailureMessage(name, outcome.status);
 }
 
@@ -195,8 +194,15 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         checkMode();
         m_oViewCommands->meshShown();
     }
-    if (outcome.shown)
+    if (outcome.shown) {
+        // Shown all the same without its copy: the status line says so
+        // while that mesh is shown.
+        m_sCopyNote = outcome.copyFailed
+                          ? copiesNotKeptNote(outcome.copyPath, outcome.copyStatus)
+                          : std::string();
         showSceneSummary();
+        enableFileItems();
+    }
 
     if (problem) {
         switch (outcome.kind) {
@@ -226,7 +232,23 @@ void NemraAppDelegate::showLaunchProblems() {
 
 void NemraAppDelegate::showSceneSummary() {
     if (const NWindow* scene = m_oViewController->renderWindow())
-        m_rWindow.setStatusText(sceneSummary(*scene));
+        m_rWindow.setStatusText(sceneSummary(*scene) +
+                                (m_sCopyNote.empty() ? "" : ". " + m_sCopyNote));
+}
+
+void NemraAppDelegate::reload(plat::MenuItem*) {
+    if (!m_sShownFile.empty())
+        reloadPath(m_sShownFile);
+}
+
+void NemraAppDelegate::enableFileItems() {
+    const NWindow* scene = m_oViewController ? m_oViewController->renderWindow() : nullptr;
+    const bool holdsSomething = scene && scene->vertexCount() > 0;
+    if (plat::MenuItem* item = m_oReloadItem.item())
+        item->setEnabled(!m_sShownFile.empty());
+    for (const NemraMenuBinding* save : {&m_oSaveItem, &m_oSaveAsItem})
+        if (plat::MenuItem* item = save->item())
+            item->setEnabled(holdsSomething);
 }
 
 void NemraAppDelegate::reloadOnChange(plat::MenuItem* sender) {
@@ -259,11 +281,13 @@ void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
     panel.setAllowedFileTypes(writtenEndings());
     // The shown file's name with the type that will be written, in the
     // folder of the last save, else in the shown file's own.
-    panel.setNameFieldStringValue(proposedSaveName(m_sShownFile));
+    const std::string name = proposedSaveName(m_sShownFile);
+    panel.setNameFieldStringValue(name);
     const std::string folder = m_sSaveFolder.empty() ? folderOfPath(m_sShownFile) : m_sSaveFolder;
     if (!folder.empty())
         panel.setDirectory(folder);
     panel.setTypeChoices(saveTypeChoices());
+    panel.setShownTypeChoice(proposedSaveChoice(name));
     if (panel.runModal() != 1)
         return;
     m_sSaveFile = panel.path();

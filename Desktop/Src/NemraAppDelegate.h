@@ -60,6 +60,9 @@ public:
     // message box), the last good picture staying on screen.
     void reloadPath(const std::string& path);
 
+    // The file shown, read again: the render mode, turn and zoom stay, as in
+    // a reload on change. Nothing while the built-in cube is shown.
+    void reload(plat::MenuItem* sender);
     // Turns Reload on Change on and off; the sender's check mark follows.
     void reloadOnChange(plat::MenuItem* sender);
     const NemraReloadOnChange& reloadWatch() const { return *m_oReload; }
@@ -97,12 +100,17 @@ private:
     // The launch files that could not be opened, in one message.
     void showLaunchProblems();
     void showSceneSummary();
+    // Reload only while a file is shown; Save and Save As only while the
+    // mesh holds something to write.
+    void enableFileItems();
 
     plat::Application& m_rApplication;
     plat::Window& m_rWindow;
     std::string m_sSaveFile;
     // The file shown, empty for the built-in cube; Save As proposes its name.
     std::string m_sShownFile;
+    // Why the mesh shown has no copy in the cache folder; empty when it has.
+    std::string m_sCopyNote;
     // Where the last save went, for Save As to start in.
     std::string m_sSaveFolder;
     size_t m_iLaunchFilesLeft = 0;
@@ -115,8 +123,11 @@ private:
     std::unique_ptr<NemraMeasureTool> m_oMeasure;
     // In the order Box, Points, Wire, Flat, Smooth.
     std::vector<ModeItem> m_oModeItems;
-    // Open, Save, Save As and Quit.
+    // Open and Quit.
     std::vector<NemraMenuBinding> m_oFileItems;
+    NemraMenuBinding m_oReloadItem;
+    NemraMenuBinding m_oSaveItem;
+    NemraMenuBinding m_oSaveAsItem;
     NemraLaunchOptions m_oLaunchOptions;
     std::unique_ptr<plat::Timer> m_oScreenshotTimer;
     int m_iScreenshotTries = 0;

@@ -27,11 +27,11 @@ NemraMessage openFailureMessage(const std::string& path, int status) {
             sentence(describeStatus(status)) + "\n\n" + printableName(path)};
 }
 
-NemraMessage cacheFailureMessage(const std::string& path, const std::string& copyPath, int status) {
-    const std::string folder = copyPath.empty() ? "" : " " + printableName(folderOfPath(copyPath));
-    return {"Nemra could not open " + quoted(path) + ".",
-            "Its copy could not be written into the cache folder" + folder + ": " +
-                describeStatus(status) + "."};
+std::string copiesNotKeptNote(const std::string& copyPath, int status) {
+    if (copyPath.empty())
+        return "Copies of opened files are not being kept: there is no cache directory.";
+    return "Copies of opened files are not being kept: the cache folder " +
+           printableName(folderOfPath(copyPath)) + " cannot be written (" + describeStatus(status) + ").";
 }
 
 NemraMessage typeRefusedMessage(const std::string& path) {
@@ -46,9 +46,7 @@ NemraMessage saveFailureMessage(const std::string& path, int status) {
             sentence(describeStatus(status)) + "\n\n" + printableName(path)};
 }
 
-NemraMessage builtInModelMessage(const std::string& copyPath, bool copyFailed, int status) {
-    if (copyFailed)
-        return cacheFailureMessage("cube.stl", copyPath, status);
+NemraMessage builtInModelMessage(int status) {
     return {"Nemra could not show its built-in cube.", sentence(describeStatus(status))};
 }
 

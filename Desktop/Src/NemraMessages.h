@@ -13,8 +13,10 @@ struct NemraMessage {
 
 // The file (a path) could not be read, or was read and is not a mesh.
 NemraMessage openFailureMessage(const std::string& path, int status);
-// The file was read, but its copy could not be written into the cache folder.
-NemraMessage cacheFailureMessage(const std::string& path, const std::string& copyPath, int status);
+// For the status line, after the summary of a file shown without its copy:
+// the copy could not be written into the cache folder, and why. The folder
+// is the copy's (copyPath), or none when there is no cache directory.
+std::string copiesNotKeptNote(const std::string& copyPath, int status);
 // The file's name does not end in a type that may be used.
 NemraMessage typeRefusedMessage(const std::string& path);
 // The mesh could not be written to the path.
@@ -25,4 +27,4 @@ NemraMessage renderModeFailureMessage(const std::string& mode, int status);
 // each, with the first line of its own message's detail.
 NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems);
 // The built-in cube could not be shown.
-NemraMessage builtInModelMessage(const std::string& copyPath, bool copyFailed, int status);
+NemraMessage builtInModelMessage(int status);

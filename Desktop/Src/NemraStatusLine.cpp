@@ -2,6 +2,7 @@
 
 #include "base/NPath.h"
 #include "base/NPrintable.h"
+#include "PlatformLocale.h"
 
 #include <cstdio>
 
@@ -14,7 +15,7 @@ std::string number(float value) {
 }
 
 std::string counted(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+    return plat::groupedNumber(n) + " " + (n == 1 ? one : many);
 }
 
 } // namespace

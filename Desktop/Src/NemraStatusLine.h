@@ -10,7 +10,8 @@
 // "12 faces, 8 vertices, 2 × 2 × 2": the counts and the bounding box's size
 // along x, y and z in the file's own units, each to four significant digits
 // ("0.92 × 1.516 × 3.244"); "3 points, 1 × 1 × 0" for vertices without
-// faces. An empty mesh is "No mesh".
+// faces. The counts are grouped as the user's locale groups digits
+// ("5,000,000 faces"). An empty mesh is "No mesh".
 std::string meshSummary(int faces, int vertices, const vcg::Box3f& box);
 // The summary of what the scene shows.
 std::string sceneSummary(const NWindow& scene);

@@ -35,6 +35,8 @@ NemraViewCommands::NemraViewCommands(plat::Window& window, SceneSource scene)
                           [this](plat::MenuItem& sender) { showEdges(sender); });
     m_oItems.emplace_back(window, "lightBothSidesMenuItem",
                           [this](plat::MenuItem& sender) { lightBothSides(sender); });
+    m_oItems.emplace_back(window, "headlightOnlyMenuItem",
+                          [this](plat::MenuItem& sender) { headlightOnly(sender); });
 }
 
 NemraViewCommands::~NemraViewCommands() = default;
@@ -73,6 +75,14 @@ void NemraViewCommands::lightBothSides(plat::MenuItem& sender) {
         return;
     scene->setLightBothSides(!scene->lightsBothSides());
     sender.setState(scene->lightsBothSides() ? 1 : 0);
+}
+
+void NemraViewCommands::headlightOnly(plat::MenuItem& sender) {
+    NWindow* scene = m_oScene();
+    if (!scene)
+        return;
+    scene->setHeadlightOnly(!scene->isHeadlightOnly());
+    sender.setState(scene->isHeadlightOnly() ? 1 : 0);
 }
 
 void NemraViewCommands::fileColours(plat::MenuItem& sender) {

@@ -1,7 +1,7 @@
 // The commands of the View menu and the drawing options of the Render menu:
-// Reset View, the seven preset views, Orthographic, File Colours, Show Edges
-// and Light Both Sides, each the action of its menu item, check marks kept. Each is one
-// call on the scene.
+// Reset View, the seven preset views, Orthographic, File Colours, Headlight
+// Only, Show Edges and Light Both Sides, each the action of its menu item,
+// check marks kept. Each is one call on the scene.
 #pragma once
 
 #include <functional>
@@ -30,6 +30,7 @@ public:
     void orthographic(plat::MenuItem& sender);
     void showEdges(plat::MenuItem& sender);
     void lightBothSides(plat::MenuItem& sender);
+    void headlightOnly(plat::MenuItem& sender);
     void fileColours(plat::MenuItem& sender);
     // File Colours' check mark after a new mesh is shown: on where it has
     // colours, which the scene then draws.

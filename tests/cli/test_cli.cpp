@@ -2,47 +2,20 @@
 // writes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <algorithm>
-#include <cstdio>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CliRun.h"
+#include "PngPicture.h"
 #include "TestFiles.h"
 #include "formats/NFileTypes.h"
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-CliRun runCli(const std::vector<std::string>& args) {
-    TempDir dir;
-    std::string cmd = quoted(NEMRA_CLI);
-    for (const std::string& a : args)
-        cmd += " " + quoted(a);
-    cmd += " >" + quoted(dir.file("out")) + " 2>" + quoted(dir.file("err")) + " </dev/null";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir.file("out")),
-            readFile(dir.file("err"))};
-}
+const Rgba kBlack = {0, 0, 0};
 
 class Cli : public ::testing::Test {
 protected:
@@ -139,98 +112,6 @@ TEST_F(Cli, InfoGivesTheFactsInTheUnitGiven) {
         << inches.out;
 }
 
-TEST_F(Cli, InfoJsonHasItsDocumentedShape) {
-    // Every field with its JSON type, in this order.
-    const std::vector<std::pair<QString, QJsonValue::Type>> shape = {
-        {"version", QJsonValue::Double},
-        {"file", QJsonValue::String},
-        {"loaded", QJsonValue::Bool},
-        {"error", QJsonValue::Null},
-        {"unit", QJsonValue::String},
-        {"vertices", QJsonValue::Double},
-        {"faces", QJsonValue::Double},
-        {"droppedFaces", QJsonValue::Double},
-        {"box", QJsonValue::Object},
-        {"size", QJsonValue::Array},
-        {"area", QJsonValue::Double},
-        {"volume", QJsonValue::Double},
-        {"components", QJsonValue::Double},
-        {"boundaryEdges", QJsonValue::Double},
-        {"nonManifoldEdges", QJsonValue::Double},
-        {"nonManifoldVertices", QJsonValue::Double},
-        {"oriented", QJsonValue::Bool},
-        {"closed", QJsonValue::Bool},
-        {"insideOut", QJsonValue::Bool},
-    };
-    // A name JSON must escape, and a byte that is no UTF-8.
-    const std::string odd = m_oDir.file("say \"hi\"\\\xff.stl");
-    writeFile(odd, binaryStl(cubeTriangles()));
-    const CliRun r = runCli({"info", odd, "--json", "--unit", "cm"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out;
-    const QJsonObject o = doc.object();
-    ASSERT_EQ(o.size(), static_cast<qsizetype>(shape.size())) << r.out;
-    for (const auto& [key, type] : shape)
-        EXPECT_EQ(o.value(key).type(), type) << key.toStdString();
-    size_t at = 0;
-    for (const auto& field : shape) {
-        const size_t next = r.out.find("\"" + field.first.toStdString() + "\":");
-        EXPECT_GT(next, at) << field.first.toStdString();
-        at = next;
-    }
-    EXPECT_EQ(o["version"].toInt(), 1);
-    EXPECT_EQ(o["file"].toString(), QString::fromUtf8(m_oDir.file("say \"hi\"\\\uFFFD.stl")));
-    EXPECT_EQ(o["unit"].toString(), "cm");
-    EXPECT_EQ(o["faces"].toInt(), 12);
-    EXPECT_EQ(o["box"].toObject()["min"].toArray(), (QJsonArray{-1, -1, -1}));
-    EXPECT_EQ(o["box"].toObject()["max"].toArray(), (QJsonArray{1, 1, 1}));
-    EXPECT_EQ(o["size"].toArray(), (QJsonArray{2, 2, 2}));
-    EXPECT_EQ(o["area"].toDouble(), 24);
-    EXPECT_EQ(o["volume"].toDouble(), 8);
-    EXPECT_TRUE(o["closed"].toBool());
-
-    // A file that cannot be read: the same fields, every fact of the mesh
-    // null (not known), so that a script tells a file it could not read
-    // from one of no faces, no area or no problem.
-    writeFile(m_oDir.file("bad.stl"), "solid x\n facet normal 0 0 0\n");
-    const CliRun bad = runCli({"info", m_oDir.file("bad.stl"), "--json"});
-    EXPECT_EQ(bad.status, 1);
-    const QJsonObject b = QJsonDocument::fromJson(QByteArray::fromStdString(bad.out)).object();
-    EXPECT_EQ(b.size(), static_cast<qsizetype>(shape.size())) << bad.out;
-    EXPECT_EQ(b["version"].toInt(), 1);
-    EXPECT_EQ(b["file"].toString(), QString::fromStdString(m_oDir.file("bad.stl")));
-    EXPECT_EQ(b["loaded"], QJsonValue(false));
-    EXPECT_FALSE(b["error"].toString().isEmpty());
-    EXPECT_EQ(b["unit"].toString(), "mm");
-    const auto facts = std::find_if(shape.begin(), shape.end(),
-                                    [](const auto& field) { return field.first == "vertices"; });
-    for (auto field = facts; field != shape.end(); ++field)
-        EXPECT_TRUE(b[field->first].isNull()) << field->first.toStdString() << " in " << bad.out;
-
-    // A file read that holds points and no faces: its facts are known, no
-    // faces and no area among them; only the volume is null, as for every
-    // open surface.
-    const std::string cloud = m_oDir.file("cloud.ply");
-    writeFile(cloud, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float "
-                     "y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 2 0\n");
-    const CliRun points = runCli({"info", cloud, "--json"});
-    ASSERT_EQ(points.status, 0) << points.err;
-    const QJsonObject p = QJsonDocument::fromJson(QByteArray::fromStdString(points.out)).object();
-    for (auto field = facts; field != shape.end(); ++field) {
-        if (field->first != "volume") {
-            EXPECT_FALSE(p[field->first].isNull())
-                << field->first.toStdString() << " in " << points.out;
-        }
-    }
-    EXPECT_EQ(p["vertices"].toInt(), 3);
-    EXPECT_EQ(p["faces"], QJsonValue(0));
-    EXPECT_EQ(p["area"], QJsonValue(0));
-    EXPECT_EQ(p["oriented"], QJsonValue(true));
-    EXPECT_EQ(p["closed"], QJsonValue(false));
-}
-
 TEST_F(Cli, RenderDrawsTheViewersPicture) {
     struct Case {
         const char* mode;
@@ -241,21 +122,21 @@ TEST_F(Cli, RenderDrawsTheViewersPicture) {
         const std::string png = m_oDir.file(std::string(c.mode) + ".png");
         const CliRun r = runCli({"render", m_sCube, png, "--mode", c.mode, "--size", "160x120"});
         ASSERT_EQ(r.status, 0) << r.err;
-        QImage image(QString::fromStdString(png));
+        const PngPicture image(png);
         ASSERT_FALSE(image.isNull()) << c.mode;
         EXPECT_EQ(image.width(), 160);
         EXPECT_EQ(image.height(), 120);
-        const QColor corner = image.pixelColor(2, 2);
-        EXPECT_EQ(corner, QColor(0, 0, 0)) << c.mode;
+        const Rgba corner = image.pixel(2, 2);
+        EXPECT_EQ(corner, kBlack) << c.mode;
         // The cube's front face, orange when filled, black inside otherwise
         // (a point off the face diagonals).
-        const QColor inside = image.pixelColor(85, 55);
+        const Rgba inside = image.pixel(85, 55);
         if (c.filledCentre) {
-            EXPECT_GT(inside.red(), 150) << c.mode;
-            EXPECT_GT(inside.green(), 100) << c.mode;
-            EXPECT_EQ(inside.blue(), 0) << c.mode;
+            EXPECT_GT(inside.r, 150) << c.mode;
+            EXPECT_GT(inside.g, 100) << c.mode;
+            EXPECT_EQ(inside.b, 0) << c.mode;
         } else {
-            EXPECT_EQ(inside, QColor(0, 0, 0)) << c.mode;
+            EXPECT_EQ(inside, kBlack) << c.mode;
         }
     }
 }
@@ -306,15 +187,15 @@ TEST_F(Cli, RenderDrawsAFilesColours) {
             const std::string png = m_oDir.file(std::string(mode) + ".png");
             const CliRun r = runCli({"render", mesh, png, "--mode", mode, "--size", "160x120"});
             ASSERT_EQ(r.status, 0) << r.err;
-            QImage image(QString::fromStdString(png));
+            const PngPicture image(png);
             ASSERT_FALSE(image.isNull());
             int green = 0, other = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
-                    const QColor p = image.pixelColor(x, y);
-                    if (p == QColor(0, 0, 0))
+                    const Rgba p = image.pixel(x, y);
+                    if (p == kBlack)
                         continue;
-                    if (p.green() > 0 && p.red() == 0 && p.blue() == 0)
+                    if (p.g > 0 && p.r == 0 && p.b == 0)
                         ++green;
                     else
                         ++other;
@@ -356,19 +237,19 @@ TEST_F(Cli, RenderTakesTheViewersViewsProjectionsAndEdges) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         const CliRun r = runCli(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        QImage image(QString::fromStdString(png));
+        const PngPicture image(png);
         ASSERT_FALSE(image.isNull());
         int x0 = 200, y0 = 200, x1 = -1, y1 = -1, grey = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                const QColor p = image.pixelColor(x, y);
-                if (p == QColor(0, 0, 0))
+                const Rgba p = image.pixel(x, y);
+                if (p == kBlack)
                     continue;
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);
                 y1 = std::max(y1, y);
-                grey += p == QColor(38, 38, 38);
+                grey += p == Rgba{38, 38, 38};
             }
         ASSERT_GE(x1, x0);
         // Framed as in the viewer: 70 to 90 % of the picture.
@@ -380,6 +261,45 @@ TEST_F(Cli, RenderTakesTheViewersViewsProjectionsAndEdges) {
         }
         EXPECT_EQ(grey > 100, c.edges) << grey;
     }
+}
+
+TEST_F(Cli, RenderWritesThePictureTopRowFirst) {
+    // A prism 1 deep whose ends are right triangles with legs of 2 along x
+    // and z: seen from the front, the right angle at the bottom left.
+    // OpenGL reads the rows from the bottom up; the file holds them from the
+    // top down.
+    const std::array<float, 3> c[6] = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2},
+                                       {0, 1, 0}, {2, 1, 0}, {0, 1, 2}};
+    const int faces[8][3] = {{0, 2, 1}, {3, 4, 5}, {0, 1, 4}, {0, 4, 3},
+                             {1, 2, 5}, {1, 5, 4}, {2, 0, 3}, {2, 3, 5}};
+    std::vector<Triangle> prism;
+    for (const auto& f : faces)
+        prism.push_back({c[f[0]], c[f[1]], c[f[2]]});
+    const std::string mesh = m_oDir.file("prism.stl");
+    writeFile(mesh, binaryStl(prism));
+    const std::string png = m_oDir.file("prism.png");
+    const CliRun r = runCli(
+        {"render", mesh, png, "--view", "front", "--ortho", "--mode", "Flat", "--size", "64x48"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const PngPicture image(png);
+    ASSERT_FALSE(image.isNull());
+    // Each row's lit pixels: how many, and the first from the left.
+    std::vector<int> count(image.height(), 0), left(image.height(), -1);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != kBlack) {
+                left[y] = left[y] < 0 ? x : left[y];
+                ++count[y];
+            }
+    const auto lit = [](int n) { return n > 0; };
+    const int top = int(std::find_if(count.begin(), count.end(), lit) - count.begin());
+    const int bottom = int(count.rend() - std::find_if(count.rbegin(), count.rend(), lit)) - 1;
+    ASSERT_LT(top, bottom);
+    // The apex at the top, a few pixels wide; the long side at the bottom.
+    EXPECT_LE(count[top], 3);
+    EXPECT_GE(count[bottom], (bottom - top) * 3 / 4);
+    // The upright side on the left.
+    EXPECT_EQ(left[top], left[bottom]);
 }
 
 TEST_F(Cli, ConvertWritesTheChosenFormatAndLosesNothingOnFailure) {

@@ -1,20 +1,17 @@
 // Loading 3MF packages through NObject::load: every mesh object of the
 // build, placed by the build items' and components' transforms; damaged
 // packages, and builds whose instances come to more than a mesh can hold,
-// give a non-zero result and an empty mesh. The packages are made here with
-// the 3MF library itself (what the reader must read is what the library
-// writes), or zipped by hand where the library would refuse to write them
-// or writes them only one way.
+// give a non-zero result and an empty mesh. The packages are zipped here
+// from model parts written as the 3MF library wrote them (tabs before every
+// element, numbers in six decimals), or by hand where a part must be of one
+// form only.
 #include <gtest/gtest.h>
 
-#include <Model/COM/NMR_DLLInterfaces.h>
-
+#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "3mf/N3mfHandle.h"
 #include "3mf/N3mfModel.h"
 #include "base/NStatus.h"
 #include "LoadingTest.h"
@@ -25,90 +22,111 @@
 
 namespace {
 
-using namespace NMR;
+// A transform as rows: each row's first three numbers turn, its fourth moves.
+struct Transform {
+    float rows[3][4];
+};
 
-MODELTRANSFORM translation(float x, float y, float z) {
+Transform translation(float x, float y, float z) {
     return {{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}}};
 }
 
-// A package being made: mesh objects, components objects, build items.
+// A package being made: mesh objects, components objects, build items, each
+// object named by its id.
 class Package {
 public:
-    Package() { EXPECT_EQ(lib3mf_createmodel(m_oModel.out()), LIB3MF_OK); }
-
     // A unit right triangle in the z = 0 plane, or the unit tetrahedron.
-    PLib3MFBase* mesh(bool tetrahedron) {
-        m_oObjects.emplace_back();
-        PLib3MFBase* object = nullptr;
-        EXPECT_EQ(lib3mf_model_addmeshobject(m_oModel.get(), m_oObjects.back().out()), LIB3MF_OK);
-        object = m_oObjects.back().get();
-        std::vector<MODELMESHVERTEX> v = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}};
-        std::vector<MODELMESHTRIANGLE> t = {{{0, 2, 1}}, {{0, 1, 3}}, {{0, 3, 2}}, {{1, 2, 3}}};
+    int mesh(bool tetrahedron) {
+        std::vector<vcg::Point3f> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        std::vector<vcg::Point3i> t = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
         if (!tetrahedron) {
             v.resize(3);
-            t = {{{0, 1, 2}}};
+            t = {{0, 1, 2}};
         }
-        EXPECT_EQ(lib3mf_meshobject_setgeometry(object, v.data(), DWORD(v.size()), t.data(),
-                                                DWORD(t.size())),
-                  LIB3MF_OK);
-        return object;
+        return meshObject(v, t);
     }
 
     // A grid of n by n squares in the z = 0 plane, the corner of vertex
     // (i, j) at (i / 8, j / 8).
-    PLib3MFBase* grid(int n) {
-        m_oObjects.emplace_back();
-        EXPECT_EQ(lib3mf_model_addmeshobject(m_oModel.get(), m_oObjects.back().out()), LIB3MF_OK);
-        std::vector<MODELMESHVERTEX> v;
-        std::vector<MODELMESHTRIANGLE> t;
+    int grid(int n) {
+        std::vector<vcg::Point3f> v;
+        std::vector<vcg::Point3i> t;
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i)
-                v.push_back({{float(i) / 8, float(j) / 8, 0}});
-        const auto at = [n](int i, int j) { return DWORD(j * (n + 1) + i); };
+                v.emplace_back(float(i) / 8, float(j) / 8, 0);
+        const auto at = [n](int i, int j) { return j * (n + 1) + i; };
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                t.push_back({{at(i, j), at(i + 1, j), at(i + 1, j + 1)}});
-                t.push_back({{at(i, j), at(i + 1, j + 1), at(i, j + 1)}});
+                t.emplace_back(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                t.emplace_back(at(i, j), at(i + 1, j + 1), at(i, j + 1));
             }
-        EXPECT_EQ(lib3mf_meshobject_setgeometry(m_oObjects.back().get(), v.data(), DWORD(v.size()),
-                                                t.data(), DWORD(t.size())),
-                  LIB3MF_OK);
-        return m_oObjects.back().get();
+        return meshObject(v, t);
     }
 
     // An object made of the given object n times, each moved one further
     // along x.
-    PLib3MFBase* components(PLib3MFBase* of, int n) {
-        m_oObjects.emplace_back();
-        EXPECT_EQ(lib3mf_model_addcomponentsobject(m_oModel.get(), m_oObjects.back().out()),
-                  LIB3MF_OK);
-        PLib3MFBase* object = m_oObjects.back().get();
-        for (int i = 0; i < n; ++i) {
-            MODELTRANSFORM t = translation(float(i), 0, 0);
-            N3mfHandle component;
-            EXPECT_EQ(lib3mf_componentsobject_addcomponent(object, of, &t, component.out()),
-                      LIB3MF_OK);
-        }
-        return object;
+    int components(int of, int n) {
+        const int id = m_nNextId++;
+        m_sResources += "\t\t<object id=\"" + std::to_string(id) + "\" type=\"model\">\n" +
+                        "\t\t\t<components>\n";
+        for (int i = 0; i < n; ++i)
+            m_sResources += "\t\t\t\t<component objectid=\"" + std::to_string(of) +
+                            "\" transform=\"" + transformText(translation(float(i), 0, 0)) +
+                            "\"/>\n";
+        m_sResources += "\t\t\t</components>\n\t\t</object>\n";
+        return id;
     }
 
-    void build(PLib3MFBase* object, const MODELTRANSFORM* placement = nullptr) {
-        MODELTRANSFORM t = placement ? *placement : translation(0, 0, 0);
-        N3mfHandle item;
-        EXPECT_EQ(
-            lib3mf_model_addbuilditem(m_oModel.get(), object, placement ? &t : nullptr, item.out()),
-            LIB3MF_OK);
+    void build(int object, const Transform* placement = nullptr) {
+        m_sBuild += "\t\t<item objectid=\"" + std::to_string(object) + "\"";
+        if (placement)
+            m_sBuild += " transform=\"" + transformText(*placement) + "\"";
+        m_sBuild += "/>\n";
     }
 
     void write(const std::string& path) {
-        N3mfHandle writer;
-        ASSERT_EQ(lib3mf_model_querywriter(m_oModel.get(), "3mf", writer.out()), LIB3MF_OK);
-        ASSERT_EQ(lib3mf_writer_writetofileutf8(writer.get(), path.c_str()), LIB3MF_OK);
+        modelPackage(path, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
+                               "<model unit=\"millimeter\" xml:lang=\"en-US\" xmlns=\"" +
+                               "http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n" +
+                               "\t<resources>\n" + m_sResources + "\t</resources>\n\t<build>\n" +
+                               m_sBuild + "\t</build>\n</model>\n");
     }
 
 private:
-    N3mfHandle m_oModel;
-    std::deque<N3mfHandle> m_oObjects; // handles stay where they are
+    static std::string number(float x) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", double(x));
+        return text;
+    }
+
+    // The 3MF form: m00 m01 m02 m10 ... m32, each row of it a column of
+    // the rows above.
+    static std::string transformText(const Transform& t) {
+        std::string out;
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 3; ++row)
+                out += (out.empty() ? "" : " ") + number(t.rows[row][column]);
+        return out;
+    }
+
+    int meshObject(const std::vector<vcg::Point3f>& v, const std::vector<vcg::Point3i>& t) {
+        const int id = m_nNextId++;
+        std::string& out = m_sResources;
+        out += "\t\t<object id=\"" + std::to_string(id) +
+               "\" type=\"model\">\n\t\t\t<mesh>\n\t\t\t\t<vertices>\n";
+        for (const vcg::Point3f& p : v)
+            out += "\t\t\t\t\t<vertex x=\"" + number(p[0]) + "\" y=\"" + number(p[1]) + "\" z=\"" +
+                   number(p[2]) + "\"/>\n";
+        out += "\t\t\t\t</vertices>\n\t\t\t\t<triangles>\n";
+        for (const vcg::Point3i& c : t)
+            out += "\t\t\t\t\t<triangle v1=\"" + std::to_string(c[0]) + "\" v2=\"" +
+                   std::to_string(c[1]) + "\" v3=\"" + std::to_string(c[2]) + "\"/>\n";
+        out += "\t\t\t\t</triangles>\n\t\t\t</mesh>\n\t\t</object>\n";
+        return id;
+    }
+
+    std::string m_sResources, m_sBuild;
+    int m_nNextId = 1;
 };
 
 // A package of one model part with the given resources and build, written
@@ -135,6 +153,69 @@ int readPackage(const std::string& path, uint64_t size, const N3mfLimits& limits
     return read3mfPackage(path.c_str(), size, model, totals, limits);
 }
 
+// A zip written byte by byte, each entry deflated as one stored block of a
+// deflate stream: a final block, or (finalBlock false, for the model part)
+// one that is not final and is then followed by nothing.
+std::string handZip(const std::vector<std::pair<std::string, std::string>>& entries,
+                    bool finalBlock) {
+    const auto crc32 = [](const std::string& data) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (const unsigned char c : data) {
+            crc ^= c;
+            for (int k = 0; k < 8; ++k)
+                crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        return ~crc;
+    };
+    const auto le = [](std::string& to, uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            to += char(v >> (8 * k));
+    };
+    std::string zip, directory;
+    for (const auto& e : entries) {
+        std::string raw;
+        raw += char(finalBlock || e.first != "3D/3dmodel.model" ? 1 : 0);
+        le(raw, uint32_t(e.second.size()), 2);
+        le(raw, uint32_t(~e.second.size()) & 0xFFFF, 2);
+        raw += e.second;
+        const uint32_t offset = uint32_t(zip.size()), crc = crc32(e.second);
+        const auto fields = [&](std::string& to) {
+            le(to, 20, 2);   // version needed
+            le(to, 0, 2);    // flags
+            le(to, 8, 2);    // deflated
+            le(to, 0, 2);    // time
+            le(to, 0x21, 2); // date
+            le(to, crc, 4);
+            le(to, uint32_t(raw.size()), 4);
+            le(to, uint32_t(e.second.size()), 4);
+            le(to, uint32_t(e.first.size()), 2);
+            le(to, 0, 2); // extra
+        };
+        le(zip, 0x04034b50, 4);
+        fields(zip);
+        zip += e.first + raw;
+        le(directory, 0x02014b50, 4);
+        le(directory, 20, 2); // made by
+        fields(directory);
+        le(directory, 0, 2); // comment
+        le(directory, 0, 2); // disk
+        le(directory, 0, 2); // internal
+        le(directory, 0, 4); // external
+        le(directory, offset, 4);
+        directory += e.first;
+    }
+    const uint32_t directoryAt = uint32_t(zip.size());
+    zip += directory;
+    le(zip, 0x06054b50, 4);
+    le(zip, 0, 4);
+    le(zip, uint32_t(entries.size()), 2);
+    le(zip, uint32_t(entries.size()), 2);
+    le(zip, uint32_t(directory.size()), 4);
+    le(zip, directoryAt, 4);
+    le(zip, 0, 2);
+    return zip;
+}
+
 // Every package is also read cut into the smallest pieces, which must read
 // the same.
 class ThreeMfLoadingTest : public LoadingTest {
@@ -147,13 +228,13 @@ protected:
 
 TEST_F(ThreeMfLoadingTest, EveryObjectOfTheBuildIsPlacedByItsTransforms) {
     Package p;
-    PLib3MFBase* tetra = p.mesh(true);
-    PLib3MFBase* triangle = p.mesh(false);
-    const MODELTRANSFORM up = translation(0, 0, 10);
+    const int tetra = p.mesh(true);
+    const int triangle = p.mesh(false);
+    const Transform up = translation(0, 0, 10);
     p.build(tetra);
     p.build(triangle, &up);
     // Three triangles side by side, the whole row lifted by 20.
-    const MODELTRANSFORM higher = translation(0, 0, 20);
+    const Transform higher = translation(0, 0, 20);
     p.build(p.components(triangle, 3), &higher);
     p.write(dir.file("m.3mf"));
 
@@ -182,7 +263,7 @@ TEST_F(ThreeMfLoadingTest, DamagedPackagesAndBuildsTooLargeAreRefused) {
     // Ten levels of ten instances each: 10^10 triangles from a small file,
     // refused before the mesh is made.
     Package bomb;
-    PLib3MFBase* level = bomb.mesh(false);
+    int level = bomb.mesh(false);
     for (int i = 0; i < 10; ++i)
         level = bomb.components(level, 10);
     bomb.build(level);
@@ -220,7 +301,7 @@ TEST_F(ThreeMfLoadingTest, ALargeModelPartReadsWhole) {
     // A model part of more than 8 MiB, held whole and its triangles parsed
     // in pieces side by side, placed turned a quarter about z.
     Package p;
-    const MODELTRANSFORM quarter = {{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 3}}};
+    const Transform quarter = {{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 3}}};
     p.build(p.grid(240), &quarter);
     p.write(dir.file("grid.3mf"));
     ASSERT_EQ(load(dir.file("grid.3mf")), NStatusOk);
@@ -492,6 +573,25 @@ TEST_F(ThreeMfLoadingTest, ZipBombsDamagedStreamsAndUncheckedModelPartsAreRefuse
     EXPECT_LT(bomb.size(), 100000u);
     EXPECT_EQ(readPackage(dir.file("bomb.3mf"), bomb.size()), NStatusTooLarge);
     EXPECT_EQ(load(dir.file("bomb.3mf")), NStatusTooLarge);
+    // The same model part beside 300 KB that do not compress: the bytes of
+    // the package no longer buy the part its allowance (200 times the whole
+    // package let it through; each entry is held to its own).
+    std::string noise(300000, '\0');
+    uint32_t seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    const std::string paddedModel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:model unit="millimeter" xmlns:m="http://schemas.microsoft.com/3dmanufacturing/core/2015/02">
+<m:resources>)" + std::string(kTriangleObject) +
+                                    R"(</m:resources><m:build><m:item objectid="1"/></m:build>)" +
+                                    std::string(20 << 20, ' ') + "</m:model>";
+    zipParts(dir.file("padded.3mf"), {{"[Content_Types].xml", kContentTypes},
+                                      {"_rels/.rels", kRels},
+                                      {"Metadata/noise.bin", noise},
+                                      {"3D/3dmodel.model", paddedModel}});
+    EXPECT_EQ(load(dir.file("padded.3mf")), NStatusTooLarge);
     // Inside the ratio, past the absolute bound.
     N3mfLimits small;
     small.maxInflatedBytes = 1 << 20;
@@ -617,6 +717,27 @@ TEST_F(ThreeMfLoadingTest, AModelPartNotAsItsDirectorySaysIsDamagedReadEitherWay
     }
     writeFile(dir.file("same.3mf"), good);
     EXPECT_EQ(readPackage(dir.file("same.3mf"), good.size(), whole), NStatusOk);
+
+    // A deflate stream without its final block, its bytes and checksum
+    // otherwise right: damaged, whether the part is read as it is inflated
+    // or held whole (a small part was read and a large one refused).
+    const std::string model =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:model unit="millimeter" xmlns:m="http://schemas.microsoft.com/3dmanufacturing/core/2015/02">
+<m:resources>)" +
+        std::string(kTriangleObject) +
+        R"(</m:resources><m:build><m:item objectid="1"/></m:build></m:model>)";
+    for (const bool finalBlock : {true, false}) {
+        SCOPED_TRACE(finalBlock ? "with its final block" : "without its final block");
+        const std::string bytes = handZip({{"[Content_Types].xml", kContentTypes},
+                                           {"_rels/.rels", kRels},
+                                           {"3D/3dmodel.model", model}},
+                                          finalBlock);
+        writeFile(dir.file("blocks.3mf"), bytes);
+        const int status = finalBlock ? NStatusOk : NStatusDamaged;
+        EXPECT_EQ(readPackage(dir.file("blocks.3mf"), bytes.size()), status);
+        EXPECT_EQ(readPackage(dir.file("blocks.3mf"), bytes.size(), whole), status);
+    }
 }
 
 TEST_F(ThreeMfLoadingTest, TheCheckCountsInstancesAndTrianglesAsTheBuildExpandsThem) {

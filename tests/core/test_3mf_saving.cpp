@@ -1,50 +1,37 @@
-// Saving as 3MF: the package the 3MF library reads back holds one mesh
-// object of the live vertices and faces, and a failed save keeps the old
-// file.
+// Saving as 3MF: the package holds one mesh object of the live vertices and
+// faces, read by the project's own package reader and listed by unzip, and a
+// failed save keeps the old file.
 #include <gtest/gtest.h>
-
-#include <Model/COM/NMR_DLLInterfaces.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "3mf/N3mfHandle.h"
+#include "3mf/N3mfModel.h"
 #include "base/NStatus.h"
 #include "scene/NObject.h"
 #include "TestFiles.h"
 
 namespace {
 
-using namespace NMR;
+uint64_t fileSize(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
 
-// The vertices and triangles of every mesh object in the package.
-bool read3mf(const std::string& path, std::vector<MODELMESHVERTEX>& vertices,
-             std::vector<MODELMESHTRIANGLE>& triangles) {
-    N3mfHandle model, reader, objects;
-    if (lib3mf_createmodel(model.out()) != LIB3MF_OK ||
-        lib3mf_model_queryreader(model.get(), "3mf", reader.out()) != LIB3MF_OK ||
-        lib3mf_reader_readfromfileutf8(reader.get(), path.c_str()) != LIB3MF_OK ||
-        lib3mf_model_getmeshobjects(model.get(), objects.out()) != LIB3MF_OK)
-        return false;
-    BOOL more = false;
-    while (lib3mf_resourceiterator_movenext(objects.get(), &more) == LIB3MF_OK && more) {
-        N3mfHandle object;
-        DWORD nv = 0, nt = 0, got = 0;
-        if (lib3mf_resourceiterator_getcurrent(objects.get(), object.out()) != LIB3MF_OK ||
-            lib3mf_meshobject_getvertexcount(object.get(), &nv) != LIB3MF_OK ||
-            lib3mf_meshobject_gettrianglecount(object.get(), &nt) != LIB3MF_OK)
-            return false;
-        vertices.resize(nv);
-        triangles.resize(nt);
-        if (lib3mf_meshobject_getvertices(object.get(), vertices.data(), nv, &got) != LIB3MF_OK ||
-            lib3mf_meshobject_gettriangleindices(object.get(), triangles.data(), nt, &got) !=
-                LIB3MF_OK)
-            return false;
-    }
-    return true;
+// The entries of a zip archive as unzip lists them, one name a line.
+std::string unzipListing(const std::string& path) {
+    const std::string command = "unzip -Z1 '" + path + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()))
+        out += buffer;
+    return out;
 }
 
 } // namespace
@@ -58,19 +45,27 @@ TEST(ThreeMfSaving, ThePackageHoldsTheLiveVerticesAndFaces) {
     ASSERT_EQ(object.load(dir.file("soup.obj").c_str()), NStatusOk);
     ASSERT_EQ(object.save(dir.file("cube.3mf").c_str()), NStatusOk);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"cube.3mf", "soup.obj"}));
+    // A zip of the package's three parts, as any unzip reads it.
+    EXPECT_EQ(unzipListing(dir.file("cube.3mf")),
+              "[Content_Types].xml\n_rels/.rels\n3D/3dmodel.model\n");
 
-    std::vector<MODELMESHVERTEX> vertices;
-    std::vector<MODELMESHTRIANGLE> triangles;
-    ASSERT_TRUE(read3mf(dir.file("cube.3mf"), vertices, triangles));
-    ASSERT_EQ(vertices.size(), 8u);
-    ASSERT_EQ(triangles.size(), 12u);
+    N3mfModel model;
+    N3mfTotals totals;
+    ASSERT_EQ(
+        read3mfPackage(dir.file("cube.3mf").c_str(), fileSize(dir.file("cube.3mf")), model, totals),
+        NStatusOk);
+    ASSERT_EQ(model.build.size(), 1u);
+    const N3mfObject& mesh = model.objects.at(model.build[0].objectId);
+    ASSERT_TRUE(mesh.isMesh);
+    ASSERT_EQ(mesh.positions.size(), 3u * 8);
+    ASSERT_EQ(mesh.corners.size(), 3u * 12);
     // Each triangle has the corners of the mesh's face, in order.
     size_t k = 0;
     for (const NFace& f : object.m_oMesh.face) {
         if (f.IsD())
             continue;
         for (int j = 0; j < 3; ++j) {
-            const float* p = vertices[triangles[k].m_nIndices[j]].m_fPosition;
+            const float* p = &mesh.positions[3 * size_t(mesh.corners[3 * k + size_t(j)])];
             EXPECT_EQ(vcg::Point3f(p[0], p[1], p[2]), f.cP(j));
         }
         ++k;

@@ -91,58 +91,74 @@ TEST_F(DrawingShortcuts, EveryModeDrawsTheSamePictureWithAndWithout) {
         {"near plane cutting in", 20, 35, false},
     };
     const int modes[] = {Box, Points, Wire, Flat, Smooth};
-    for (const Shape& shape : shapes()) {
-        ASSERT_EQ(open(shape.triangles), NStatusOk) << shape.what;
-        for (const Pose& pose : poses) {
-            scene().m_oObject.m_oPos = vcg::Point3f(0, 0, 0);
-            scene().m_oObject.m_oRot = vcg::Point3f(0, 0, 0);
-            scene().move(pose.turnA, pose.turnB);
-            if (!pose.outside)
-                scene().m_oObject.m_oPos[2] =
-                    scene().m_oCamera.m_oEye[2] - scene().m_oCamera.m_fNearDist;
-            for (int mode : modes) {
-                ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
-                const std::string where =
-                    std::string(shape.what) + ", " + pose.what + ", mode " + std::to_string(mode);
-                scene().m_oObject.m_bCullBackFaces = false;
-                frame();
-                EXPECT_FALSE(scene().m_oObject.culledBackFaces()) << where;
-                const std::vector<unsigned char> all = m_oPixels;
-                // The back faces alone: what shows where a back face is the
-                // nearest thing on the line of sight.
-                glCullFace(GL_FRONT);
-                glEnable(GL_CULL_FACE);
-                frame();
-                glDisable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-                const std::vector<unsigned char> backs = m_oPixels;
-                scene().m_oObject.m_bCullBackFaces = true;
-                frame();
-                const bool lit = mode == Flat || mode == Smooth;
-                const bool culled = lit && shape.closedOutward && pose.outside;
-                EXPECT_EQ(scene().m_oObject.culledBackFaces(), culled) << where;
-                EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << where;
-                // The same picture, but for pixels at an outline where a
-                // back face came out nearer than the front face before it by
-                // the depth buffer's rounding: those now show the front face.
-                int ties = 0, other = 0;
-                for (size_t i = 0; i < all.size(); i += 4) {
-                    if (std::equal(&all[i], &all[i] + 4, &m_oPixels[i]))
-                        continue;
-                    const bool tie = culled && std::equal(&all[i], &all[i] + 4, &backs[i]) &&
-                                     (m_oPixels[i] || m_oPixels[i + 1] || m_oPixels[i + 2]);
-                    ++(tie ? ties : other);
-                }
-                EXPECT_EQ(other, 0) << where;
-                EXPECT_LE(ties, litPixels() / 1000) << where;
-                // Something to compare (a flat sheet on the near plane is
-                // clipped away whole).
-                if (pose.outside || shape.closedOutward) {
-                    EXPECT_GT(litPixels(), 0) << where;
+    // The lights change only what a face's pixels look like, not which face
+    // is seen: the pictures are compared with the headlight alone and one
+    // side lit (OpenGL's light 0 as it is), and with the scene's own lights.
+    // With the sides of the boxes and the backs lit, more of the tie pixels
+    // at an outline differ from the front face behind them in colour: the
+    // same few pixels of the depth buffer's rounding, more of them seen.
+    struct Lighting {
+        const char* what;
+        bool headlightOnly;
+        int tiesPer; // lit pixels for each tie allowed
+    };
+    for (const Lighting lighting :
+         {Lighting{"the headlight alone", true, 1000}, Lighting{"the scene's lights", false, 400}})
+        for (const Shape& shape : shapes()) {
+            scene().setHeadlightOnly(lighting.headlightOnly);
+            scene().setLightBothSides(!lighting.headlightOnly);
+            ASSERT_EQ(open(shape.triangles), NStatusOk) << shape.what;
+            for (const Pose& pose : poses) {
+                scene().m_oObject.m_oPos = vcg::Point3f(0, 0, 0);
+                scene().m_oObject.m_oRot = vcg::Point3f(0, 0, 0);
+                scene().move(pose.turnA, pose.turnB);
+                if (!pose.outside)
+                    scene().m_oObject.m_oPos[2] =
+                        scene().m_oCamera.m_oEye[2] - scene().m_oCamera.m_fNearDist;
+                for (int mode : modes) {
+                    ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
+                    const std::string where = std::string(shape.what) + ", " + pose.what +
+                                              ", mode " + std::to_string(mode) + ", " +
+                                              lighting.what;
+                    scene().m_oObject.m_bCullBackFaces = false;
+                    frame();
+                    EXPECT_FALSE(scene().m_oObject.culledBackFaces()) << where;
+                    const std::vector<unsigned char> all = m_oPixels;
+                    // The back faces alone: what shows where a back face is the
+                    // nearest thing on the line of sight.
+                    glCullFace(GL_FRONT);
+                    glEnable(GL_CULL_FACE);
+                    frame();
+                    glDisable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                    const std::vector<unsigned char> backs = m_oPixels;
+                    scene().m_oObject.m_bCullBackFaces = true;
+                    frame();
+                    const bool lit = mode == Flat || mode == Smooth;
+                    const bool culled = lit && shape.closedOutward && pose.outside;
+                    EXPECT_EQ(scene().m_oObject.culledBackFaces(), culled) << where;
+                    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << where;
+                    // The same picture, but for pixels at an outline where a
+                    // back face came out nearer than the front face before it by
+                    // the depth buffer's rounding: those now show the front face.
+                    int ties = 0, other = 0;
+                    for (size_t i = 0; i < all.size(); i += 4) {
+                        if (std::equal(&all[i], &all[i] + 4, &m_oPixels[i]))
+                            continue;
+                        const bool tie = culled && std::equal(&all[i], &all[i] + 4, &backs[i]) &&
+                                         (m_oPixels[i] || m_oPixels[i + 1] || m_oPixels[i + 2]);
+                        ++(tie ? ties : other);
+                    }
+                    EXPECT_EQ(other, 0) << where;
+                    EXPECT_LE(ties, litPixels() / lighting.tiesPer) << where;
+                    // Something to compare (a flat sheet on the near plane is
+                    // clipped away whole).
+                    if (pose.outside || shape.closedOutward) {
+                        EXPECT_GT(litPixels(), 0) << where;
+                    }
                 }
             }
         }
-    }
 }
 
 // Large meshes are drawn in runs of vertices: the picture must be that of

@@ -107,7 +107,7 @@ struct FuzzFolder {
 // Both folders of every target of fuzz/CMakeLists.txt.
 std::vector<FuzzFolder> fuzzFolders() {
     std::vector<FuzzFolder> out;
-    for (const char* format : {"stl", "obj", "ply", "off", "3mf", "large"})
+    for (const char* format : {"stl", "obj", "ply", "off", "3mf", "gltf", "glb", "amf", "large"})
         for (const char* kind : {"corpus", "regressions"})
             out.push_back({kind, format});
     return out;

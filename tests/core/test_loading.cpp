@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -10,7 +11,10 @@
 
 #include "base/NPath.h"
 #include "base/NStatus.h"
+#include "formats/NFileTypes.h"
+#include "formats/NStatusText.h"
 #include "scene/NObject.h"
+#include "ScratchFilesystem.h"
 #include "TestFiles.h"
 
 namespace {
@@ -208,10 +212,10 @@ TEST(Loading, FailuresLeaveAnEmptyMeshWithTheEmptyBox) {
         int status;
     };
     const Case cases[] = {
-        {dir.file("missing.stl"), NStatusCantOpen}, {dir.file("empty.stl"), NStatusEmptyFile},
+        {dir.file("missing.stl"), NStatusNoSuchFile}, {dir.file("empty.stl"), NStatusEmptyFile},
         {dir.file("empty.obj"), NStatusEmptyFile},  {dir.file("model.dae"), NStatusNotMeshPath},
-        {dir.path() + "/", NStatusNotMeshPath},     {dir.file("missing.3mf"), NStatusCantOpen},
-        {dir.file("empty.3mf"), NStatusEmptyFile},  {dir.file("folder.3mf"), NStatusCantOpen},
+        {dir.path() + "/", NStatusNotMeshPath},     {dir.file("missing.3mf"), NStatusNoSuchFile},
+        {dir.file("empty.3mf"), NStatusEmptyFile},  {dir.file("folder.3mf"), NStatusFileIsFolder},
     };
     for (const Case& c : cases) {
         NObject object;
@@ -299,5 +303,51 @@ TEST(Loading, AsciiStlGivesTheMeshOfTheSameBinaryFile) {
             EXPECT_EQ(object.m_oMesh.vert[i].IsD(), reference.m_oMesh.vert[i].IsD()) << c.what;
         }
         EXPECT_EQ(object.m_oMesh.fn, reference.m_oMesh.fn) << c.what;
+    }
+}
+
+// What is wrong with a file that cannot be read is said as it is, by every
+// reader alike: it does not exist, is a folder, may not be read, or is a
+// device, each with its own words.
+TEST(Loading, FileLevelRefusalsSayWhatIsWrongForEveryType) {
+    TempDir dir;
+    // Open to the ordinary user, so that only the locked file is locked.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        int status;
+        const char* text;
+    } faults[] = {
+        {"missing", NStatusNoSuchFile, "the file does not exist"},
+        {"in a missing folder", NStatusNoSuchFile, "the file does not exist"},
+        {"a folder", NStatusFileIsFolder, "it is a folder, not a file"},
+        {"not to be read", NStatusNoReadPermission, "permission to read the file is denied"},
+        {"a device", NStatusNotRegularFile, "it is a device, pipe or socket, not a file"},
+    };
+    for (const NFileType& type : fileTypes()) {
+        const std::string ending = type.endings.front();
+        const std::string folder = dir.file("folder." + ending);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string locked = dir.file("locked." + ending);
+        writeFile(locked, binaryStl(cubeTriangles()));
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        const std::string device = dir.file("device." + ending);
+        ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+        const std::string paths[] = {dir.file("missing." + ending),
+                                     dir.file("no/such/folder/m." + ending), folder, locked,
+                                     device};
+        for (size_t i = 0; i < std::size(faults); ++i) {
+            SCOPED_TRACE(std::string(type.name) + ", " + faults[i].what);
+            NObject object;
+            int status = -1;
+            {
+                // As an ordinary user: root reads any file.
+                const ScopedNobodyFiles nobody;
+                status = object.load(paths[i].c_str());
+            }
+            EXPECT_EQ(status, faults[i].status);
+            EXPECT_STREQ(describeStatus(status), faults[i].text);
+            EXPECT_EQ(object.m_oMesh.vn, 0);
+        }
     }
 }

@@ -124,9 +124,9 @@ TEST(MemoryFile, HoldsAFileReadInsideTheKernel) {
     const Case cases[] = {
         {"a file", dir.file("cube.stl"), NStatusOk, true},
         {"an empty file", dir.file("empty.stl"), NStatusEmptyFile, true},
-        {"a missing file", dir.file("missing.stl"), NStatusCantOpen, false},
-        {"a folder", dir.path(), NStatusCantOpen, false},
-        {"a pipe", dir.file("pipe.stl"), NStatusCantOpen, false},
+        {"a missing file", dir.file("missing.stl"), NStatusNoSuchFile, false},
+        {"a folder", dir.path(), NStatusFileIsFolder, false},
+        {"a pipe", dir.file("pipe.stl"), NStatusNotRegularFile, false},
     };
     for (const Case& c : cases) {
         {

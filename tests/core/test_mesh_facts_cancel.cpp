@@ -48,7 +48,14 @@ struct Holder {
 
     void check(const NCancel& cancel) {
         std::unique_lock<std::mutex> lock(mutex);
-        if (held && &cancel != held) {
+        if (held && !released && &cancel != held) {
+            ++otherChecks;
+            return;
+        }
+        // Once the held run is let go its cancel may be freed, and a new run's
+        // made in the same place: a check is the held run's only while its
+        // stop stands and no new run is being stopped too.
+        if (released && anotherRun && (!cancel.requested() || destroying)) {
             ++otherChecks;
             return;
         }
@@ -87,6 +94,7 @@ struct Holder {
     bool reached = false;
     bool released = false;
     bool destroying = false;
+    bool anotherRun = false; // a new mesh was started after the held one
     bool stopAsked = false;
     bool askedBeforeDestroying = false;
 };
@@ -164,6 +172,10 @@ TEST(MeshFactsCancel, AJobNoLongerWantedStopsAtTheCheckItIsAt) {
             job->clear();
             EXPECT_FALSE(job->ready());
         } else if (c.ending == NewMesh) {
+            {
+                std::lock_guard<std::mutex> lock(holder.mutex);
+                holder.anotherRun = true;
+            }
             job->start(next);
         }
         if (c.ending != Quit)

@@ -1,14 +1,17 @@
 // Loading PLY files through NObject::load: ASCII and binary of both byte
-// orders give exactly their mesh (the importer patched for an intensity
-// that is not a number, 0500); a damaged or hostile file (each case below
-// makes the library's importer read or write outside its buffers, allocate
-// what the header merely claims, or build a wrong mesh) gives a non-zero
-// result and an empty mesh.
+// orders, every scalar type as coordinates, counts and indices, give
+// exactly their mesh; files the library's importer could not read (long
+// lists, wide counts, long header lines, faces of fewer than three corners)
+// are read whole; a damaged or hostile file (a count the file cannot hold,
+// a record cut short, a corner past the vertices) gives a non-zero result
+// and an empty mesh, and a variant not read says so (NStatusNotSupported).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/NStatus.h"
@@ -44,6 +47,24 @@ public:
         for (size_t i = 0; i < sizeof(T); ++i)
             m_sBytes.push_back(char(b[m_bBig ? sizeof(T) - 1 - i : i]));
         return *this;
+    }
+    // A value as the PLY type named.
+    Bytes& as(const std::string& type, double v) {
+        if (type == "char" || type == "int8")
+            return put(int8_t(v));
+        if (type == "uchar" || type == "uint8")
+            return put(uint8_t(v));
+        if (type == "short" || type == "int16")
+            return put(int16_t(v));
+        if (type == "ushort" || type == "uint16")
+            return put(uint16_t(v));
+        if (type == "int" || type == "int32")
+            return put(int32_t(v));
+        if (type == "uint" || type == "uint32")
+            return put(uint32_t(v));
+        if (type == "float" || type == "float32")
+            return put(float(v));
+        return put(v);
     }
     Bytes& vertex(float x, float y, float z) { return put(x).put(y).put(z); }
     Bytes& face(std::vector<int> corners) {
@@ -140,11 +161,67 @@ TEST_F(PlyLoadingTest, BothByteOrdersGiveTheSamePositions) {
     EXPECT_EQ(mesh().bbox.max, vcg::Point3f(1, 1, 0));
 }
 
-TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
+// Coordinates, list counts and corner indices of every scalar type, in
+// both binary byte orders and in text, give the same unit square (doubles
+// in big-endian order reached the library's unfinished byte swap: an
+// assertion, or one vertex and no faces in a release build).
+TEST_F(PlyLoadingTest, EveryScalarTypeInEveryFormGivesTheSameSquare) {
+    const char* const coordinateTypes[] = {"char",  "uchar",  "short", "ushort", "int",    "uint",
+                                           "float", "double", "int8",  "uint16", "float64"};
+    const char* const listTypes[][2] = {
+        {"uchar", "int"},  {"int", "uint"},     {"uint", "uint"},    {"ushort", "int"},
+        {"char", "short"}, {"uint8", "uint32"}, {"short", "ushort"}, {"uchar", "double"}};
+    const double square[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const int faces[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const char* coordinate : coordinateTypes)
+        for (const auto& list : listTypes)
+            for (const char* format : {"ascii", "binary_little_endian", "binary_big_endian"}) {
+                const std::string type = coordinate;
+                const std::string header = "element vertex 4\nproperty " + type + " x\nproperty " +
+                                           type + " y\nproperty " + type + " z\n" +
+                                           faceHeader(2, std::string("list ") + list[0] + " " +
+                                                             list[1] + " vertex_indices");
+                std::string body;
+                if (std::string(format) == "ascii") {
+                    for (const auto& p : square)
+                        body += std::to_string(int(p[0])) + " " + std::to_string(int(p[1])) + " " +
+                                std::to_string(int(p[2])) + "\n";
+                    for (const auto& f : faces)
+                        body += "3 " + std::to_string(f[0]) + " " + std::to_string(f[1]) + " " +
+                                std::to_string(f[2]) + "\n";
+                } else {
+                    Bytes b(std::string(format) == "binary_big_endian");
+                    for (const auto& p : square)
+                        b.as(type, p[0]).as(type, p[1]).as(type, p[2]);
+                    for (const auto& f : faces)
+                        b.as(list[0], 3).as(list[1], f[0]).as(list[1], f[1]).as(list[1], f[2]);
+                    body = b.str();
+                }
+                const std::string what = type + ", list " + list[0] + " " + list[1] + ", " + format;
+                ASSERT_EQ(load(ply(format, header, body)), NStatusOk) << what;
+                EXPECT_EQ(mesh().vn, 4) << what;
+                EXPECT_EQ(mesh().fn, 2) << what;
+                EXPECT_EQ(mesh().bbox.min, vcg::Point3f(0, 0, 0)) << what;
+                EXPECT_EQ(mesh().bbox.max, vcg::Point3f(1, 1, 0)) << what;
+            }
+}
+
+// Files the library's importer could not read soundly (its fixed corner,
+// skip and header line buffers, its one-byte list counts) and that other
+// readers take: each is read whole. A face of fewer than three corners is
+// dropped as degenerate, counted as such, and the rest of the file read.
+TEST_F(PlyLoadingTest, FilesBeyondTheLibrarysBuffersAreReadWhole) {
     const std::string v3 = "0 0 0\n1 0 0\n0 1 0\n";
     std::string longList = "300";
     for (int i = 0; i < 300; ++i)
         longList += " " + std::to_string(i % 3);
+    std::string corners256 = "256";
+    for (int i = 0; i < 256; ++i)
+        corners256 += " " + std::to_string(i);
+    std::string ring;
+    for (int i = 0; i < 256; ++i)
+        ring += std::to_string(std::cos(i * 0.0245)) + " " + std::to_string(std::sin(i * 0.0245)) +
+                " 0\n";
     std::string longSkip = "100";
     for (int i = 0; i < 100; ++i)
         longSkip += " 1";
@@ -152,6 +229,102 @@ TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
     bigSkip.vertex(0, 0, 0).put(uint8_t(200));
     for (int i = 0; i < 200; ++i)
         bigSkip.put(double(1));
+    // A face list of 255 doubles: the importer's skip of it ran over its
+    // stack (a file renamed into place after the check was imported
+    // unchecked).
+    Bytes doubles(false);
+    doubles.vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0).put(uint8_t(255));
+    for (int i = 0; i < 255; ++i)
+        doubles.put(double(i % 3));
+    Bytes intCount(false);
+    intCount.vertex(0, 0, 0).vertex(1, 0, 0).vertex(1, 1, 0).vertex(0, 1, 0);
+    intCount.put(int32_t(4)).put(uint32_t(0)).put(uint32_t(1)).put(uint32_t(2)).put(uint32_t(3));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int vn, fn, dropped;
+    };
+    const Case cases[] = {
+        {"a face of two corners among others",
+         ply("ascii", vertexHeader(3) + faceHeader(3), v3 + "3 0 1 2\n2 0 1\n3 2 1 0\n"), 3, 2, 1},
+        {"faces of none and one corner",
+         ply("ascii", vertexHeader(3) + faceHeader(3), v3 + "0\n1 2\n3 0 1 2\n"), 3, 1, 2},
+        {"an empty range grid",
+         "ply\nformat ascii 1.0\ncomment num_cols 2\ncomment num_rows 2\n" + vertexHeader(3) +
+             "element range_grid 0\nproperty list uchar int "
+             "vertex_indices\nend_header\n" +
+             v3,
+         3, 0, 0},
+        {"a binary list skipped with a two-byte count",
+         ply("binary_little_endian", vertexHeader(1, "property list short double extra\n"),
+             Bytes(false).vertex(0, 0, 0).put(int16_t(1)).put(double(1)).str()),
+         1, 0, 0},
+        {"300 corners",
+         ply("ascii", vertexHeader(3) + faceHeader(1, "list int int vertex_indices"),
+             v3 + longList + "\n"),
+         3, 100, 198},
+        {"a polygon of 256 corners",
+         ply("ascii", vertexHeader(256) + faceHeader(1, "list ushort int vertex_indices"),
+             ring + corners256 + "\n"),
+         256, 254, 0},
+        {"a long list of a property not read",
+         ply("ascii", vertexHeader(3) + faceHeader(1) + "property list int float texcoord\n",
+             v3 + "3 0 1 2 " + longSkip + "\n"),
+         3, 1, 0},
+        {"a skipped list wider than the importer's skip buffer",
+         ply("binary_little_endian", vertexHeader(1, "property list uchar double extra\n"),
+             bigSkip.str()),
+         1, 0, 0},
+        {"a corner list of 255 doubles",
+         ply("binary_little_endian",
+             vertexHeader(3) + faceHeader(1, "list uchar double vertex_indices"), doubles.str()),
+         3, 85, 168},
+        {"a uint index list with an int count",
+         ply("binary_little_endian",
+             vertexHeader(4) + faceHeader(1, "list int uint vertex_indices"), intCount.str()),
+         4, 2, 0},
+        {"edges beside the faces",
+         ply("ascii", vertexHeader(3) + faceHeader(1) + "element edge 1\nproperty int vertex1\n",
+             v3 + "3 0 1 2\n0\n"),
+         3, 1, 0},
+        {"an element of no properties counted in billions",
+         ply("ascii", "element nothing 2000000000\n" + vertexHeader(3), v3), 3, 0, 0},
+        {"a texture comment longer than the importer's name buffer",
+         ply("ascii", "comment TextureFile " + std::string(300, 'a') + "\n" + vertexHeader(3), v3),
+         3, 0, 0},
+        {"a comment of 600 bytes",
+         ply("ascii", "comment " + std::string(600, 'a') + "\n" + vertexHeader(3), v3), 3, 0, 0},
+        {"header lines without the comment keyword",
+         ply("ascii", "Created by an old exporter\n" + vertexHeader(3) + "made on a Tuesday\n", v3),
+         3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(load(c.bytes), NStatusOk) << c.what;
+        EXPECT_EQ(mesh().vn, c.vn) << c.what;
+        EXPECT_EQ(mesh().fn, c.fn) << c.what;
+        EXPECT_EQ(int(mesh().face.size()) - mesh().fn, c.dropped) << c.what;
+    }
+}
+
+TEST_F(PlyLoadingTest, VariantsNotReadSaySo) {
+    const std::string v3 = "0 0 0\n1 0 0\n0 1 0\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"triangle strips",
+         ply("ascii",
+             vertexHeader(3) + "element tristrips 1\nproperty list int int vertex_indices\n",
+             v3 + "3 0 1 2\n")},
+        {"a range grid", ply("ascii",
+                             vertexHeader(3) + "element range_grid 1\nproperty list uchar int "
+                                               "vertex_indices\n",
+                             v3 + "1 0\n")},
+        {"another version", "ply\nformat ascii 2.0\n" + vertexHeader(3) + "end_header\n" + v3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(load(c.second), NStatusNotSupported) << c.first;
+}
+
+TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
+    const std::string v3 = "0 0 0\n1 0 0\n0 1 0\n";
     struct Case {
         const char* what;
         std::string bytes;
@@ -175,8 +348,6 @@ TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
          ply("ascii", vertexHeader(3) + faceHeader(1), v3 + "4 0 1 2 7\n"), NStatusDamaged},
         {"negative corner", ply("ascii", vertexHeader(3) + faceHeader(1), v3 + "3 0 -1 2\n"),
          NStatusDamaged},
-        {"face of two corners", ply("ascii", vertexHeader(3) + faceHeader(1), v3 + "2 0 1\n"),
-         NStatusDamaged},
         // The importer would read the second element's records into a face
         // it never filled (a fuzz finding).
         {"a second face element, after an empty one",
@@ -184,41 +355,16 @@ TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
          NStatusDamaged},
         // The importer reads num_cols x num_rows range grid records whatever
         // the element's count (a fuzz finding: it overflowed a skip buffer).
-        {"an empty range grid with rows and columns in the comments",
-         "ply\nformat ascii 1.0\ncomment num_cols 2\ncomment num_rows 2\n" + vertexHeader(3) +
-             "element range_grid 0\nproperty list uchar int vertex_indices\nend_header\n" + v3,
-         NStatusDamaged},
         // The importer skips binary lists by a one-byte count whatever the
         // count's type, and reads on out of step (a fuzz finding).
-        {"a binary list skipped with a two-byte count",
-         ply("binary_little_endian", vertexHeader(1, "property list short double extra\n"),
-             Bytes(false).vertex(0, 0, 0).put(int16_t(1)).put(double(1)).str()),
-         NStatusDamaged},
         {"a second vertex element",
          ply("ascii", vertexHeader(3) + vertexHeader(1) + faceHeader(1), v3 + "0 0 1\n3 0 1 2\n"),
-         NStatusDamaged},
-        {"more corners than the importer's buffer",
-         ply("ascii", vertexHeader(3) + faceHeader(1, "list int int vertex_indices"),
-             v3 + longList + "\n"),
-         NStatusDamaged},
-        {"a long list of a property not read",
-         ply("ascii", vertexHeader(3) + faceHeader(1) + "property list int float texcoord\n",
-             v3 + "3 0 1 2 " + longSkip + "\n"),
-         NStatusDamaged},
-        {"a skipped list wider than the importer's skip buffer",
-         ply("binary_little_endian", vertexHeader(1, "property list uchar double extra\n"),
-             bigSkip.str()),
-         NStatusDamaged},
-        {"a uint index list with an int count", binarySquare(false, "list int uint vertex_indices"),
          NStatusDamaged},
         {"faces without corner indices",
          ply("ascii", vertexHeader(3) + "element face 1\nproperty int something\n", v3 + "5\n"),
          NStatusDamaged},
         {"faces before the vertices",
          ply("ascii", faceHeader(1) + vertexHeader(3), "3 0 1 2\n" + v3), NStatusDamaged},
-        {"edges",
-         ply("ascii", vertexHeader(3) + "element edge 1\nproperty int vertex1\n", v3 + "0\n"),
-         NStatusDamaged},
         {"a word that is not a number", ply("ascii", vertexHeader(3), "0 0 0\n1 0 0\n0 1 zero\n"),
          NStatusDamaged},
         {"an index beyond int",
@@ -226,14 +372,6 @@ TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
         {"a non-finite coordinate", ply("ascii", vertexHeader(3), "0 0 0\n1 inf 0\n0 1 0\n"),
          NStatusDamaged},
         {"a double beyond float", ply("ascii", vertexHeader(3, ""), "0 0 0\n1 1e39 0\n0 1 0\n"),
-         NStatusDamaged},
-        {"an element of no properties counted in billions",
-         ply("ascii", "element nothing 2000000000\n" + vertexHeader(3), v3), NStatusDamaged},
-        {"a texture comment longer than the importer's name buffer",
-         ply("ascii", "comment TextureFile " + std::string(300, 'a') + "\n" + vertexHeader(3), v3),
-         NStatusDamaged},
-        {"a header line longer than the importer's line buffer",
-         ply("ascii", "comment " + std::string(600, 'a') + "\n" + vertexHeader(3), v3),
          NStatusDamaged},
     };
     for (const Case& c : cases)

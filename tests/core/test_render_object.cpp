@@ -87,13 +87,17 @@ TEST(RenderObject, BoxEdgesFollowTheBoundingBox) {
     EXPECT_EQ(object.m_fNormals, nullptr);
 }
 
-TEST(RenderObject, EmptyMeshBoxUsesTheEmptyBox) {
+// The library's empty box, (1, 1, 1) to (-1, -1, -1), is no place of an
+// empty mesh: Box has nothing to draw, as every other mode.
+TEST(RenderObject, EmptyMeshHasNoArraysInAnyMode) {
     NObject object;
-    ASSERT_EQ(object.setRenderMode(Box), NStatusOk);
-    EXPECT_EQ(object.m_fVertexes[0], 1.0f);
-    EXPECT_EQ(object.m_fVertexes[3], -1.0f);
-    for (int mode : {Points, Wire, Flat, Smooth})
-        EXPECT_EQ(object.setRenderMode(mode), NStatusOk);
+    for (int mode : {Box, Points, Wire, Flat, Smooth}) {
+        ASSERT_EQ(object.setRenderMode(mode), NStatusOk) << "mode " << mode;
+        EXPECT_EQ(object.m_eRenderMode, mode);
+        if (mode == Box)
+            EXPECT_EQ(object.m_fVertexes, nullptr);
+        EXPECT_EQ(object.m_nPoints, 0u) << "mode " << mode;
+    }
 }
 
 TEST(RenderObject, DeletedFacesAreSkipped) {

@@ -101,9 +101,11 @@ TEST_F(SceneTest, ZoomBringsTheCubeCloserAndTurnShowsTwoSides) {
 
     scene().zoom(250);
     scene().move(0, 45);
+    // The headlight alone, as OpenGL's light 0 is: two faces at 45 degrees
+    // to it, each diffuse cos 45 plus the global ambient 0.2 of the object's
+    // orange.
+    scene().setHeadlightOnly(true);
     frame();
-    // Two faces at 45 degrees to the light: each diffuse cos 45 plus the
-    // global ambient 0.2 of the object's orange.
     for (int x : {80, 120}) {
         const auto p = pixel(x, 100);
         EXPECT_NEAR(p[0], 231, 3) << "x " << x;
@@ -216,7 +218,7 @@ TEST_F(SceneTest, TurnAndZoomCarryOverToTheNextMesh) {
 }
 
 TEST_F(SceneTest, OpenAndSaveHandTheirResultsBack) {
-    EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusCantOpen);
+    EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusNoSuchFile);
     EXPECT_EQ(scene().openMesh(m_oDir.file("mesh.dae").c_str()), NStatusNotMeshPath);
     writeFile(m_oDir.file("empty.stl"), "");
     EXPECT_EQ(scene().openMesh(m_oDir.file("empty.stl").c_str()), NStatusEmptyFile);
@@ -292,4 +294,18 @@ TEST_F(SceneTest, CanOpenMeshTypeTakesStlObjPlyOffAnd3mfInAnyCase) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(scene().canOpenMeshType(c.type), c.expected) << (c.type ? c.type : "(null)");
+}
+
+TEST_F(SceneTest, AnEmptyMeshDrawsNothingInAnyMode) {
+    // After the cube, whose framing an empty mesh keeps, a binary STL
+    // without facets: a header and a count of 0.
+    ASSERT_EQ(open(cubeTriangles()), NStatusOk);
+    writeFile(m_oDir.file("none.stl"), binaryStl({}));
+    scene().openMesh(m_oDir.file("none.stl").c_str());
+    ASSERT_EQ(scene().faceCount(), 0);
+    for (int mode : {Box, Points, Wire, Flat, Smooth}) {
+        ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
+        frame();
+        EXPECT_EQ(litPixels(), 0) << "mode " << mode;
+    }
 }

@@ -296,7 +296,7 @@ TEST_F(SceneFraming, AnEmptyMeshKeepsTheViewOfTheLastOne) {
     // put the eye behind the scene and turn the zoom the wrong way.
     ASSERT_EQ(open(boxTriangles({0, 0, 0}, {100, 100, 1})), NStatusOk);
     const NCamera before = scene().m_oCamera;
-    EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusCantOpen);
+    EXPECT_EQ(scene().openMesh(m_oDir.file("missing.stl").c_str()), NStatusNoSuchFile);
     EXPECT_EQ(scene().m_fScale, -2.0f);
     EXPECT_EQ(scene().m_oCamera.m_oEye, before.m_oEye);
     EXPECT_EQ(scene().m_oCamera.m_fNearDist, before.m_fNearDist);

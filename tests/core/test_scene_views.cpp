@@ -241,10 +241,14 @@ TEST_F(SceneViews, LightBothSidesLightsTheBackOfAnOpenSurface) {
     const std::vector<Triangle> sheet = {Triangle{{{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}}},
                                          Triangle{{{-1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}}};
     ASSERT_EQ(open(sheet), NStatusOk);
-    EXPECT_FALSE(scene().lightsBothSides());
+    // From the start a back face is lit as the front.
+    EXPECT_TRUE(scene().lightsBothSides());
     frame();
     const auto front = pixel(100, 100);
     scene().move(0, 180); // its back towards the eye
+    frame();
+    EXPECT_EQ(pixel(100, 100), front);
+    scene().setLightBothSides(false);
     frame();
     // One-sided: only the ambient share of the orange.
     EXPECT_LT(pixel(100, 100)[0], 80);
@@ -252,7 +256,4 @@ TEST_F(SceneViews, LightBothSidesLightsTheBackOfAnOpenSurface) {
     scene().setLightBothSides(true);
     frame();
     EXPECT_EQ(pixel(100, 100), front);
-    scene().setLightBothSides(false);
-    frame();
-    EXPECT_LT(pixel(100, 100)[0], 80);
 }

@@ -171,12 +171,21 @@ TEST(StlLoading, ThingsThatAreNotFilesAreRefused) {
     ASSERT_EQ(symlink("/dev/null", dir.file("null.stl").c_str()), 0);
     ASSERT_EQ(mkfifo(dir.file("pipe.stl").c_str(), 0644), 0);
     HangGuard guard;
-    for (const char* name : {"folder.stl", "zero.stl", "null.stl", "pipe.stl"}) {
+    const struct {
+        const char* name;
+        int status; // what the message says it is
+    } cases[] = {{"folder.stl", NStatusFileIsFolder},
+                 {"zero.stl", NStatusNotRegularFile},
+                 {"null.stl", NStatusNotRegularFile},
+                 {"pipe.stl", NStatusNotRegularFile},
+                 {"missing.stl", NStatusNoSuchFile},
+                 {"missing/in/folder.stl", NStatusNoSuchFile}};
+    for (const auto& c : cases) {
         NObject object;
         const int before = openDescriptors();
-        EXPECT_EQ(object.load(dir.file(name).c_str()), NStatusCantOpen) << name;
-        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, NStatusCantOpen), "") << name;
-        EXPECT_EQ(openDescriptors(), before) << name;
+        EXPECT_EQ(object.load(dir.file(c.name).c_str()), c.status) << c.name;
+        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, c.status), "") << c.name;
+        EXPECT_EQ(openDescriptors(), before) << c.name;
     }
 }
 

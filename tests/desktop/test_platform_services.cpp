@@ -103,11 +103,11 @@ TEST(Files, ReadWholeFilesAndRefuseWhatIsNotOne) {
     writeFile(dir.file("empty.stl"), "");
     EXPECT_EQ(plat::readWholeFile(dir.file("empty.stl"), read), NStatusEmptyFile);
     EXPECT_TRUE(read.empty());
-    EXPECT_EQ(plat::readWholeFile(dir.file("missing.stl"), read), NStatusCantOpen);
-    EXPECT_EQ(plat::readWholeFile(dir.path(), read), NStatusCantOpen);
+    EXPECT_EQ(plat::readWholeFile(dir.file("missing.stl"), read), NStatusNoSuchFile);
+    EXPECT_EQ(plat::readWholeFile(dir.path(), read), NStatusFileIsFolder);
     // A pipe with no writer: refused at once, not waited on.
     ASSERT_EQ(mkfifo(dir.file("pipe.stl").c_str(), 0600), 0);
-    EXPECT_EQ(plat::readWholeFile(dir.file("pipe.stl"), read), NStatusCantOpen);
+    EXPECT_EQ(plat::readWholeFile(dir.file("pipe.stl"), read), NStatusNotRegularFile);
     EXPECT_TRUE(read.empty());
 }
 

@@ -46,9 +46,12 @@ void NemraMeshLoader::setGate(Gate g) {
     gate() = std::move(g);
 }
 
-NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
+NemraMeshLoader::NemraMeshLoader(const std::string& copyPath, const std::string& name,
+                                 const std::string& sourcePath, NemraFileBytes bytes)
     : m_oWork(std::make_shared<Work>()) {
-    m_oWork->path = path;
+    m_oWork->path = copyPath;
+    m_oWork->name = name;
+    m_oWork->sourcePath = sourcePath;
     m_oWork->bytes = std::move(bytes);
     auto run = [work = m_oWork] {
         copyAndLoad(*work);
@@ -65,7 +68,7 @@ NemraMeshLoader::NemraMeshLoader(const std::string& path, NemraFileBytes bytes)
 void NemraMeshLoader::copyAndLoad(Work& work) {
     // The import reads the bytes from memory while the copy is written
     // beside it: neither waits for the other.
-    passGate(work.path);
+    passGate(work.name);
     std::unique_ptr<NMemoryFile> held = std::move(work.bytes.memory);
     if (!held) {
         held = std::make_unique<NMemoryFile>();
@@ -74,27 +77,31 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         else
             held.reset();
     }
+    const bool copy = !work.path.empty();
     if (held) {
         const NMemoryFile& memory = *held;
-        int written = NStatusOk;
-        std::thread writer = startOrRunHere(
-            [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
-        work.status = loadMesh(work.mesh, memory.path().c_str(), work.path.c_str());
+        int written = copy ? NStatusOk : NStatusNoFolder;
+        std::thread writer;
+        if (copy)
+            writer = startOrRunHere(
+                [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
+        work.status = loadMesh(work.mesh, memory.path().c_str(), work.name.c_str());
         if (writer.joinable())
             writer.join();
         work.writeStatus = written;
-    } else {
-        // No file in memory to be had: the copy is written first, then read.
-        work.writeStatus = plat::replaceWholeFile(work.path, work.bytes.buffer);
-        plat::Bytes().swap(work.bytes.buffer);
-        if (work.writeStatus == NStatusOk)
-            work.status = loadMesh(work.mesh, work.path.c_str());
+        return;
     }
-    // Nothing is loaded from bytes that could not be kept as the copy.
-    if (work.writeStatus != NStatusOk) {
-        work.mesh.Clear();
+    // No file in memory to be had: the copy is written first, then read; the
+    // user's own file where there is no copy.
+    work.writeStatus =
+        copy ? plat::replaceWholeFile(work.path, work.bytes.buffer) : NStatusNoFolder;
+    plat::Bytes().swap(work.bytes.buffer);
+    if (work.writeStatus == NStatusOk)
+        work.status = loadMesh(work.mesh, work.path.c_str());
+    else if (!work.sourcePath.empty())
+        work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str());
+    else
         work.status = work.writeStatus;
-    }
 }
 
 NemraMeshLoader::~NemraMeshLoader() {

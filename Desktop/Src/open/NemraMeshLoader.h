@@ -31,10 +31,14 @@ int readFileBytes(const std::string& path, NemraFileBytes& bytes);
 
 class NemraMeshLoader {
 public:
-    // Starts writing the bytes to the path at once (replacing any file there
-    // in one step) and loading the same bytes, read from memory meanwhile;
-    // nothing is loaded when the file cannot be written.
-    NemraMeshLoader(const std::string& path, NemraFileBytes bytes);
+    // Starts writing the bytes to copyPath at once (replacing any file there
+    // in one step) and loading the same bytes, read from memory meanwhile.
+    // The load does not depend on the copy: with no copyPath, or a copy that
+    // cannot be written, the bytes are loaded all the same (from memory, else
+    // from sourcePath, the user's file). name ends in the type, and is where
+    // an OBJ's material libraries are looked for.
+    NemraMeshLoader(const std::string& copyPath, const std::string& name,
+                    const std::string& sourcePath, NemraFileBytes bytes);
     // Waits for the worker, unless the load was abandoned.
     ~NemraMeshLoader();
     NemraMeshLoader(const NemraMeshLoader&) = delete;
@@ -50,7 +54,8 @@ public:
     // nothing waits for it, and what it loads is let go with it.
     void abandon();
 
-    // Only once finished: NStatusOk, or why the bytes could not be written.
+    // Only once finished: NStatusOk, or why the copy could not be written
+    // (the copy's path empty: NStatusNoFolder).
     int writeStatus() const { return m_oWork->writeStatus; }
     // Only once finished: the load's NStatus, and the mesh it filled.
     int status() const { return m_oWork->status; }
@@ -66,7 +71,9 @@ private:
     // What the worker fills, shared with it so that it can outlive the
     // loader when abandoned.
     struct Work {
-        std::string path;
+        std::string path; // the copy's; empty for none
+        std::string name;
+        std::string sourcePath;
         NemraFileBytes bytes; // to be written, then let go
         Nemra mesh;
         int writeStatus = 0;

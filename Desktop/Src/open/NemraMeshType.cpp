@@ -30,3 +30,13 @@ std::string proposedSaveName(const std::string& shownPath) {
     const std::string written = saveOptions().front().type->endings.front();
     return (dot == std::string::npos ? name : name.substr(0, dot)) + "." + written;
 }
+
+size_t proposedSaveChoice(const std::string& name) {
+    const NFileType* type = fileTypeOfEnding(meshTypeOfPath(name));
+    const std::vector<NSaveOption> options = saveOptions();
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (type && options[i].type == type)
+            return i;
+    }
+    return 0;
+}

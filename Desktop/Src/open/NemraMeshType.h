@@ -21,3 +21,8 @@ bool isPlainMeshType(const std::string& type);
 // letter case), else the first type Save As offers (stl). "model.stl" for "/a/model.stl",
 // "cube.stl" for the built-in cube (an empty path).
 std::string proposedSaveName(const std::string& shownPath);
+// The save choice (an index into saveOptions) Save As shows first for the
+// name it proposes: the first choice of the name's type, so that the filter
+// shown agrees with the name ("model.ply": "PLY (binary)"); 0 for a name of
+// no type written.
+size_t proposedSaveChoice(const std::string& name);

@@ -68,12 +68,20 @@ void NemraOpenRoad::start(NemraOpenRequest request) {
     if (!readable(request.readStatus)) {
         outcome.status = request.readStatus;
         outcome.readFailed = true;
-    } else if (folderStatus != NStatusOk) {
-        outcome.status = folderStatus;
-        outcome.copyFailed = true;
     } else {
-        pending.loader =
-            std::make_unique<NemraMeshLoader>(outcome.copyPath, std::move(request.bytes));
+        // Without a cache folder the file is loaded all the same; the copy's
+        // name still tells the importer the type, else the user's file does.
+        std::string name = outcome.copyPath;
+        if (folderStatus != NStatusOk) {
+            outcome.copyFailed = true;
+            outcome.copyStatus = folderStatus;
+            name = request.path.empty() || meshTypeOfPath(request.path) != request.type
+                       ? "copy." + request.type
+                       : request.path;
+        }
+        pending.loader = std::make_unique<NemraMeshLoader>(
+            folderStatus == NStatusOk ? outcome.copyPath : std::string(), name, request.path,
+            std::move(request.bytes));
     }
     m_oPending.push_back(std::move(pending));
 }
@@ -166,10 +174,11 @@ void NemraOpenRoad::handOverNext() {
     NemraMeshLoader* loader = pending.loader.get();
     if (loader) {
         loader->wait();
-        outcome.status = loader->writeStatus();
-        outcome.copyFailed = outcome.status != NStatusOk;
-        if (!outcome.copyFailed)
-            outcome.status = loader->status();
+        if (!outcome.copyFailed) {
+            outcome.copyStatus = loader->writeStatus();
+            outcome.copyFailed = outcome.copyStatus != NStatusOk;
+        }
+        outcome.status = loader->status();
     }
     // Only a mesh that loaded is handed over: after any failure the scene
     // shows what it showed.

@@ -3,7 +3,8 @@
 // request names the kind of open, the user's file and its type, and carries
 // the file's bytes (or why they could not be read). The road refuses a type
 // that would leave the cache folder, numbers the copy, has the worker
-// (NemraMeshLoader) write and load it, hands a successful load to the scene
+// (NemraMeshLoader) write it and load the bytes (a copy that cannot be
+// written is reported, and does not stop the load), hands a successful load to the scene
 // on the main thread, and reports every outcome through its one callback.
 // It alone decides when a load is waited for and when the busy indicator
 // shows.
@@ -46,14 +47,16 @@ struct NemraOpenOutcome {
     NemraOpenKind kind = NemraOpenKind::Open;
     std::string path;
     // 0, or the NStatus code of what went wrong: reading the file, the type,
-    // writing the copy, or the load of the copy.
+    // or the load.
     int status = 0;
     // The type would leave the cache folder: nothing was read or numbered.
     bool refused = false;
     // The file itself could not be read (status says why).
     bool readFailed = false;
-    // The copy could not be written into the cache folder.
+    // The copy could not be written into the cache folder (copyStatus says
+    // why); the file was loaded from its bytes all the same.
     bool copyFailed = false;
+    int copyStatus = 0;
     // The scene now shows the new mesh. False after any failure: the scene
     // is as it was.
     bool shown = false;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -241,6 +242,13 @@ QMenu* menuOf(QMainWindow& window, const QString& title) {
 }
 
 } // namespace
+
+void press(AppSession& app, const char* shortcut) {
+    app.qtWindow.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&app.qtWindow));
+    const QKeySequence keys(shortcut);
+    QTest::keySequence(&app.qtWindow, keys);
+}
 
 QAction* menuAction(QMainWindow& window, const QString& menu, const QString& item) {
     QMenu* found = menuOf(window, menu);

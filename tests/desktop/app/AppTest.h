@@ -147,6 +147,8 @@ QAction* menuAction(QMainWindow& window, const QString& menu, const QString& ite
 // fails when the item is not there or the menu does not open and close.
 [[nodiscard]] testing::AssertionResult chooseFromMenu(QMainWindow& window, const QString& menu,
                                                       const QString& item);
+// Presses the shortcut in the window, as a user does.
+void press(AppSession& app, const char* shortcut);
 // The titles of the render-mode items that carry a check mark.
 std::vector<QString> checkedModes(QMainWindow& window);
 

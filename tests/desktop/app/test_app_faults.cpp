@@ -1,9 +1,10 @@
 // Faults of the file system under the running viewer: saves that cannot be
 // written (a full disk, a folder without write permission, a missing folder,
 // a folder at the target's name) and a cache folder that cannot be created,
-// is not writable or sits on a full disk. Each shows its message, loses no
-// file, leaves nothing behind, and the viewer goes on: the next command that
-// can succeed does.
+// is not writable or sits on a full disk. Each save shows its message, loses
+// no file, leaves nothing behind, and the viewer goes on: the next command
+// that can succeed does. A cache folder's fault stops no open: the file is
+// shown from its bytes and the status line says that no copy was kept.
 //
 // Permissions are checked as the ordinary user 65534 on the main thread
 // (ScopedNobodyFiles), so that they hold when the suite runs as root; a full
@@ -164,7 +165,7 @@ TEST_F(AppTest, SaveSucceedsAgainOnceTheFolderIsWritable) {
     });
 }
 
-TEST_F(AppTest, CacheFolderFaultsShowAMessageAndTheNextOpenWorksOnceTheyAreGone) {
+TEST_F(AppTest, CacheFolderFaultsStopNoOpenAndTheStatusLineSaysWhy) {
     // The file to open and the cache home are open to the ordinary user, so
     // that only the cache folder itself is in the way.
     chmod(m_oFiles.path().c_str(), 0755);
@@ -192,6 +193,16 @@ TEST_F(AppTest, CacheFolderFaultsShowAMessageAndTheNextOpenWorksOnceTheyAreGone)
              return std::make_shared<ScopedNobodyFiles>();
          },
          "the folder is not writable"},
+        {"a file in its place",
+         [this](std::string&) {
+             removeTree(cacheFolder());
+             writeFile(cacheFolder(), "in the way");
+             return std::shared_ptr<void>(nullptr, [this](void*) {
+                 removeTree(cacheFolder());
+                 mkdir(cacheFolder().c_str(), 0700);
+             });
+         },
+         "the folder does not exist"},
         {"full disk",
          [this](std::string& skip) {
              auto fs = std::make_shared<ScratchTmpfs>(cacheFolder(), "64k");
@@ -212,30 +223,31 @@ TEST_F(AppTest, CacheFolderFaultsShowAMessageAndTheNextOpenWorksOnceTheyAreGone)
             if (!skip.empty())
                 return;
             app.delegate.openPath(path);
-            QMessageBox* box = waitForMessage(app);
-            undo.reset();
-            ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201ctall.obj\u201d.");
-            EXPECT_EQ(box->informativeText().toStdString(),
-                      "Its copy could not be written into the cache folder " + cacheFolder() +
-                          ": " + c.reason + ".");
-            closeMessages(app);
-            // What was shown stays: the cube.
-            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
-
-            // The fault gone, the same file opens and is drawn.
-            chmod(cacheFolder().c_str(), 0700);
-            app.delegate.openPath(path);
             QImage image;
             EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
+            undo.reset();
             EXPECT_TRUE(messages(app).empty());
+            EXPECT_EQ(app.window.statusText(),
+                      "12 faces, 8 vertices, 0.5 \u00d7 4 \u00d7 0.5. Copies of opened files "
+                      "are not being kept: the cache folder " +
+                          cacheFolder() + " cannot be written (" + c.reason + ").");
+            EXPECT_EQ(app.window.title(), "Nemra \u2014 tall.obj");
+
+            // The fault gone, the next open keeps its copy again, and says
+            // nothing of it.
+            chmod(cacheFolder().c_str(), 0700);
+            const long long n = NemraCGLViewController::cacheFileCounter();
+            app.delegate.openPath(path);
+            EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 0.5 \u00d7 4 \u00d7 0.5");
+            EXPECT_EQ(readFile(cacheFolder() + "/" + std::to_string(n) + ".obj"), readFile(path));
         });
         if (!skip.empty())
             GTEST_SKIP() << skip;
     }
 }
 
-TEST_F(AppTest, ACacheHomeThatCannotBeMadeShowsAMessageAtLaunchAndTheViewerGoesOn) {
+TEST_F(AppTest, ACacheHomeThatCannotBeMadeStillShowsTheCubeAndEveryFile) {
     // A file where the cache directory would be: no folder can be made there.
     const std::string blocked = m_oFiles.file("cache-home");
     writeFile(blocked, "not a folder");
@@ -243,19 +255,40 @@ TEST_F(AppTest, ACacheHomeThatCannotBeMadeShowsAMessageAtLaunchAndTheViewerGoesO
     const std::string path = m_oFiles.file("tall.obj");
     writeFile(path, objText(boxTriangles(0.25f, 2, 0.25f)));
     const int code = runApp([&](AppSession& app) {
-        QMessageBox* box = waitForMessage(app);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201ccube.stl\u201d.");
-        EXPECT_TRUE(box->informativeText().startsWith(
-            "Its copy could not be written into the cache folder"))
-            << box->informativeText().toStdString();
-        closeMessages(app);
+        QImage image;
+        EXPECT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count > 0; }, image));
+        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
+        EXPECT_TRUE(messages(app).empty());
+        // No cache directory can be made where a file stands.
+        const std::string note =
+            "Copies of opened files are not being kept: there is no cache directory.";
+        EXPECT_NE(app.window.statusText().find(note), std::string::npos)
+            << app.window.statusText();
         app.delegate.openPath(path);
-        box = waitForMessage(app);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201ctall.obj\u201d.");
-        closeMessages(app);
+        EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
+        EXPECT_TRUE(messages(app).empty());
+        EXPECT_NE(app.window.statusText().find(note), std::string::npos)
+            << app.window.statusText();
         EXPECT_EQ(readFile(blocked), "not a folder");
     });
     EXPECT_EQ(code, 0);
+}
+
+TEST_F(AppTest, AFileThatMayNotBeReadSaysPermissionIsDenied) {
+    chmod(m_oFiles.path().c_str(), 0755);
+    const std::string path = m_oFiles.file("locked.stl");
+    writeFile(path, binaryStl(boxTriangles(1, 2, 1)));
+    chmod(path.c_str(), 0600);
+    runApp([&](AppSession& app) {
+        {
+            // As an ordinary user, for whom the file is another's.
+            const ScopedNobodyFiles nobody;
+            app.delegate.openPath(path);
+        }
+        EXPECT_TRUE(expectMessage(app, "Nemra could not open \u201clocked.stl\u201d.",
+                                  "Permission to read the file is denied.\n\n" + path));
+        // The cube stays.
+        EXPECT_EQ(app.window.title(), "Nemra");
+    });
 }

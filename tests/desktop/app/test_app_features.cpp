@@ -262,6 +262,46 @@ TEST_F(ReloadTest, AChangedFileIsReloadedKeepingModeTurnAndZoom) {
     });
 }
 
+// File > Reload reads the shown file again when asked, with either of its
+// keys, as a reload on change does: the mode stays.
+TEST_F(ReloadTest, ReloadWithF5OrCtrlRReadsTheFileAgainKeepingTheMode) {
+    run([&](AppSession& app) {
+        // Not watched: only the command reloads.
+        app.window.menuItem("reloadOnChangeMenuItem")->performAction();
+        ASSERT_FALSE(app.delegate.reloadWatch().watching());
+        app.window.menuItem("renderModeWireMenuItem")->performAction();
+        QAction* item = menuAction(app.qtWindow, "File", "Reload");
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        const struct {
+            const char* keys;
+            float height;
+        } cases[] = {{"F5", 6.0f}, {"Ctrl+R", 8.0f}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.keys);
+            writeFile(m_sPath, binaryStl(boxTriangles(1, c.height / 2, 1)));
+            press(app, c.keys);
+            ASSERT_TRUE(waitForHeight(app, c.height));
+            EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_eRenderMode, Wire);
+            EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Wire"});
+        }
+    });
+}
+
+TEST_F(AppTest, ReloadIsDisabledWhileTheBuiltInCubeIsShown) {
+    runApp([&](AppSession& app) {
+        QAction* item = menuAction(app.qtWindow, "File", "Reload");
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isEnabled());
+        const long long n = NemraCGLViewController::cacheFileCounter();
+        press(app, "F5");
+        app.delegate.reload(nullptr);
+        EXPECT_FALSE(app.controller.isLoading());
+        EXPECT_EQ(NemraCGLViewController::cacheFileCounter(), n);
+        EXPECT_TRUE(messages(app).empty());
+    });
+}
+
 // A reload builds its arrays once, in the mode it keeps: never first in
 // Flat, as every other open shows a mesh.
 TEST_F(ReloadTest, AReloadBuildsItsArraysOnceInTheModeItKeeps) {

@@ -77,26 +77,17 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
             bool checkable;
         };
         const Item items[] = {
-            {"File", "Open…", "Ctrl+O", false},
-            {"File", "Save", "Ctrl+S", false},
-            {"File", "Save As…", "Ctrl+Shift+S", false},
-            {"File", "Quit", "Ctrl+Q", false},
-            {"Render", "Box", "Ctrl+1", true},
-            {"Render", "Points", "Ctrl+2", true},
-            {"Render", "Wire", "Ctrl+3", true},
-            {"Render", "Flat", "Ctrl+4", true},
-            {"Render", "Smooth", "Ctrl+5", true},
-            {"Render", "Show Edges", "E", true},
-            {"Render", "Light Both Sides", "", true},
-            {"View", "Reset View", "Home", false},
-            {"View", "Iso", "0", false},
-            {"View", "Top", "1", false},
-            {"View", "Bottom", "2", false},
-            {"View", "Front", "3", false},
-            {"View", "Back", "4", false},
-            {"View", "Left", "5", false},
-            {"View", "Right", "6", false},
-            {"View", "Orthographic", "O", true},
+            {"File", "Open…", "Ctrl+O", false},    {"File", "Reload", "F5", false},
+            {"File", "Save", "Ctrl+S", false},     {"File", "Save As…", "Ctrl+Shift+S", false},
+            {"File", "Quit", "Ctrl+Q", false},     {"Render", "Box", "Ctrl+1", true},
+            {"Render", "Points", "Ctrl+2", true},  {"Render", "Wire", "Ctrl+3", true},
+            {"Render", "Flat", "Ctrl+4", true},    {"Render", "Smooth", "Ctrl+5", true},
+            {"Render", "Show Edges", "E", true},   {"Render", "Light Both Sides", "L", true},
+            {"View", "Reset View", "Home", false}, {"View", "Iso", "0", false},
+            {"View", "Top", "1", false},           {"View", "Bottom", "2", false},
+            {"View", "Front", "3", false},         {"View", "Back", "4", false},
+            {"View", "Left", "5", false},          {"View", "Right", "6", false},
+            {"View", "Orthographic", "O", true},   {"View", "Headlight Only", "H", true},
         };
         for (const Item& item : items) {
             SCOPED_TRACE(item.title);
@@ -105,6 +96,11 @@ TEST_F(AppTest, TheMenusHoldTheCommandsWithTheirShortcuts) {
             EXPECT_EQ(action->shortcut(), QKeySequence(item.shortcut));
             EXPECT_EQ(action->isCheckable(), item.checkable);
         }
+        // Reload has a second key.
+        QAction* reload = menuAction(app.qtWindow, "File", "Reload");
+        ASSERT_NE(reload, nullptr);
+        EXPECT_EQ(reload->shortcuts(),
+                  (QList<QKeySequence>{QKeySequence("F5"), QKeySequence("Ctrl+R")}));
     });
 }
 
@@ -180,9 +176,9 @@ TEST_F(AppTest, FailingFilesAtLaunchKeepTheCubeAndGiveOneMessage) {
             EXPECT_EQ(messages(app).size(), 1u);
             EXPECT_EQ(box->text().toStdString(), "Nemra could not open 2 of the files given.");
             EXPECT_EQ(box->informativeText().toStdString(),
-                      "Nemra could not open \u201cnosuch.stl\u201d. The file cannot be read.\n"
-                      "Nemra could not open \u201cmodel.dae\u201d. Not an STL, OBJ, PLY, OFF or "
-                      "3MF file.");
+                      "Nemra could not open \u201cnosuch.stl\u201d. The file does not exist.\n"
+                      "Nemra could not open \u201cmodel.dae\u201d. Not an STL, OBJ, PLY, OFF, "
+                      "3MF, glTF, GLB or AMF file.");
             EXPECT_TRUE(QTest::qWaitForWindowActive(box));
             closeMessages(app);
             EXPECT_EQ(app.window.title(), "Nemra");

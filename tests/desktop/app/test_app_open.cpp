@@ -131,29 +131,20 @@ TEST_F(AppTest, EveryFailureOfTheOpenRoadIsShownNamingTheFile) {
              return m_oFiles.file("empty.stl");
          },
          "The file is empty.", true},
-        {"missing", [this] { return m_oFiles.file("missing.obj"); }, "The file cannot be read.",
+        {"missing", [this] { return m_oFiles.file("missing.obj"); }, "The file does not exist.",
          false},
         {"a folder",
          [this] {
              mkdir(m_oFiles.file("folder.stl").c_str(), 0700);
              return m_oFiles.file("folder.stl");
          },
-         "The file cannot be read.", false},
+         "It is a folder, not a file.", false},
         {"not a mesh type",
          [this] {
              writeFile(m_oFiles.file("notes.txt"), "text\n");
              return m_oFiles.file("notes.txt");
          },
-         "Not an STL, OBJ, PLY, OFF or 3MF file.", true},
-        {"a file in the cache folder's place",
-         [this] {
-             // A file stands where the folder would go.
-             removeTree(cacheFolder());
-             writeFile(cacheFolder(), "in the way");
-             writeFile(m_oFiles.file("ok.stl"), binaryStl(boxTriangles(1, 1, 1)));
-             return m_oFiles.file("ok.stl");
-         },
-         "Its copy could not be written into the cache folder", false},
+         "Not an STL, OBJ, PLY, OFF, 3MF, glTF, GLB or AMF file.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,17 +183,15 @@ TEST_F(AppTest, ACopyThatCannotBeWrittenNeverShowsAnOlderFileOfThatName) {
             const FileSizeLimit full(64);
             app.delegate.openPath(path);
         }
-        QMessageBox* box = waitForMessage(app);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->informativeText().toStdString(),
-                  "Its copy could not be written into the cache folder " + cacheFolder() +
-                      ": the disk is full.");
-        // Neither the wide box left behind nor half a copy: the cube stays.
-        closeMessages(app);
-        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oMesh.fn, 12);
+        // The file's own bytes are shown, neither the wide box left behind
+        // nor half a copy, and the status line says the copy was not kept.
         QImage image;
-        EXPECT_TRUE(waitForPicture(
-            app, [](const QImage& i) { return !empty(i) && !showsWideBox(i); }, image));
+        EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
+        EXPECT_TRUE(messages(app).empty());
+        EXPECT_NE(app.window.statusText().find("the cache folder " + cacheFolder() +
+                                               " cannot be written (the disk is full)."),
+                  std::string::npos)
+            << app.window.statusText();
         EXPECT_EQ(readFile(stale), objText(boxTriangles(2, 0.25f, 0.25f)));
     });
 }

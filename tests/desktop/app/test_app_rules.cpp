@@ -3,6 +3,8 @@
 // the messages that say what went wrong.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 #include "NemraLaunchOptions.h"
@@ -122,6 +124,14 @@ TEST(SaveAs, ProposesTheShownFilesNameWithTheTypeItWrites) {
     EXPECT_EQ(proposedSaveName("/a/part.dae"), "part.stl"); // not written: STL instead
     EXPECT_EQ(proposedSaveName("/a.b/noext"), "noext.stl");
     EXPECT_EQ(proposedSaveName(""), "cube.stl"); // the built-in cube
+    // The filter shown first is the proposed name's type.
+    const struct {
+        const char* name;
+        const char* label;
+    } shown[] = {{"part.ply", "PLY (binary)"}, {"part.OBJ", "OBJ"}, {"part.3mf", "3MF"},
+                 {"part.off", "OFF"},          {"cube.stl", "STL (ASCII)"}, {"noext", "STL (ASCII)"}};
+    for (const auto& s : shown)
+        EXPECT_STREQ(saveOptions()[proposedSaveChoice(s.name)].choice.label, s.label) << s.name;
     EXPECT_EQ(folderOfPath("/a/b/model.stl"), "/a/b");
     EXPECT_EQ(folderOfPath("/model.stl"), "/");
     EXPECT_EQ(folderOfPath("model.stl"), "");
@@ -135,24 +145,46 @@ TEST(StatusLine, SizesHaveFourSignificantDigits) {
     EXPECT_EQ(meshSummary(0, 0, vcg::Box3f()), "No mesh");
 }
 
+TEST(StatusLine, CountsAreGroupedAsTheLocaleGroupsDigits) {
+    const vcg::Box3f box(vcg::Point3f(0, 0, 0), vcg::Point3f(2, 2, 2));
+    const struct {
+        QLocale locale;
+        const char* summary;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "5,000,000 faces, 2,500,002 vertices, 2 \u00d7 2 \u00d7 2"},
+        {QLocale(QLocale::German, QLocale::Germany),
+         "5.000.000 faces, 2.500.002 vertices, 2 \u00d7 2 \u00d7 2"},
+        {QLocale::c(), "5000000 faces, 2500002 vertices, 2 \u00d7 2 \u00d7 2"},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(meshSummary(5000000, 2500002, box), c.summary);
+        // Below a thousand nothing is grouped.
+        EXPECT_EQ(meshSummary(0, 999, box), "999 points, 2 \u00d7 2 \u00d7 2");
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(Messages, NameTheFileAndSayWhatWentWrong) {
     const NemraMessage damaged = openFailureMessage("/a/broken.stl", NStatusDamaged);
     EXPECT_EQ(damaged.text, "Nemra could not open \u201cbroken.stl\u201d.");
     EXPECT_EQ(damaged.detail, "The file is damaged or not a mesh.\n\n/a/broken.stl");
 
-    const NemraMessage full =
-        cacheFailureMessage("/a/m.obj", "/c/NemraCache/4.obj", NStatusDiskFull);
-    EXPECT_EQ(full.text, "Nemra could not open \u201cm.obj\u201d.");
-    EXPECT_EQ(full.detail,
-              "Its copy could not be written into the cache folder /c/NemraCache: the disk is "
-              "full.");
+    EXPECT_EQ(copiesNotKeptNote("/c/NemraCache/4.obj", NStatusDiskFull),
+              "Copies of opened files are not being kept: the cache folder /c/NemraCache cannot "
+              "be written (the disk is full).");
+    EXPECT_EQ(copiesNotKeptNote("", NStatusNoFolder),
+              "Copies of opened files are not being kept: there is no cache directory.");
 
     const NemraMessage save = saveFailureMessage("/ro/out.stl", NStatusNotWritable);
     EXPECT_EQ(save.text, "Nemra could not save \u201cout.stl\u201d.");
     EXPECT_EQ(save.detail, "The folder is not writable.\n\n/ro/out.stl");
 
     EXPECT_EQ(typeRefusedMessage("/a/model.s-l").text, "Nemra cannot open \u201cmodel.s-l\u201d.");
-    EXPECT_EQ(builtInModelMessage("", false, NStatusCantOpen).text,
+    EXPECT_EQ(builtInModelMessage(NStatusCantOpen).text,
               "Nemra could not show its built-in cube.");
 
     const NemraMessage several = launchFailuresMessage(

@@ -27,14 +27,6 @@ bool isAsciiStlOfTwelveFacets(const std::string& text) {
            count(text, "endsolid") == 1;
 }
 
-// Presses the shortcut in the window, as a user does.
-void press(AppSession& app, const char* shortcut) {
-    app.qtWindow.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&app.qtWindow));
-    const QKeySequence keys(shortcut);
-    QTest::keySequence(&app.qtWindow, keys);
-}
-
 // Reads the path the file dialog proposes (its folder and the name in its
 // name field), for a step after it to answer the dialog.
 DialogDriver::Step proposedPath(std::string& path) {
@@ -147,6 +139,75 @@ TEST_F(AppTest, SaveAsProposesTheOpenedFilesNameInItsFolderBeforeAnySave) {
             EXPECT_EQ(proposed, model);
         },
         {model});
+}
+
+TEST_F(AppTest, SaveAsShowsTheFilterOfTheTypeOfTheNameItProposes) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* filter;
+    } cases[] = {
+        {"part.ply",
+         "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+         "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+         "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+         "PLY (binary)"},
+        {"part.obj", objText(boxTriangles(1, 2, 1)), "OBJ"},
+        {"part.stl", binaryStl(boxTriangles(1, 2, 1)), "STL (ASCII)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string model = m_oFiles.file(c.name);
+        writeFile(model, c.bytes);
+        runApp(
+            [&](AppSession& app) {
+                QString filter;
+                std::string proposed;
+                DialogDriver driver({[&filter](QWidget* modal) {
+                                         auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                         if (!dialog || !dialog->isVisible())
+                                             return false;
+                                         filter = dialog->selectedNameFilter();
+                                         return true;
+                                     },
+                                     proposedPath(proposed), cancelDialog()});
+                press(app, "Ctrl+Shift+S");
+                EXPECT_TRUE(driver.finished());
+                EXPECT_EQ(proposed, model);
+                EXPECT_TRUE(filter.startsWith(c.filter)) << filter.toStdString();
+            },
+            {model});
+    }
+}
+
+TEST_F(AppTest, SaveAndSaveAsAreDisabledWhileTheMeshHoldsNothing) {
+    const std::string nothing = m_oFiles.file("nothing.ply");
+    writeFile(nothing, "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\n"
+                       "property float y\nproperty float z\nend_header\n");
+    const std::string box = m_oFiles.file("box.stl");
+    writeFile(box, binaryStl(boxTriangles(1, 2, 1)));
+    runApp(
+        [&](AppSession& app) {
+            ASSERT_EQ(app.controller.renderWindow()->vertexCount(), 0);
+            for (const char* title : {"Save", "Save As…"}) {
+                QAction* item = menuAction(app.qtWindow, "File", title);
+                ASSERT_NE(item, nullptr);
+                EXPECT_FALSE(item->isEnabled()) << title;
+            }
+            {
+                // Neither key brings up the dialog.
+                DialogDriver driver;
+                press(app, "Ctrl+S");
+                press(app, "Ctrl+Shift+S");
+                QTest::qWait(0);
+                EXPECT_EQ(driver.unexpected(), 0);
+            }
+            EXPECT_TRUE(messages(app).empty());
+            app.delegate.openPath(box);
+            for (const char* title : {"Save", "Save As…"})
+                EXPECT_TRUE(menuAction(app.qtWindow, "File", title)->isEnabled()) << title;
+        },
+        {nothing});
 }
 
 TEST_F(AppTest, SavingAnEmptySceneSaysNothingToSaveAndKeepsTheFile) {

@@ -50,6 +50,10 @@ TEST_F(AppTest, TheViewAndRenderKeysReachTheScene) {
             {"ctrl+3", [&] { return scene.m_oObject.m_eRenderMode == Wire; }},
             {"ctrl+5", [&] { return scene.m_oObject.m_eRenderMode == Smooth; }},
             {"e", [&] { return !scene.m_oObject.m_bShowEdges; }},
+            {"l", [&] { return !scene.lightsBothSides(); }},
+            {"l", [&] { return scene.lightsBothSides(); }},
+            {"h", [&] { return scene.isHeadlightOnly(); }},
+            {"h", [&] { return !scene.isHeadlightOnly(); }},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.key);
@@ -59,6 +63,8 @@ TEST_F(AppTest, TheViewAndRenderKeysReachTheScene) {
         EXPECT_EQ(checkedModes(app.qtWindow), std::vector<QString>{"Smooth"});
         EXPECT_FALSE(menuAction(app.qtWindow, "View", "Orthographic")->isChecked());
         EXPECT_FALSE(menuAction(app.qtWindow, "Render", "Show Edges")->isChecked());
+        EXPECT_TRUE(menuAction(app.qtWindow, "Render", "Light Both Sides")->isChecked());
+        EXPECT_FALSE(menuAction(app.qtWindow, "View", "Headlight Only")->isChecked());
         // The front of the cube as at the start, now smoothly shaded.
         EXPECT_EQ(orangeArea(nextPicture(app)).box, orangeArea(start).box);
     });

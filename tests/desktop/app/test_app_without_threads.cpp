@@ -23,7 +23,8 @@ TEST(WorkersWithoutThreads, TheLoaderLoadsHereAndTheReadAheadLeavesTheReadToTheC
     chmod(file.c_str(), 0644);
 
     const int code = runInChild(withoutThreads, [&] {
-        NemraMeshLoader copied(dir.file("0.stl"), plat::Bytes(cube.begin(), cube.end()));
+        NemraMeshLoader copied(dir.file("0.stl"), dir.file("0.stl"), file,
+                               plat::Bytes(cube.begin(), cube.end()));
         if (!copied.finished() || copied.writeStatus() != NStatusOk ||
             copied.status() != NStatusOk || copied.mesh().fn != 12)
             return 1;

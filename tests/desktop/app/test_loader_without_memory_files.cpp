@@ -1,5 +1,6 @@
 // The mesh loader where no file in memory can be made (a kernel without
-// memfd_create): the copy is written first and read back from the disk. The
+// memfd_create): the copy is written first and read back from the disk, and a
+// copy that cannot be written leaves the user's own file to be read. The
 // mesh, the copy and the statuses must be those of the road through memory.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,14 +28,17 @@ struct Outcome {
     }
 };
 
-Outcome load(const std::string& target, const std::string& bytes) {
-    NemraMeshLoader loader(target, plat::Bytes(bytes.begin(), bytes.end()));
+// The user's file is source, holding the bytes; the copy goes to target.
+Outcome load(const std::string& target, const std::string& source, const std::string& bytes) {
+    const std::string type = source.substr(source.rfind('.'));
+    NemraMeshLoader loader(target, target.empty() ? "copy" + type : target, source,
+                           plat::Bytes(bytes.begin(), bytes.end()));
     loader.wait();
     Outcome o;
     o.writeStatus = loader.writeStatus();
     o.status = loader.status();
     o.mesh = fingerprint(loader.mesh());
-    o.copy = access(target.c_str(), F_OK) == 0 ? readFile(target) : "(none)";
+    o.copy = !target.empty() && access(target.c_str(), F_OK) == 0 ? readFile(target) : "(none)";
     return o;
 }
 
@@ -45,25 +49,32 @@ TEST(LoaderWithoutMemoryFiles, TheCopyIsReadFromDiskAndGivesWhatMemoryGives) {
     const std::vector<Triangle> grid = boxRow(40);
     const struct {
         const char* what;
-        std::string name;
+        std::string name; // the copy's; empty for none
         std::string bytes;
+        bool loads;
     } cases[] = {
-        {"a binary STL", "0.stl", binaryStl(grid)},
-        {"an OBJ", "1.obj", objText(grid)},
-        {"a damaged STL", "2.stl", binaryStl(grid).substr(0, 300)},
-        {"a copy that cannot be written", "missing/3.stl", binaryStl(grid)},
+        {"a binary STL", "0.stl", binaryStl(grid), true},
+        {"an OBJ", "1.obj", objText(grid), true},
+        {"a damaged STL", "2.stl", binaryStl(grid).substr(0, 300), false},
+        {"a copy that cannot be written", "missing/3.stl", binaryStl(grid), true},
+        {"no copy at all", "", objText(grid), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string target = dir.file(c.name);
-        const Outcome viaMemory = load(target, c.bytes);
+        const std::string target = c.name.empty() ? "" : dir.file(c.name);
+        const std::string source =
+            dir.file(c.name.empty() ? "user.obj" : "user" + c.name.substr(c.name.rfind('.')));
+        writeFile(source, c.bytes);
+        const Outcome viaMemory = load(target, source, c.bytes);
+        // The copy does not decide the load.
+        EXPECT_EQ(viaMemory.status == NStatusOk, c.loads);
         unlink(target.c_str());
         const int code = runInChild(withoutMemoryFiles, [&] {
             NMemoryFile probe;
             const std::string one = "x";
             if (probe.hold(reinterpret_cast<const unsigned char*>(one.data()), one.size()))
                 return 1;
-            return load(target, c.bytes) == viaMemory ? 0 : 2;
+            return load(target, source, c.bytes) == viaMemory ? 0 : 2;
         });
         EXPECT_EQ(code, 0) << describeChildCode(code)
                            << " (1: the loader's file in memory is still made; 2: another "

@@ -49,7 +49,7 @@ TEST(MeshLoaderWait, AHeldLoadIsNotWaitedForPastTheDeadlineAndAnEndedOneWakesThe
     HeldGate gate;
     NemraMeshLoader::setGate([&gate](const std::string& path) { gate.hold(path); });
     {
-        NemraMeshLoader loader(copy, plat::Bytes(cube.begin(), cube.end()));
+        NemraMeshLoader loader(copy, copy, "", plat::Bytes(cube.begin(), cube.end()));
         gate.waitUntilReached();
         EXPECT_EQ(gate.reached, copy);
         // Held: the wait ends at its deadline with the load still running.

@@ -67,9 +67,12 @@ bool NMemoryFile::holdFile(const char* path, int& status) {
     // O_NONBLOCK: opening a pipe must not wait for a writer.
     const int in = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st;
-    status = NStatusOk;
-    if (in < 0 || fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+    if (in < 0)
+        status = statusOfReadErrno(errno);
+    else if (fstat(in, &st) != 0)
         status = NStatusCantOpen;
+    else
+        status = statusOfFileMode(st.st_mode);
     // The size is no bound: the file may grow or shrink while it is read.
     size_t size = 0;
     while (status == NStatusOk) {

@@ -122,3 +122,31 @@ int replaceFile(const char* path, const std::function<int(const char* tempPath)>
     rmdir(tempFolder.c_str());
     return result;
 }
+
+int replaceFileWithBytes(const char* path, const void* data, size_t size, NDurability durability) {
+    return replaceFile(
+        path,
+        [data, size](const char* tempPath) {
+            // O_TRUNC, not O_EXCL: the path is a fresh private folder's, or
+            // a pipe or device written into directly.
+            const int fd =
+                open(tempPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+            if (fd < 0)
+                return static_cast<int>(statusFromErrno(errno));
+            const char* bytes = static_cast<const char*>(data);
+            int status = NStatusOk;
+            for (size_t done = 0; done < size && status == NStatusOk;) {
+                const ssize_t n = ::write(fd, bytes + done, size - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    status = statusFromErrno(n < 0 ? errno : ENOSPC);
+                else
+                    done += static_cast<size_t>(n);
+            }
+            if (close(fd) != 0 && status == NStatusOk)
+                status = statusFromErrno(errno);
+            return status;
+        },
+        durability);
+}

@@ -1,5 +1,6 @@
 #include "NFileCheck.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +12,12 @@ int checkReadableFile(const char* path, uint64_t& size) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return NStatusCantOpen;
+        return statusOfReadErrno(errno);
     struct stat st;
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const int status = fstat(fd, &st) == 0 ? statusOfFileMode(st.st_mode) : NStatusCantOpen;
     close(fd);
-    if (!regular)
-        return NStatusCantOpen;
+    if (status != NStatusOk)
+        return status;
     size = static_cast<uint64_t>(st.st_size);
     return size == 0 ? NStatusEmptyFile : NStatusOk;
 }

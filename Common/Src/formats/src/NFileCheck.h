@@ -5,5 +5,6 @@
 
 #include <cstdint>
 
-// Returns NStatusOk and the file's size, or the reason it cannot be read.
+// Returns NStatusOk and the file's size, or the reason it cannot be read:
+// it does not exist, is a folder, may not be read, is no regular file.
 int checkReadableFile(const char* path, uint64_t& size);

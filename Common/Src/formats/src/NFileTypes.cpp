@@ -4,6 +4,7 @@
 
 #include "NMeshReaders.h"
 #include "NMeshWriters.h"
+#include "gltf/NGlbWriter.h"
 #include "base/NPath.h"
 
 namespace {
@@ -15,6 +16,10 @@ template <int (*read)(Nemra&, const char*)> int readAt(Nemra& mesh, const char* 
 
 int readObjNamed(Nemra& mesh, const char* path, const char* name) {
     return readObj(mesh, path, name);
+}
+
+int readGltfNamed(Nemra& mesh, const char* path, const char* name) {
+    return readGltf(mesh, path, name);
 }
 
 bool equalIgnoringCase(const std::string& a, const char* b) {
@@ -60,6 +65,12 @@ const std::vector<NFileType>& fileTypes() {
         {"3MF", {"3mf"}, "", "model/3mf", "3MF 3D model", {},
          readAt<read3mf>, false,
          {{"3MF", NStlForm::Ascii}}, write3mfFile, NSaveNeeds::Faces},
+        {"glTF", {"gltf"}, "", "model/gltf+json", "glTF 2.0 3D model", {},
+         readGltfNamed, false, {}, nullptr, NSaveNeeds::Faces},
+        {"GLB", {"glb"}, "", "model/gltf-binary", "glTF 2.0 binary 3D model", {"glTF"},
+         readGltfNamed, false, {{"GLB", NStlForm::Ascii}}, writeGlb, NSaveNeeds::Vertices},
+        {"AMF", {"amf"}, "XML or zipped", "application/x-amf", "AMF 3D model", {},
+         readAt<readAmf>, false, {}, nullptr, NSaveNeeds::Faces},
     };
     // clang-format on
     return types;

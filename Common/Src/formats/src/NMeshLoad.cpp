@@ -4,10 +4,26 @@
 
 #include "NMeshCleanup.h"
 #include "base/NGuarded.h"
+#include "base/NMemoryFile.h"
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 
 int loadMesh(Nemra& mesh, const char* path) {
+    // A private copy in memory, made first and read instead of the file:
+    // every reader's check and import then read the same bytes, whatever
+    // is renamed over the file, or done to it, meanwhile. Where the system
+    // offers no file in memory, the file itself is read.
+    if (fileTypeOfPath(path) != nullptr) {
+        NMemoryFile copy;
+        int status = NStatusOk;
+        if (copy.holdFile(path, status)) {
+            if (status != NStatusOk && status != NStatusEmptyFile) {
+                mesh.Clear();
+                return status;
+            }
+            return loadMesh(mesh, copy.path().c_str(), path);
+        }
+    }
     return loadMesh(mesh, path, path);
 }
 

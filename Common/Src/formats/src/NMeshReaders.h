@@ -1,4 +1,4 @@
-// The STL, OBJ, PLY, OFF and 3MF readers. Each checks the file before the library's importer
+// The STL, OBJ, PLY, OFF, 3MF, glTF and AMF readers. Each checks the file before the library's importer
 // sees it, so that no file can make the importer hang, crash or read outside
 // the file, and maps the importer's result to an NStatus. On any result but
 // NStatusOk the mesh is left empty.
@@ -13,3 +13,8 @@ int readObj(Nemra& mesh, const char* path, const char* name = nullptr);
 int readPly(Nemra& mesh, const char* path);
 int readOff(Nemra& mesh, const char* path);
 int read3mf(Nemra& mesh, const char* path);
+// glTF 2.0, JSON or binary (chosen by the bytes, not the ending); name: the
+// folder whose files the buffers may be (a file read from memory has none).
+int readGltf(Nemra& mesh, const char* path, const char* name = nullptr);
+// AMF, plain XML or zipped.
+int readAmf(Nemra& mesh, const char* path);

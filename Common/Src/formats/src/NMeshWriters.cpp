@@ -2,12 +2,11 @@
 
 #include <cerrno>
 
-#include <wrap/io_trimesh/export_obj.h>
-#include <wrap/io_trimesh/export_off.h>
 #include <wrap/io_trimesh/export_ply.h>
 #include <wrap/io_trimesh/export_stl.h>
 
 #include "3mf/N3mfWriter.h"
+#include "NTextWriters.h"
 #include "base/NGuarded.h"
 #include "base/NReplaceFile.h"
 #include "base/NStatus.h"
@@ -30,10 +29,10 @@ int vertexColours(const Nemra& mesh) {
     return mesh.fileColours ? int(io::Mask::IOM_VERTCOLOR) : 0;
 }
 
-// The faces' colours where the file gave them, for the PLY and OFF
-// writers, which take face colours from a per-face attribute "Color" when
-// the face type has none (vcglib patches 0404 and 0502): each face takes
-// its first corner's colour (a PLY or OFF face has one colour; a 3MF
+// The faces' colours where the file gave them, for the PLY writer, which
+// takes face colours from a per-face attribute "Color" when the face type
+// has none (vcglib patch 0502): each face takes its first corner's colour
+// (a PLY face has one colour; a 3MF
 // triangle's corners may have three, of which the first is kept). The
 // attribute is there only while the object lives.
 class FaceColours {
@@ -68,41 +67,40 @@ template <class Write> int replaceWith(const char* path, Write write) {
     });
 }
 
-// PLY and OFF: positions, faces and the file's colours; the face colours'
-// attribute needs memory of its own.
-template <class Write> int writeWithColours(Nemra& mesh, const char* path, Write write) {
-    return statusOfAllocation([&] {
-        const FaceColours faceColours(mesh);
-        const int mask = kGeometry | vertexColours(mesh) | faceColours.mask();
-        return replaceWith(path, [&](const char* temp) { return write(temp, mask); });
-    });
+// Runs one of the project's text writers into the safe replacement of path.
+int replaceWithText(const Nemra& mesh, const char* path, int (*write)(const Nemra&, const char*)) {
+    return statusOfAllocation(
+        [&] { return replaceFile(path, [&](const char* temp) { return write(mesh, temp); }); });
 }
 
 } // namespace
 
 int writeStl(Nemra& mesh, const char* path, NStlForm form) {
-    const bool binary = form == NStlForm::Binary;
+    if (form == NStlForm::Ascii)
+        return replaceWithText(mesh, path, writeStlText);
     return replaceWith(path, [&](const char* temp) {
-        return io::ExporterSTL<Nemra>::Save(mesh, temp, binary, 0, nullptr);
+        return io::ExporterSTL<Nemra>::Save(mesh, temp, true, 0, nullptr);
     });
 }
 
 int writeObj(Nemra& mesh, const char* path, NStlForm) {
-    return replaceWith(path, [&](const char* temp) {
-        return io::ExporterOBJ<Nemra>::Save(mesh, temp, vertexColours(mesh), nullptr);
-    });
+    return replaceWithText(mesh, path, writeObjText);
 }
 
+// Binary PLY: positions, faces and the file's colours; the face colours'
+// attribute needs memory of its own.
 int writePly(Nemra& mesh, const char* path, NStlForm) {
-    return writeWithColours(mesh, path, [&](const char* temp, int mask) {
-        return io::ExporterPLY<Nemra>::Save(mesh, temp, mask, true, nullptr);
+    return statusOfAllocation([&] {
+        const FaceColours faceColours(mesh);
+        const int mask = kGeometry | vertexColours(mesh) | faceColours.mask();
+        return replaceWith(path, [&](const char* temp) {
+            return io::ExporterPLY<Nemra>::Save(mesh, temp, mask, true, nullptr);
+        });
     });
 }
 
 int writeOff(Nemra& mesh, const char* path, NStlForm) {
-    return writeWithColours(mesh, path, [&](const char* temp, int mask) {
-        return io::ExporterOFF<Nemra>::Save(mesh, temp, mask);
-    });
+    return replaceWithText(mesh, path, writeOffText);
 }
 
 int write3mfFile(Nemra& mesh, const char* path, NStlForm) {

@@ -1,61 +1,237 @@
+// The OFF reader: the file read once into memory and its words walked into
+// the mesh. "#" starts a comment anywhere, to the end of its line; every
+// word where a number belongs must be a number as a whole; [ST][C][N][4][n]OFF
+// headers, homogeneous coordinates divided through, a dimension of 3;
+// colours of vertices and faces as integers 0..255, floating point 0..1 or
+// an index into the colour map; polygons fanned into triangles.
 #include "NMeshReaders.h"
 
+#include <cfloat>
 #include <climits>
-#include <string>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include <wrap/io_trimesh/import_off.h>
 
 #include "base/NStatus.h"
+#include "NFileBytes.h"
 #include "NImportedMesh.h"
+#include "NOffWords.h"
 
 namespace {
 
-using Importer = vcg::tri::io::ImporterOFF<Nemra>;
-
-// The importer counts in int and unsigned int; past this size its counters
-// could overflow.
-constexpr uint64_t kMaxOffBytes = INT_MAX;
-
-// The per-face attribute the importer fills with the file's face colours
-// for a face type without a colour of its own.
-const char* const kFaceColourAttribute = "Color";
-
-// Holds the importer's face colour attribute for the time of one import
-// and removes it after: the mesh is handed over only without attributes.
-class FaceColourAttribute {
-public:
-    explicit FaceColourAttribute(Nemra& mesh) : m_rMesh(mesh) {
-        m_oHandle = vcg::tri::Allocator<Nemra>::AddPerFaceAttribute<vcg::Color4b>(
-            mesh, std::string(kFaceColourAttribute));
+// The library's colour map (Geomview's), for colours given by index.
+struct OffColourMap : vcg::tri::io::ImporterOFF<Nemra> {
+    static vcg::Color4b colour(long long i) {
+        vcg::Color4b c;
+        c.Import(ColorMap(i < 0 || i > 1000 ? 0 : int(i)));
+        return c;
     }
-    ~FaceColourAttribute() {
-        vcg::tri::Allocator<Nemra>::DeletePerFaceAttribute(m_rMesh, m_oHandle);
-    }
-    FaceColourAttribute(const FaceColourAttribute&) = delete;
-    FaceColourAttribute& operator=(const FaceColourAttribute&) = delete;
-
-    // Three colours a face, from the attribute.
-    void copyTo(std::vector<vcg::Color4b>& cornerColours) {
-        cornerColours.resize(3 * m_rMesh.face.size());
-        for (size_t i = 0; i < m_rMesh.face.size(); ++i)
-            for (size_t j = 0; j < 3; ++j)
-                cornerColours[3 * i + j] = m_oHandle[i];
-    }
-
-private:
-    Nemra& m_rMesh;
-    Nemra::PerFaceAttributeHandle<vcg::Color4b> m_oHandle;
 };
 
-int importOff(Nemra& mesh, const char* path) {
-    FaceColourAttribute faceColours(mesh);
-    int mask = 0;
-    const int rc = Importer::Open(mesh, path, mask, nullptr);
-    if (rc != Importer::NoError)
-        return rc == Importer::CantOpen ? NStatusCantOpen : NStatusDamaged;
-    mesh.fileColours = (mask & vcg::tri::io::Mask::IOM_VERTCOLOR) != 0;
-    if ((mask & vcg::tri::io::Mask::IOM_FACECOLOR) != 0)
-        faceColours.copyTo(mesh.cornerColours);
+struct OffHeader {
+    bool texture = false, colour = false, normal = false, homogeneous = false, dimension = false;
+};
+
+// [ST][C][N][4][n]OFF, in this order; false for anything else.
+bool parseKeyword(std::string_view w, OffHeader& h) {
+    const auto take = [&w](std::string_view prefix) {
+        if (w.substr(0, prefix.size()) != prefix)
+            return false;
+        w.remove_prefix(prefix.size());
+        return true;
+    };
+    h.texture = take("ST");
+    h.colour = take("C");
+    h.normal = take("N");
+    h.homogeneous = take("4");
+    h.dimension = take("n");
+    return w == "OFF";
+}
+
+// A colour of one to four words: one is an index into the colour map;
+// three or four are integers 0..255, or floating point 0..1 when the first
+// has a point. False for a word that is no number, or two words.
+bool parseColour(const std::vector<std::string_view>& w, vcg::Color4b& c) {
+    c = vcg::Color4b(255, 255, 255, 255);
+    if (w.empty())
+        return true;
+    if (w.size() == 1) {
+        long long index = 0;
+        if (!offInteger(w[0], index))
+            return false;
+        c = OffColourMap::colour(index);
+        return true;
+    }
+    if (w.size() != 3 && w.size() != 4)
+        return false;
+    const bool floating = w[0].find('.') != std::string_view::npos;
+    vcg::Color4f f(1, 1, 1, 1);
+    for (size_t k = 0; k < w.size(); ++k) {
+        double v = 0;
+        if (!offNumber(w[k], v))
+            return false;
+        if (floating) {
+            f[int(k)] = v >= 0 ? (v <= 1 ? float(v) : 1.0f) : 0.0f;
+        } else {
+            if (v != std::floor(v))
+                return false;
+            c[int(k)] = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+    }
+    if (floating)
+        c.Import(f);
+    return true;
+}
+
+class OffWalk {
+public:
+    OffWalk(Nemra& mesh, NOffWords& words) : m_rMesh(mesh), m_rWords(words) {}
+    int read();
+
+private:
+    bool number(double& v) {
+        std::string_view w;
+        return m_rWords.next(w) && offNumber(w, v);
+    }
+    bool count(long long& n) {
+        std::string_view w;
+        return m_rWords.next(w) && offInteger(w, n) && n >= 0;
+    }
+    int vertices(const OffHeader& h, size_t n);
+    int faces(size_t n);
+
+    Nemra& m_rMesh;
+    NOffWords& m_rWords;
+    std::vector<std::string_view> m_oRest;
+    std::vector<uint32_t> m_oTriangles;
+    std::vector<vcg::Color4b> m_oCornerColours;
+};
+
+int OffWalk::read() {
+    std::string_view keyword;
+    OffHeader h;
+    if (!m_rWords.next(keyword) || !parseKeyword(keyword, h))
+        return NStatusDamaged;
+    if (h.dimension) {
+        long long dimension = 0;
+        if (!count(dimension))
+            return NStatusDamaged;
+        if (dimension != 3)
+            return NStatusNotSupported;
+    }
+    long long nv = 0, nf = 0, ne = 0;
+    std::string_view w;
+    // The binary form has BINARY after the keyword.
+    if (!m_rWords.next(w))
+        return NStatusDamaged;
+    if (w == "BINARY")
+        return NStatusNotSupported;
+    if (!offInteger(w, nv) || nv < 0 || !count(nf) || !count(ne))
+        return NStatusDamaged;
+    // A vertex takes three numbers and a face at least one, each a
+    // character and a separator: counts beyond the file are damage, before
+    // anything is allocated for them.
+    if (nv > INT_MAX || nf > INT_MAX)
+        return NStatusTooLarge;
+    if (uint64_t(nv) * 6 + uint64_t(nf) * 2 > uint64_t(m_rWords.left()) + 2)
+        return NStatusDamaged;
+    int status = vertices(h, size_t(nv));
+    if (status == NStatusOk)
+        status = faces(size_t(nf));
+    return status;
+}
+
+int OffWalk::vertices(const OffHeader& h, size_t n) {
+    vcg::tri::Allocator<Nemra>::AddVertices(m_rMesh, n);
+    bool coloured = false;
+    for (size_t i = 0; i < n; ++i) {
+        double p[4] = {0, 0, 0, 1};
+        for (int k = 0; k < (h.homogeneous ? 4 : 3); ++k)
+            if (!number(p[k]))
+                return NStatusDamaged;
+        for (int k = 0; k < (h.normal ? 3 : 0); ++k) {
+            double unused = 0;
+            if (!number(unused))
+                return NStatusDamaged;
+        }
+        // The colour runs to the end of the vertex's line, before the
+        // texture coordinates.
+        vcg::Color4b c(255, 255, 255, 255);
+        if (h.colour) {
+            m_rWords.restOfLine(m_oRest);
+            const size_t texture = h.texture ? 2 : 0;
+            if (m_oRest.size() < texture)
+                return NStatusDamaged;
+            m_oRest.resize(m_oRest.size() - texture);
+            if (!parseColour(m_oRest, c))
+                return NStatusDamaged;
+            coloured = coloured || !m_oRest.empty();
+        }
+        for (size_t k = 0; k < (h.texture ? 2u : 0u); ++k) {
+            double unused = 0;
+            if (!number(unused))
+                return NStatusDamaged;
+        }
+        NVertex& v = m_rMesh.vert[i];
+        for (int k = 0; k < 3; ++k) {
+            const double x = p[k] / p[3];
+            // Beyond a float's range is no coordinate of this mesh; not a
+            // number and the infinities are refused after the read.
+            if (std::isfinite(x) && std::fabs(x) > double(FLT_MAX))
+                return NStatusDamaged;
+            v.P()[k] = static_cast<float>(x);
+        }
+        v.C() = c;
+    }
+    m_rMesh.fileColours = coloured;
+    return NStatusOk;
+}
+
+// A face of n corners is n - 2 triangles fanned from its first corner; one
+// of fewer than three corners becomes one triangle with a repeated corner,
+// which the clean-up after the read drops and counts as degenerate.
+int OffWalk::faces(size_t n) {
+    const uint64_t nv = m_rMesh.vert.size();
+    std::vector<uint32_t> c;
+    bool coloured = false;
+    for (size_t i = 0; i < n; ++i) {
+        long long corners = 0;
+        if (!count(corners) || uint64_t(corners) * 2 > uint64_t(m_rWords.left()) + 1)
+            return NStatusDamaged;
+        c.resize(size_t(corners));
+        for (long long k = 0; k < corners; ++k) {
+            long long index = 0;
+            if (!count(index) || uint64_t(index) >= nv)
+                return NStatusDamaged;
+            c[size_t(k)] = uint32_t(index);
+        }
+        m_rWords.restOfLine(m_oRest);
+        vcg::Color4b colour;
+        if (!parseColour(m_oRest, colour))
+            return NStatusDamaged;
+        const size_t before = m_oTriangles.size();
+        if (c.size() >= 3)
+            for (size_t k = 1; k + 1 < c.size(); ++k)
+                m_oTriangles.insert(m_oTriangles.end(), {c[0], c[k], c[k + 1]});
+        else if (!c.empty())
+            m_oTriangles.insert(m_oTriangles.end(), {c[0], c.back(), c.back()});
+        else if (nv > 0)
+            m_oTriangles.insert(m_oTriangles.end(), {0, 0, 0});
+        coloured = coloured || !m_oRest.empty();
+        m_oCornerColours.insert(m_oCornerColours.end(), m_oTriangles.size() - before, colour);
+    }
+    const size_t triangles = m_oTriangles.size() / 3;
+    if (triangles > 0) {
+        auto f = vcg::tri::Allocator<Nemra>::AddFaces(m_rMesh, triangles);
+        for (size_t t = 0; t < triangles; ++t, ++f)
+            for (int j = 0; j < 3; ++j)
+                f->V(j) = &m_rMesh.vert[m_oTriangles[3 * t + size_t(j)]];
+    }
+    if (coloured)
+        m_rMesh.cornerColours = std::move(m_oCornerColours);
     return NStatusOk;
 }
 
@@ -63,9 +239,14 @@ int importOff(Nemra& mesh, const char* path) {
 
 int readOff(Nemra& mesh, const char* path) {
     return readGuarded(
-        mesh, path,
-        [](const char*, uint64_t size) {
-            return size > kMaxOffBytes ? NStatusTooLarge : NStatusOk;
+        mesh, path, nullptr,
+        [&](uint64_t) {
+            NBulkVector<char> bytes;
+            const int status = readFileOnce(path, bytes);
+            if (status != NStatusOk)
+                return status;
+            NOffWords words(bytes.data(), bytes.size());
+            return OffWalk(mesh, words).read();
         },
-        [&](uint64_t) { return importOff(mesh, path); }, NImportTail::Accepted);
+        NImportTail::Accepted);
 }

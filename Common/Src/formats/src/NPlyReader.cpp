@@ -1,40 +1,293 @@
+// The PLY reader: the file's bytes are read once, and one walk over them
+// both checks them and makes the mesh, so nothing that was not checked is
+// ever read, and no buffer of a fixed size stands in the way of a long
+// list. Every scalar type in every form, as coordinates, colours, list
+// counts and corner indices.
 #include "NMeshReaders.h"
 
-#include <utility>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
-#include <wrap/io_trimesh/import_ply.h>
-
 #include "base/NStatus.h"
+#include "NFileBytes.h"
 #include "NImportedMesh.h"
-#include "NPlyCheck.h"
+#include "NPlyBody.h"
+#include "NPlyHeader.h"
 
 namespace {
 
-using Importer = vcg::tri::io::ImporterPLY<Nemra>;
+// A colour component of the file: integers in 0..255, floating point in
+// 0..1; values beyond are taken to the nearest end, and not a number is 0.
+unsigned char colourByte(NPlyType t, double v) {
+    if (!(v > 0))
+        return 0;
+    if (plyIsInteger(t))
+        return v >= 255 ? 255 : static_cast<unsigned char>(v);
+    return v >= 1 ? 255 : static_cast<unsigned char>(std::lround(v * 255));
+}
 
-// The importer takes face colours only into a face type that has a colour;
-// the check before it reads them from the file.
-int importPly(Nemra& mesh, const char* path, std::vector<vcg::Color4b>& cornerColours) {
-    int mask = 0;
-    const int rc = Importer::Open(mesh, path, mask, nullptr);
-    mesh.fileColours = (mask & vcg::tri::io::Mask::IOM_VERTCOLOR) != 0;
-    // A file of vertices only is a point cloud, not a fault.
-    if (Importer::ErrorCritical(rc))
-        return rc == vcg::ply::E_CANTOPEN ? NStatusCantOpen : NStatusDamaged;
-    // The check and the importer make the same triangles of the same faces;
-    // colours that do not fit them are not the file's.
-    if (cornerColours.size() == 3 * mesh.face.size())
-        mesh.cornerColours = std::move(cornerColours);
+// The places of an element's red, green, blue and alpha (or their
+// "diffuse_" names), or -1; coloured when it has the first three.
+struct ColourPlaces {
+    int place[4] = {-1, -1, -1, -1};
+    explicit ColourPlaces(const NPlyElement& e) {
+        static const char* const kNames[2][4] = {
+            {"red", "green", "blue", "alpha"},
+            {"diffuse_red", "diffuse_green", "diffuse_blue", "diffuse_alpha"}};
+        for (const auto& names : kNames)
+            for (int c = 0; c < 4; ++c)
+                if (place[c] < 0) {
+                    const int p = e.find(names[c]);
+                    place[c] = p >= 0 && !e.properties[size_t(p)].list ? p : -1;
+                }
+    }
+    bool coloured() const { return place[0] >= 0 && place[1] >= 0 && place[2] >= 0; }
+};
+
+// The least bytes one record of the element takes: a binary record has
+// every scalar and every list count; a text record a character and a
+// separator a value. A count beyond what the rest of the body can hold is
+// damage, found before anything is allocated for it.
+bool bodyCanHold(const NPlyElement& e, const NPlyBody& body) {
+    uint64_t least = 0;
+    for (const NPlyProperty& p : e.properties)
+        least += body.binary() ? plySize(p.list ? p.countType : p.type) : 2;
+    return least == 0 || e.count <= (uint64_t(body.left()) + 1) / least;
+}
+
+// One record of an element that is not read: every value passed over.
+bool skipRecord(const NPlyElement& e, NPlyBody& body) {
+    for (const NPlyProperty& p : e.properties) {
+        uint64_t n = 1;
+        if (p.list && !body.readCount(p.countType, n))
+            return false;
+        if (!body.skip(p.type, n))
+            return false;
+    }
+    return true;
+}
+
+class PlyWalk {
+public:
+    PlyWalk(Nemra& mesh, NPlyBody& body) : m_rMesh(mesh), m_rBody(body) {}
+
+    int vertices(const NPlyElement& e);
+    int faces(const NPlyElement& e);
+    // Makes the faces gathered; the vertices are already in the mesh.
+    void finish();
+
+private:
+    bool corners(const NPlyProperty& p, std::vector<uint32_t>& out);
+    void addTriangles(const std::vector<uint32_t>& c, const vcg::Color4b& colour, bool coloured);
+
+    Nemra& m_rMesh;
+    NPlyBody& m_rBody;
+    bool m_bVerticesRead = false;
+    uint64_t m_nVertices = 0;
+    std::vector<uint32_t> m_oTriangles; // three corners each
+    std::vector<vcg::Color4b> m_oCornerColours;
+};
+
+int PlyWalk::vertices(const NPlyElement& e) {
+    const int x = e.find("x"), y = e.find("y"), z = e.find("z");
+    if (x < 0 || y < 0 || z < 0 || e.properties[size_t(x)].list || e.properties[size_t(y)].list ||
+        e.properties[size_t(z)].list)
+        return NStatusDamaged;
+    const ColourPlaces colour(e);
+    int intensity = e.find("intensity");
+    if (intensity >= 0 && e.properties[size_t(intensity)].list)
+        intensity = -1;
+    const bool coloured = colour.coloured() || intensity >= 0;
+    if (!bodyCanHold(e, m_rBody))
+        return NStatusDamaged;
+    vcg::tri::Allocator<Nemra>::AddVertices(m_rMesh, size_t(e.count));
+    for (uint64_t r = 0; r < e.count; ++r) {
+        NVertex& v = m_rMesh.vert[size_t(r)];
+        vcg::Color4b c(255, 255, 255, 255);
+        for (size_t q = 0; q < e.properties.size(); ++q) {
+            const NPlyProperty& p = e.properties[q];
+            const int place = int(q);
+            if (p.list) {
+                uint64_t n = 0;
+                if (!m_rBody.readCount(p.countType, n) || !m_rBody.skip(p.type, n))
+                    return NStatusDamaged;
+                continue;
+            }
+            double value = 0;
+            if (!m_rBody.read(p.type, value))
+                return NStatusDamaged;
+            if (place == x || place == y || place == z) {
+                // Beyond a float's range is no coordinate of this mesh.
+                if (std::isfinite(value) && std::fabs(value) > double(FLT_MAX))
+                    return NStatusDamaged;
+                v.P()[place == x ? 0 : place == y ? 1 : 2] = static_cast<float>(value);
+            } else if (place == intensity && !colour.coloured()) {
+                const unsigned char shade = colourByte(p.type, value);
+                c = vcg::Color4b(shade, shade, shade, 255);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    if (colour.place[k] == place && colour.coloured())
+                        c[k] = colourByte(p.type, value);
+            }
+        }
+        if (coloured)
+            v.C() = c;
+    }
+    m_rMesh.fileColours = coloured && e.count > 0;
+    m_nVertices = e.count;
+    m_bVerticesRead = true;
+    return NStatusOk;
+}
+
+bool PlyWalk::corners(const NPlyProperty& p, std::vector<uint32_t>& out) {
+    uint64_t n = 0;
+    if (!m_rBody.readCount(p.countType, n))
+        return false;
+    // Every corner takes room in the body: a count it cannot hold is
+    // damage, before anything is allocated for it.
+    const size_t least = m_rBody.binary() ? plySize(p.type) : 2;
+    if (n > (uint64_t(m_rBody.left()) + 1) / least)
+        return false;
+    out.resize(size_t(n));
+    for (uint64_t k = 0; k < n; ++k) {
+        double index = 0;
+        if (!m_rBody.read(p.type, index) || !(index >= 0) || index >= double(m_nVertices) ||
+            index != std::floor(index))
+            return false;
+        out[size_t(k)] = static_cast<uint32_t>(index);
+    }
+    return true;
+}
+
+// A face of n corners is n - 2 triangles fanned from its first corner. A
+// face of fewer than three corners becomes one triangle with a repeated
+// corner, which the clean-up after the read drops and counts as degenerate
+// (a face of none repeats the first vertex; without vertices it is left
+// out).
+void PlyWalk::addTriangles(const std::vector<uint32_t>& c, const vcg::Color4b& colour,
+                           bool coloured) {
+    const size_t before = m_oTriangles.size();
+    if (c.size() >= 3) {
+        for (size_t k = 1; k + 1 < c.size(); ++k)
+            m_oTriangles.insert(m_oTriangles.end(), {c[0], c[k], c[k + 1]});
+    } else if (!c.empty()) {
+        m_oTriangles.insert(m_oTriangles.end(), {c[0], c.back(), c.back()});
+    } else if (m_nVertices > 0) {
+        m_oTriangles.insert(m_oTriangles.end(), {0, 0, 0});
+    }
+    if (coloured)
+        m_oCornerColours.insert(m_oCornerColours.end(), m_oTriangles.size() - before, colour);
+}
+
+int PlyWalk::faces(const NPlyElement& e) {
+    int cornerList = -1;
+    for (size_t q = 0; q < e.properties.size(); ++q) {
+        const NPlyProperty& p = e.properties[q];
+        if (p.name != "vertex_indices" && p.name != "vertex_index")
+            continue;
+        // Two corner lists: which one is meant is unclear.
+        if (!p.list || cornerList >= 0)
+            return NStatusDamaged;
+        cornerList = int(q);
+    }
+    // Faces before the vertices they name, or faces without corners.
+    if (cornerList < 0 || !m_bVerticesRead)
+        return NStatusDamaged;
+    if (!bodyCanHold(e, m_rBody))
+        return NStatusDamaged;
+    const ColourPlaces colour(e);
+    const bool coloured = colour.coloured();
+    std::vector<uint32_t> c;
+    for (uint64_t r = 0; r < e.count; ++r) {
+        vcg::Color4b faceColour(255, 255, 255, 255);
+        for (size_t q = 0; q < e.properties.size(); ++q) {
+            const NPlyProperty& p = e.properties[q];
+            if (int(q) == cornerList) {
+                if (!corners(p, c))
+                    return NStatusDamaged;
+                continue;
+            }
+            if (p.list) {
+                uint64_t n = 0;
+                if (!m_rBody.readCount(p.countType, n) || !m_rBody.skip(p.type, n))
+                    return NStatusDamaged;
+                continue;
+            }
+            double value = 0;
+            if (!m_rBody.read(p.type, value))
+                return NStatusDamaged;
+            for (int k = 0; k < 4; ++k)
+                if (colour.place[k] == int(q) && coloured)
+                    faceColour[k] = colourByte(p.type, value);
+        }
+        addTriangles(c, faceColour, coloured);
+    }
+    return NStatusOk;
+}
+
+void PlyWalk::finish() {
+    const size_t n = m_oTriangles.size() / 3;
+    if (n == 0)
+        return;
+    auto f = vcg::tri::Allocator<Nemra>::AddFaces(m_rMesh, n);
+    for (size_t i = 0; i < n; ++i, ++f)
+        for (int j = 0; j < 3; ++j)
+            f->V(j) = &m_rMesh.vert[m_oTriangles[3 * i + size_t(j)]];
+    std::vector<uint32_t>().swap(m_oTriangles);
+    if (m_oCornerColours.size() == 3 * n)
+        m_rMesh.cornerColours = std::move(m_oCornerColours);
+}
+
+int readPlyBytes(Nemra& mesh, const char* data, size_t size) {
+    NPlyHeader header;
+    int status = parsePlyHeader(data, size, header);
+    if (status != NStatusOk)
+        return status;
+    NPlyBody body(data + header.bodyStart, size - header.bodyStart, header.format);
+    PlyWalk walk(mesh, body);
+    bool vertexSeen = false, faceSeen = false;
+    for (const NPlyElement& e : header.elements) {
+        // The mesh has one set of vertices and one of faces.
+        bool& seen = e.name == "vertex" ? vertexSeen : faceSeen;
+        if (e.name == "vertex" || e.name == "face") {
+            if (seen)
+                return NStatusDamaged;
+            seen = true;
+        }
+        if (e.count == 0)
+            continue;
+        // Faces given as strips or as a range grid are faces all the same:
+        // a mesh read without them would be another mesh.
+        if (e.name == "tristrips" || e.name == "range_grid")
+            return NStatusNotSupported;
+        if (e.name == "vertex")
+            status = walk.vertices(e);
+        else if (e.name == "face")
+            status = walk.faces(e);
+        else if (!bodyCanHold(e, body))
+            status = NStatusDamaged;
+        else
+            for (uint64_t r = 0; r < e.count && status == NStatusOk && !e.properties.empty(); ++r)
+                if (!skipRecord(e, body))
+                    status = NStatusDamaged;
+        if (status != NStatusOk)
+            return status;
+    }
+    walk.finish();
     return NStatusOk;
 }
 
 } // namespace
 
 int readPly(Nemra& mesh, const char* path) {
-    std::vector<vcg::Color4b> cornerColours;
     return readGuarded(
-        mesh, path,
-        [&](const char* p, uint64_t size) { return checkPlyFile(p, size, &cornerColours); },
-        [&](uint64_t) { return importPly(mesh, path, cornerColours); }, NImportTail::Accepted);
+        mesh, path, nullptr,
+        [&](uint64_t) {
+            NBulkVector<char> bytes;
+            const int status = readFileOnce(path, bytes);
+            return status == NStatusOk ? readPlyBytes(mesh, bytes.data(), bytes.size()) : status;
+        },
+        NImportTail::Accepted);
 }

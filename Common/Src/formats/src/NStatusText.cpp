@@ -24,6 +24,12 @@ const char* describeStatus(int status) {
     case NStatusIsDirectory: return "a folder has that name";
     case NStatusWriteFailed: return "the file could not be written";
     case NStatusSpecialFile: return "a device or socket has that name";
+    case NStatusNotSupported: return "this kind of file is not supported";
+    case NStatusNoSuchFile: return "the file does not exist";
+    case NStatusFileIsFolder: return "it is a folder, not a file";
+    case NStatusNoReadPermission: return "permission to read the file is denied";
+    case NStatusNotRegularFile: return "it is a device, pipe or socket, not a file";
+    case NStatusMissingPart: return "a file it refers to is missing or cannot be read";
     default: return "unknown error";
     }
 }

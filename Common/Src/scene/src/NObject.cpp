@@ -325,7 +325,13 @@ int NObject::setRenderMode(int mode) {
     size_t vertexFloats = 0;
     bool normals = false;
     switch (mode) {
-    case Box: vertexFloats = 72; break;
+    case Box:
+        // An empty mesh has no box to draw: the library's empty box is no
+        // place of the mesh.
+        if (m_oMesh.vn <= 0 || m_oMesh.bbox.IsNull())
+            return NStatusOk;
+        vertexFloats = 72;
+        break;
     case Points: vertexFloats = cloud ? 3 * size_t(m_oMesh.vn) : 9 * faces; break;
     case Wire: vertexFloats = 18 * faces; break;
     case Flat:
@@ -393,7 +399,10 @@ void NObject::draw() {
     const GLsizei faces = m_oMesh.fn;
     m_bCulledBackFaces = false;
     switch (m_eRenderMode) {
-    case Box: drawUnlit(GL_LINES, m_fVertexes.get(), 24); break;
+    case Box:
+        if (m_fVertexes)
+            drawUnlit(GL_LINES, m_fVertexes.get(), 24);
+        break;
     case Points:
         drawUnlit(GL_POINTS, m_fVertexes.get(), GLsizei(m_nPoints), m_ucColours.get());
         break;

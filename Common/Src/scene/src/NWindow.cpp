@@ -10,6 +10,7 @@
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 #include "formats/NMeshLoad.h"
+#include "NLights.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
 
@@ -45,11 +46,14 @@ vcg::Matrix44f turnOf(const NObject& object) {
 
 NWindow::NWindow()
     : m_eDefaultRenderMode(Flat), m_fScale(0.0f), m_fFramedDistance(0.0f),
-      m_fFarthestDistance(0.0f), m_fFramedFront(0.0f), m_bLightBothSides(false) {
+      m_fFarthestDistance(0.0f), m_fFramedFront(0.0f), m_bLightBothSides(true) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
+    setUpLights();
     glEnable(GL_COLOR_MATERIAL);
+    // A face seen from behind is lit as its front would be: open surfaces
+    // and meshes wound the other way look as their front sides do.
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
@@ -139,6 +143,12 @@ int NWindow::setFileColours(bool on) {
 void NWindow::setLightBothSides(bool on) {
     m_bLightBothSides = on;
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
+    setNeedsDisplay();
+}
+
+void NWindow::setHeadlightOnly(bool on) {
+    m_bHeadlightOnly = on;
+    setAddedLights(!on);
     setNeedsDisplay();
 }
 

@@ -20,8 +20,8 @@ public:
     // buffer of them in the process. False when the system offers no such
     // file or no room in it: nothing is held, and status is left alone. Else
     // true, with status NStatusOk, NStatusEmptyFile (an empty file, held
-    // empty) or NStatusCantOpen (not a regular file, or unreadable; nothing
-    // held).
+    // empty) or why the file cannot be read (statusOfReadErrno,
+    // statusOfFileMode, NStatusCantOpen; nothing held).
     bool holdFile(const char* path, int& status);
     // Only while held: a path that opens the bytes for reading.
     const std::string& path() const { return m_sPath; }

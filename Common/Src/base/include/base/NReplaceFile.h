@@ -4,6 +4,7 @@
 // target stays exactly as it was and nothing is left behind.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 // How far a replaced file is safe once replaceFile returns.
@@ -26,3 +27,8 @@ enum class NDurability {
 // Returns NStatusOk or the reason.
 int replaceFile(const char* path, const std::function<int(const char* tempPath)>& write,
                 NDurability durability = NDurability::Durable);
+
+// Replaces path with the size bytes at data, as replaceFile does (a pipe or
+// character device written into as it is).
+int replaceFileWithBytes(const char* path, const void* data, size_t size,
+                         NDurability durability = NDurability::Durable);

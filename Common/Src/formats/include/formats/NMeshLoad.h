@@ -8,7 +8,10 @@
 
 // Empties the mesh, reads the STL, OBJ, PLY, OFF or 3MF file chosen by the path's ending and
 // cleans it up. Returns NStatusOk, or the reason the file could not be read;
-// the mesh is then empty. Needs no OpenGL context.
+// the mesh is then empty. Needs no OpenGL context. The file is copied into
+// memory first (where the system allows) and the copy read, so that what
+// the reader checks is what it imports even when the file is renamed over,
+// cut short or rewritten while it is read.
 int loadMesh(Nemra& mesh, const char* path);
 // The same for a file read at readPath whose type is chosen by the ending of
 // name (a file in memory has no name of its own).

@@ -12,8 +12,9 @@
 
 // Bounds of a package the viewer reads.
 struct N3mfLimits {
-    // Inflated bytes of all entries together, at most this many times the
-    // package's size (plus a small allowance) and never past the absolute.
+    // Inflated bytes of each entry, at most this many times its own
+    // compressed bytes (plus a small allowance); of all entries together,
+    // never past the absolute.
     uint64_t maxInflateRatio = 200;
     uint64_t maxInflatedBytes = uint64_t(4) << 30;
     // Mesh objects placed by the build, components expanded.

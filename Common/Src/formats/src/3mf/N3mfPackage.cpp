@@ -208,7 +208,16 @@ class Inflater {
 public:
     Inflater(zip_t* zip, uint64_t allowed) : m_pZip(zip), m_nAllowed(allowed) {}
 
-    template <class Sink> int entry(zip_uint64_t index, uint64_t size, Sink sink) {
+    // A deflated entry is inflated here, from the bytes as the zip holds
+    // them, by the same inflater as a part held whole, so that one stream
+    // gets one verdict whichever road it takes (libzip's own inflating took
+    // a stream without its final block); others are read through libzip.
+    template <class Sink> int entry(zip_uint64_t index, const zip_stat_t& st, Sink sink) {
+        const zip_uint64_t wanted =
+            ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+        if ((st.valid & wanted) == wanted && st.comp_method == ZIP_CM_DEFLATE &&
+            st.encryption_method == ZIP_EM_NONE)
+            return inflated(index, st, sink);
         std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_pZip, index, 0));
         if (!file)
             return NStatusDamaged;
@@ -220,15 +229,64 @@ public:
                 return NStatusDamaged; // a bad stream or a wrong checksum
             entryBytes += uint64_t(got);
             m_nInflated += uint64_t(got);
-            if (entryBytes > size)
+            if (entryBytes > st.size)
                 return NStatusDamaged;
             if (m_nInflated > m_nAllowed)
                 return NStatusTooLarge;
-            if (got == 0 && entryBytes != size)
+            if (got == 0 && entryBytes != st.size)
                 return NStatusDamaged;
             const int status = sink(m_oPiece.data(), int(got), got == 0);
             if (status != NStatusOk || got == 0)
                 return status;
+        }
+    }
+
+    template <class Sink> int inflated(zip_uint64_t index, const zip_stat_t& st, Sink sink) {
+        std::unique_ptr<zip_file_t, ZipFileCloser> file(
+            zip_fopen_index(m_pZip, index, ZIP_FL_COMPRESSED));
+        if (!file)
+            return NStatusDamaged;
+        auto state = std::make_unique<inflate_state>();
+        isal_inflate_init(state.get());
+        state->crc_flag = ISAL_GZIP_NO_HDR; // raw deflate, the zip's checksum kept
+        m_oPiece.resize(kPiece);
+        m_oDeflated.resize(kPiece);
+        uint64_t entryBytes = 0;
+        bool inputEnded = false;
+        for (;;) {
+            if (state->avail_in == 0 && !inputEnded) {
+                const zip_int64_t got = zip_fread(file.get(), m_oDeflated.data(), kPiece);
+                if (got < 0)
+                    return NStatusDamaged;
+                inputEnded = got == 0;
+                state->next_in = reinterpret_cast<uint8_t*>(m_oDeflated.data());
+                state->avail_in = uint32_t(got);
+            }
+            state->next_out = reinterpret_cast<uint8_t*>(m_oPiece.data());
+            state->avail_out = uint32_t(kPiece);
+            const uint32_t inBefore = state->avail_in;
+            if (isal_inflate(state.get()) < 0)
+                return NStatusDamaged; // not a deflate stream
+            const size_t produced = size_t(kPiece) - state->avail_out;
+            entryBytes += produced;
+            m_nInflated += produced;
+            if (entryBytes > st.size)
+                return NStatusDamaged;
+            if (m_nInflated > m_nAllowed)
+                return NStatusTooLarge;
+            if (produced > 0) {
+                const int status = sink(m_oPiece.data(), int(produced), false);
+                if (status != NStatusOk)
+                    return status;
+            }
+            if (state->block_state == ISAL_BLOCK_FINISH) {
+                if (entryBytes != st.size || state->crc != st.crc)
+                    return NStatusDamaged;
+                return sink(m_oPiece.data(), 0, true);
+            }
+            // The stream ends short: no final block.
+            if (produced == 0 && state->avail_in == inBefore && (inputEnded || inBefore > 0))
+                return NStatusDamaged;
         }
     }
 
@@ -258,7 +316,7 @@ public:
         if ((st.valid & wanted) != wanted || st.comp_method != ZIP_CM_DEFLATE ||
             st.encryption_method != ZIP_EM_NONE) {
             bytes.reserve(size_t(std::min<uint64_t>(st.size, kWholeReserve)));
-            const int status = entry(index, st.size, [&](const char* piece, int count, bool) {
+            const int status = entry(index, st, [&](const char* piece, int count, bool) {
                 bytes.insert(bytes.end(), piece, piece + count);
                 return int(NStatusOk);
             });
@@ -294,7 +352,7 @@ private:
     zip_t* m_pZip;
     uint64_t m_nAllowed;
     uint64_t m_nInflated = 0;
-    std::vector<char> m_oPiece;
+    std::vector<char> m_oPiece, m_oDeflated;
 };
 
 // The objects with what each comes to, components expanded, worked out
@@ -385,15 +443,13 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
     if (entries <= 0)
         return NStatusDamaged;
 
-    uint64_t allowed = size > limits.maxInflatedBytes / limits.maxInflateRatio
-                           ? limits.maxInflatedBytes
-                           : size * limits.maxInflateRatio + (uint64_t(1) << 20);
-    if (allowed > limits.maxInflatedBytes)
-        allowed = limits.maxInflatedBytes;
-
     // The directory's sizes first, so that a bomb is refused before any of
-    // it is inflated; then every entry inflated, bytes counted, since the
-    // directory may lie.
+    // it is inflated: each entry may inflate to so many times its own
+    // compressed bytes (plus a small allowance), and all of them together
+    // never past the absolute bound; then every entry inflated, bytes
+    // counted, since the directory may lie. (An allowance by the whole
+    // package let bytes that do not compress, beside it, buy a model part
+    // of gigabytes.)
     struct Entry {
         std::string lowerName;
         uint64_t size;
@@ -404,13 +460,20 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
     for (zip_int64_t i = 0; i < entries; ++i) {
         zip_stat_t st;
         if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 ||
-            !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME))
+            !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_COMP_SIZE) || st.comp_size > size)
             return NStatusDamaged;
+        const uint64_t entryAllowed =
+            st.comp_size > limits.maxInflatedBytes / limits.maxInflateRatio
+                ? limits.maxInflatedBytes
+                : std::min(limits.maxInflatedBytes,
+                           st.comp_size * limits.maxInflateRatio + (uint64_t(1) << 20));
         promised = sum(promised, st.size);
-        if (promised > allowed)
+        if (st.size > entryAllowed || promised > limits.maxInflatedBytes)
             return NStatusTooLarge;
         list.push_back({lowerCase(st.name), st.size, st});
     }
+    const uint64_t allowed = limits.maxInflatedBytes;
 
     // The relationships first, wherever the zip keeps them: they say which
     // model part is the package's.
@@ -426,7 +489,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         XML_SetUserData(parser.get(), &relationships);
         XML_SetStartElementHandler(parser.get(), onRelationship);
         const int status =
-            inflater.entry(i, list[i].size, [&](const char* bytes, int count, bool last) {
+            inflater.entry(i, list[i].stat, [&](const char* bytes, int count, bool last) {
                 return XML_Parse(parser.get(), bytes, count, last) == XML_STATUS_OK
                            ? int(NStatusOk)
                            : int(NStatusDamaged);
@@ -448,7 +511,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         const bool isModel = endsWith(list[i].lowerName, ".model");
         int status;
         if (!isModel) {
-            status = inflater.entry(i, list[i].size,
+            status = inflater.entry(i, list[i].stat,
                                     [](const char*, int, bool) { return int(NStatusOk); });
             if (status != NStatusOk)
                 return status;
@@ -475,7 +538,7 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
                 status = read ? whole.finish() : parsed(false);
             }
         } else {
-            status = inflater.entry(i, list[i].size, [&](const char* piece, int count, bool last) {
+            status = inflater.entry(i, list[i].stat, [&](const char* piece, int count, bool last) {
                 return parsed(part.parse(piece, count, last));
             });
         }

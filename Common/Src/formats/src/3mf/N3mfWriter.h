@@ -1,5 +1,7 @@
-// Writing a mesh as a 3MF package through the 3MF library: one mesh object
-// of the live vertices and faces, one build item.
+// Writing a mesh as a 3MF package: the model part (N3mfModelText.h), the
+// package's relationships and content types, put into a zip archive by
+// libzip in memory and then written to the file, so that a full disk is a
+// status like any other failure of writing.
 #pragma once
 
 #include "mesh/Nemra.h"

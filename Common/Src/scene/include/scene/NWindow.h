@@ -20,8 +20,9 @@ public:
     static constexpr float kFramedFill = 0.8f;
     static constexpr float kSmallestFill = 0.02f;
 
-    // Sets the global OpenGL state: depth test, lighting with light 0,
-    // colour material, opaque black clear colour.
+    // Sets the global OpenGL state: depth test, lighting with light 0 and
+    // the key and fill lights beside it, both sides of faces lit, colour
+    // material, opaque black clear colour.
     NWindow();
 
     NWindow(const NWindow&) = delete;
@@ -69,7 +70,12 @@ public:
     // or NStatusOutOfMemory (orange is then drawn).
     int setFileColours(bool on);
     bool showsFileColours() const { return m_oObject.showsFileColours(); }
-    // Back faces lit as front faces are.
+    // Light 0 alone, shining along the view, without the key and fill
+    // lights that model the shape.
+    void setHeadlightOnly(bool on);
+    bool isHeadlightOnly() const { return m_bHeadlightOnly; }
+    // Back faces lit as front faces are (on from the start); off, a face
+    // seen from behind gets only the ambient light.
     void setLightBothSides(bool on);
     bool lightsBothSides() const { return m_bLightBothSides; }
 
@@ -186,6 +192,7 @@ private:
     // The front of the framed box, from its middle.
     float m_fFramedFront;
     bool m_bLightBothSides;
+    bool m_bHeadlightOnly = false;
     bool m_bNeedsDisplay = true;
     bool m_bMeshFactsWanted = false;
     bool m_bMeshFactsTaken = false;

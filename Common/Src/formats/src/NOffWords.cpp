@@ -1,0 +1,61 @@
+#include "NOffWords.h"
+
+#include <charconv>
+
+bool NOffWords::skipSpace(bool sameLine) {
+    while (m_nPos < m_nSize) {
+        const char c = m_pData[m_nPos];
+        if (c == '#') {
+            while (m_nPos < m_nSize && m_pData[m_nPos] != '\n')
+                ++m_nPos;
+        } else if (c == '\n') {
+            if (sameLine)
+                return false;
+            ++m_nPos;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
+            ++m_nPos;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NOffWords::next(std::string_view& word) {
+    if (!skipSpace(false))
+        return false;
+    const size_t start = m_nPos;
+    while (m_nPos < m_nSize) {
+        const char c = m_pData[m_nPos];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '#')
+            break;
+        ++m_nPos;
+    }
+    word = std::string_view(m_pData + start, m_nPos - start);
+    return true;
+}
+
+void NOffWords::restOfLine(std::vector<std::string_view>& words) {
+    words.clear();
+    std::string_view w;
+    while (skipSpace(true) && next(w))
+        words.push_back(w);
+}
+
+bool offNumber(std::string_view word, double& value) {
+    const char* begin = word.data();
+    const char* end = begin + word.size();
+    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    const auto r = std::from_chars(begin, end, value);
+    return begin != end && r.ec == std::errc() && r.ptr == end;
+}
+
+bool offInteger(std::string_view word, long long& value) {
+    const char* begin = word.data();
+    const char* end = begin + word.size();
+    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    const auto r = std::from_chars(begin, end, value);
+    return begin != end && r.ec == std::errc() && r.ptr == end;
+}

@@ -1,0 +1,83 @@
+#include "NTextFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
+#include "base/NStatus.h"
+
+namespace {
+
+// Room for any one number: a float's shortest form needs at most 15
+// characters ("-1.17549435e-38"), a 64-bit integer 20.
+constexpr size_t kNumberRoom = 32;
+
+constexpr size_t kBufferSize = size_t(1) << 20;
+
+} // namespace
+
+NTextFile::NTextFile(const char* path) : m_oBuffer(kBufferSize) {
+    m_nFd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (m_nFd < 0)
+        m_nStatus = statusFromErrno(errno);
+}
+
+NTextFile::~NTextFile() {
+    if (m_nFd >= 0)
+        close(m_nFd);
+}
+
+void NTextFile::text(std::string_view s) {
+    while (!s.empty()) {
+        room(std::min(s.size(), m_oBuffer.size()));
+        const size_t n = std::min(s.size(), m_oBuffer.size() - m_nUsed);
+        s.copy(m_oBuffer.data() + m_nUsed, n);
+        m_nUsed += n;
+        s.remove_prefix(n);
+    }
+}
+
+void NTextFile::number(float x) {
+    room(kNumberRoom);
+    char* at = m_oBuffer.data() + m_nUsed;
+    m_nUsed += size_t(std::to_chars(at, at + kNumberRoom, x).ptr - at);
+}
+
+void NTextFile::number(unsigned long long n) {
+    room(kNumberRoom);
+    char* at = m_oBuffer.data() + m_nUsed;
+    m_nUsed += size_t(std::to_chars(at, at + kNumberRoom, n).ptr - at);
+}
+
+void NTextFile::number(int n) {
+    room(kNumberRoom);
+    char* at = m_oBuffer.data() + m_nUsed;
+    m_nUsed += size_t(std::to_chars(at, at + kNumberRoom, n).ptr - at);
+}
+
+void NTextFile::drain() {
+    size_t done = 0;
+    while (m_nStatus == NStatusOk && done < m_nUsed) {
+        const ssize_t n = write(m_nFd, m_oBuffer.data() + done, m_nUsed - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            m_nStatus = statusFromErrno(n < 0 ? errno : ENOSPC);
+        else
+            done += size_t(n);
+    }
+    m_nUsed = 0;
+}
+
+int NTextFile::finish() {
+    drain();
+    if (m_nFd >= 0) {
+        if (close(m_nFd) != 0 && m_nStatus == NStatusOk)
+            m_nStatus = statusFromErrno(errno);
+        m_nFd = -1;
+    }
+    return m_nStatus;
+}
