@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Obtains vcglib from Debian's meshlab source package, verifies the upstream
 # tarball, unpacks only its vcglib/ folder and applies the project's patches.
+# The source package is asked of apt (apt-get source); where the machine's
+# lists do not hold that version (another Debian or Ubuntu release), the same
+# tarball is fetched by name from the pool of the Debian archive the
+# machine's apt configuration names, and verified by the same checksum.
+# NEMRA_VCGLIB_SKIP_APT_SOURCE=1 goes straight to the pool (to try that road).
 #
 #   fetch-vcglib.sh DEPS_DIR [SOURCE_TREE]
 #
@@ -55,14 +60,50 @@ download() {
     -o "Dir::Cache=$conf/cache"
     -o "APT::Sandbox::User=root"
     -o "Debug::NoLocking=1")
-  apt-get "${opts[@]}" -qq update >&2
-  (cd "$dl" && apt-get "${opts[@]}" -qq source --download-only "meshlab=$version" >&2)
+  local fetched=false
+  if [ "${NEMRA_VCGLIB_SKIP_APT_SOURCE:-0}" != 1 ] && apt-get "${opts[@]}" -qq update >&2 &&
+    (cd "$dl" && apt-get "${opts[@]}" -qq source --download-only "meshlab=$version" >&2); then
+    fetched=true
+  fi
+  if [ "$fetched" = false ]; then
+    from_pool "$dl"
+  fi
   if ! echo "$sha256  $dl/$tarball" | sha256sum -c --status; then
     log "checksum mismatch for $tarball"
     rm -f "$dl/$tarball"
     exit 1
   fi
   rm -f "$dl"/meshlab_*.dsc "$dl"/meshlab_*.debian.tar.*
+}
+
+# The Debian archive's address as this machine's apt configuration has it
+# (a mirror of the archive, not of its security updates), else nothing.
+debian_archive() {
+  local uri
+  for uri in $( { apt-get indextargets --format '$(URI)' 2>/dev/null || true; } |
+    sed -n 's|^\(.*/debian\)/dists/.*|\1|p' | sort -u); do
+    echo "$uri"
+    return
+  done
+}
+
+# The upstream tarball from the archive's pool, by name, through apt's own
+# downloader, which checks the checksum before keeping it.
+from_pool() {
+  local dl=$1 archive
+  archive=$(debian_archive)
+  if [ -z "$archive" ]; then
+    log "meshlab=$version is not in this machine's lists, and its apt configuration names no"
+    log "Debian archive to fetch $tarball from; give a vcglib checkout with -DNEMRA_VCGLIB_DIR"
+    exit 1
+  fi
+  log "fetching $tarball from the pool of $archive"
+  /usr/lib/apt/apt-helper -qq download-file "$archive/pool/main/m/meshlab/$tarball" \
+    "$dl/$tarball" "SHA256:$sha256" >&2 || {
+    log "could not fetch $tarball from $archive"
+    rm -f "$dl/$tarball"
+    exit 1
+  }
 }
 
 pristine="$deps/vcglib-pristine"

@@ -14,8 +14,11 @@ base=(build-essential cmake ninja-build pkg-config xz-utils patch
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   qt6-base-dev libqt6opengl6-dev xvfb xauth xdotool clang-format
   libzip-dev unzip libexpat1-dev libisal-dev libspng-dev libtinygltf-dev nlohmann-json3-dev
+  libcli11-dev libjpeg-dev
   librsvg2-bin scdoc dpkg-dev file lintian appstream desktop-file-utils shared-mime-info)
-fuzz=(clang libclang-rt-14-dev)
+# The sanitizer runtimes of the clang this machine has (14 on Debian 12).
+clang_major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+fuzz=(clang "libclang-rt-${clang_major:-14}-dev")
 dev=(clang-tidy)
 
 wanted=("${base[@]}")
@@ -34,7 +37,6 @@ for p in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "setup: installing Debian packages: ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "setup: need root or sudo to install packages" >&2; exit 1; }
@@ -42,4 +44,23 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
+
+# Packages this machine's lists do not know (another release names them
+# otherwise): said by name, with what the lists have of the same stem.
+unknown=()
+for p in "${missing[@]}"; do
+  apt-cache show --no-all-versions "$p" >/dev/null 2>&1 || unknown+=("$p")
+done
+if [ ${#unknown[@]} -gt 0 ]; then
+  echo "setup: this machine's package lists have none of: ${unknown[*]}" >&2
+  for p in "${unknown[@]}"; do
+    stem=${p%%[0-9]*}
+    near=$(apt-cache pkgnames "$stem" 2>/dev/null | sort | head -n 5 | tr '\n' ' ')
+    echo "setup:   $p${near:+ (the lists have: $near)}" >&2
+  done
+  echo "setup: install their equivalents, or run apt-get update if the lists are old" >&2
+  exit 1
+fi
+
+echo "setup: installing Debian packages: ${missing[*]}"
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/NPath.h"
+#include "base/NPrintable.h"
 #include "base/NReplaceFile.h"
 #include "base/NStatus.h"
 #include "facts/NMeshFacts.h"
+#include "formats/NFileTypes.h"
 #include "formats/NMeshLoad.h"
 #include "formats/NStatusText.h"
 #include "NCliInfo.h"
+#include "NCliJpeg.h"
 #include "NCliPng.h"
+#include "NCliStreams.h"
 #include "NOffscreenContext.h"
 #include "scene/NObject.h"
 #include "scene/NRenderMode.h"
@@ -19,28 +24,63 @@
 
 namespace {
 
+// A file as messages name it: standard input and output by those words,
+// any other with its control bytes escaped.
+std::string shown(const std::string& file) {
+    return file == "-" ? "standard input" : printableName(file);
+}
+
 int fail(const std::string& file, int status) {
-    std::fprintf(stderr, "nemra-cli: %s: %s\n", file.c_str(), describeStatus(status));
+    std::fprintf(stderr, "nemra-cli: %s: %s\n", shown(file).c_str(), describeStatus(status));
     return 1;
 }
 
-// Whether the output names the input file itself (the same path, a link to
-// it, or another name of it): the picture would take the mesh's place.
-bool isSameFile(const std::string& input, const std::string& output) {
-    struct stat in;
-    struct stat out;
-    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 &&
-           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+int failWith(const std::string& file, const std::string& why, int exitStatus = 1) {
+    std::fprintf(stderr, "nemra-cli: %s: %s\n", shown(file).c_str(), why.c_str());
+    return exitStatus;
+}
+
+// Where the core reads the input from: the file given, or a copy of
+// standard input in the scratch folder, named by the type --from gives.
+// Empty when standard input could not be copied (the message is printed).
+std::string readablePath(const NCliOptions& options, NCliScratch& scratch) {
+    if (options.input != "-")
+        return options.input;
+    std::string error;
+    const NFileType* type = fileTypeOfEnding(options.from);
+    const std::string path =
+        scratch.path(std::string("input.") + (type ? type->endings.front() : "stl"), error);
+    if (!path.empty())
+        error = copyStandardInput(path);
+    if (!error.empty()) {
+        failWith("-", error);
+        return "";
+    }
+    return path;
+}
+
+// The output names the input itself: writing it would lose the mesh
+// before it is read (and convert's form of it would take its place).
+bool refusesOwnInput(const NCliOptions& options, const char* what) {
+    if (options.input == "-" || options.output == "-" || !isSameFile(options.input, options.output))
+        return false;
+    std::fprintf(stderr, "nemra-cli: %s: %s\n", printableName(options.output).c_str(), what);
+    return true;
+}
+
+bool isJpegPath(const std::string& path) {
+    return pathEndsWith(path.c_str(), "jpg") || pathEndsWith(path.c_str(), "jpeg");
 }
 
 } // namespace
 
 int runRender(const NCliOptions& options) {
-    if (isSameFile(options.input, options.output)) {
-        std::fprintf(stderr, "nemra-cli: %s: the picture would replace the mesh it is drawn from\n",
-                     options.output.c_str());
+    if (refusesOwnInput(options, "the picture would replace the mesh it is drawn from"))
+        return 2;
+    NCliScratch scratch;
+    const std::string input = readablePath(options, scratch);
+    if (input.empty())
         return 1;
-    }
     NOffscreenContext context(options.width, options.height);
     if (!context.ok()) {
         std::fprintf(stderr, "nemra-cli: no OpenGL context: %s\n", context.error().c_str());
@@ -48,7 +88,7 @@ int runRender(const NCliOptions& options) {
     }
     NWindow scene;
     scene.reshape(vcg::Point2i(options.width, options.height));
-    const int loaded = scene.openMesh(options.input.c_str());
+    const int loaded = scene.openMesh(input.c_str());
     if (loaded != NStatusOk)
         return fail(options.input, loaded);
     scene.setOrthographic(options.orthographic);
@@ -61,41 +101,81 @@ int runRender(const NCliOptions& options) {
     scene.drawFrame();
 
     const std::vector<unsigned char> pixels = context.readPixels();
-    std::vector<unsigned char> png;
-    if (!encodePng(options.width, options.height, pixels, png)) {
+    std::vector<unsigned char> picture;
+    if (options.output != "-" && isJpegPath(options.output)) {
+        const std::string error =
+            encodeJpeg(options.width, options.height, pixels.data(), picture);
+        if (!error.empty()) {
+            std::fprintf(stderr, "nemra-cli: the picture could not be encoded: %s\n",
+                         error.c_str());
+            return 1;
+        }
+    } else if (!encodePng(options.width, options.height, pixels, picture)) {
         std::fprintf(stderr, "nemra-cli: the picture could not be encoded\n");
         return 1;
     }
+    if (options.output == "-") {
+        const std::string error = writeStandardOutput(picture.data(), picture.size());
+        return error.empty() ? 0 : failWith("standard output", error);
+    }
     // Not flushed to the disk first: a picture can be drawn again.
-    const int written =
-        replaceFileWithBytes(options.output.c_str(), png.data(), png.size(), NDurability::Atomic);
+    const int written = replaceFileWithBytes(options.output.c_str(), picture.data(),
+                                             picture.size(), NDurability::Atomic);
     return written == NStatusOk ? 0 : fail(options.output, written);
 }
 
 int runConvert(const NCliOptions& options) {
+    if (refusesOwnInput(options, "the converted mesh would replace the file it is read from"))
+        return 2;
+    NCliScratch scratch;
+    const std::string input = readablePath(options, scratch);
+    if (input.empty())
+        return 1;
     NObject object;
-    const int loaded = object.load(options.input.c_str());
+    const int loaded = object.load(input.c_str());
     if (loaded != NStatusOk)
         return fail(options.input, loaded);
-    const NStlForm form = options.stlForm == "binary" ? NStlForm::Binary : NStlForm::Ascii;
-    const int saved = object.save(options.output.c_str(), form);
+    std::string target = options.output;
+    if (options.output == "-") {
+        std::string error;
+        const NFileType* type = fileTypeOfEnding(options.to);
+        target =
+            scratch.path(std::string("output.") + (type ? type->endings.front() : "stl"), error);
+        if (target.empty())
+            return failWith("standard output", error);
+    }
+    const NStlForm form = options.ascii ? NStlForm::Ascii : NStlForm::Binary;
+    const int saved = object.save(target.c_str(), form);
+    const std::string named =
+        options.output == "-" ? std::string("standard output") : options.output;
     if (saved == NStatusEmptyMesh) {
         // Not a failure of the disk or the file: an exit status of its own.
-        fail(options.output, saved);
+        fail(named, saved);
         return 3;
     }
-    return saved == NStatusOk ? 0 : fail(options.output, saved);
+    if (saved != NStatusOk)
+        return fail(named, saved);
+    if (options.output == "-") {
+        const std::string error = copyToStandardOutput(target);
+        return error.empty() ? 0 : failWith("standard output", error);
+    }
+    return 0;
 }
 
 int runInfo(const NCliOptions& options) {
+    NCliScratch scratch;
+    const std::string input = readablePath(options, scratch);
+    if (input.empty())
+        return 1;
     Nemra mesh;
-    const int loaded = loadMesh(mesh, options.input.c_str());
+    const int loaded = loadMesh(mesh, input.c_str());
     const std::string error = loaded == NStatusOk ? "" : describeStatus(loaded);
     const NMeshFacts facts = computeMeshFacts(mesh);
     NUnit unit = kDefaultUnit;
     unitFromKey(options.unit, unit);
+    // JSON escapes what it must itself; the text shows the name as messages do.
     const std::string report = options.json ? infoJson(options.input, error, facts, unit)
-                                            : infoText(options.input, error, facts, unit);
+                                            : infoText(shown(options.input), error, facts, unit);
     std::fputs(report.c_str(), stdout);
     return loaded == NStatusOk ? 0 : fail(options.input, loaded);
 }

@@ -1,31 +1,48 @@
-// The command line of nemra-cli.
+// The command line of nemra-cli, read by CLI11. One table of commands and
+// options (describeCli) gives the parsing, the help texts, and, through
+// write_cli_docs at build time, the man page's lists and the shell
+// completions, so that none of them can drift from the others.
 #pragma once
 
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 struct NCliOptions {
-    std::string command; // "render", "convert", "info" or "help"
-    std::string input;
-    std::string output;
+    std::string command; // "render", "convert" or "info"
+    std::string input;   // "-": standard input
+    std::string output;  // "-": standard output
+    // The type of a mesh read from standard input, of one written to
+    // standard output: an ending of the table of file types ("stl").
+    std::string from;
+    std::string to;
     std::string mode = "Flat"; // a mode name as NRenderMode has it
     int view = 1;              // a ViewPreset: Top, the viewer's start view
     bool orthographic = false;
     bool edges = false;
     int width = 800;
     int height = 600;
-    // Any of the options above was given (only render takes them).
-    bool renderOptionGiven = false;
     // info only: the file's unit (a key of NUnits) and the JSON form.
     std::string unit; // empty: millimetres
     bool json = false;
-    // convert to STL: "binary" or "ascii" (the default) from --binary or
-    // --ascii; empty when neither was given.
-    std::string stlForm;
+    // convert to STL: ASCII only when asked; --binary says the default.
+    bool ascii = false;
+    bool binary = false;
 };
 
-// Fills the options from the arguments. Returns an empty string, or what is
-// wrong with the command line.
-std::string parseCliOptions(int argc, const char* const* argv, NCliOptions& options);
+// The commands and options of nemra-cli, bound to options.
+void describeCli(CLI::App& app, NCliOptions& options);
 
-// The usage text, naming the file types the core reads and writes.
+// What the command line asks for before any command runs.
+struct NCliParse {
+    int exitStatus = -1; // -1: run options.command; else exit with it
+    std::string out;     // for standard output (help, version)
+    std::string err;     // for standard error (what is wrong, and the usage)
+};
+
+NCliParse parseCliOptions(int argc, const char* const* argv, NCliOptions& options);
+
+// The usage text of the whole program.
 std::string cliUsage();

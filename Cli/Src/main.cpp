@@ -12,10 +12,6 @@
 namespace {
 
 int runNamedCommand(const NCliOptions& options) {
-    if (options.command == "help") {
-        std::fputs(cliUsage().c_str(), stdout);
-        return 0;
-    }
     if (options.command == "render")
         return runRender(options);
     if (options.command == "convert")
@@ -54,10 +50,17 @@ int finishOutput(int status) {
 
 int main(int argc, char** argv) {
     NCliOptions options;
-    const std::string error = parseCliOptions(argc, argv, options);
-    if (!error.empty()) {
-        std::fprintf(stderr, "nemra-cli: %s\n\n%s", error.c_str(), cliUsage().c_str());
-        return 2;
+    NCliParse parse;
+    try {
+        parse = parseCliOptions(argc, argv, options);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "nemra-cli: %s\n", describeStatus(NStatusOutOfMemory));
+        return 1;
+    }
+    if (parse.exitStatus >= 0) {
+        std::fputs(parse.err.c_str(), stderr);
+        std::fputs(parse.out.c_str(), stdout);
+        return parse.exitStatus == 0 ? finishOutput(0) : parse.exitStatus;
     }
     return finishOutput(runCommand(options));
 }

@@ -38,8 +38,17 @@ struct NemraLaunchCheck {
 // takes its own options (-platform xcb, -display :1, with one dash or two).
 NemraLaunchCheck checkLaunchArguments(const std::vector<std::string>& arguments);
 
-// The usage text, ending in a newline.
-// The usage text, naming the file types the viewer opens.
+// The viewer's own options, as the usage, the man page and the shell
+// completions list them (write_command_docs reads this table at build time).
+struct NemraLaunchOptionInfo {
+    const char* name;  // "--screenshot"
+    const char* value; // its value's name ("PNG"), or empty for a flag
+    const char* help;
+};
+const std::vector<NemraLaunchOptionInfo>& nemraLaunchOptionTable();
+
+// The usage text, naming the file types the viewer opens, ending in a
+// newline.
 std::string nemraUsage();
 
 // Runs the check on main's arguments and prints what it asks for. Returns

@@ -1,5 +1,6 @@
 #include "NemraMessages.h"
 
+#include "base/NPrintable.h"
 #include "base/NStatus.h"
 #include "formats/NStatusText.h"
 #include "open/NemraMeshType.h"
@@ -13,34 +14,36 @@ std::string sentence(std::string text) {
     return text + ".";
 }
 
+// A name with control bytes escaped: a newline in it would split the
+// message's lines (and the list of several failures), others are unseen.
 std::string quoted(const std::string& path) {
-    return "\u201c" + fileNameOfPath(path) + "\u201d";
+    return "\u201c" + printableName(fileNameOfPath(path)) + "\u201d";
 }
 
 } // namespace
 
 NemraMessage openFailureMessage(const std::string& path, int status) {
     return {"Nemra could not open " + quoted(path) + ".",
-            sentence(describeStatus(status)) + "\n\n" + path};
+            sentence(describeStatus(status)) + "\n\n" + printableName(path)};
 }
 
 std::string copiesNotKeptNote(const std::string& copyPath, int status) {
     if (copyPath.empty())
         return "Copies of opened files are not being kept: there is no cache directory.";
     return "Copies of opened files are not being kept: the cache folder " +
-           folderOfPath(copyPath) + " cannot be written (" + describeStatus(status) + ").";
+           printableName(folderOfPath(copyPath)) + " cannot be written (" + describeStatus(status) + ").";
 }
 
 NemraMessage typeRefusedMessage(const std::string& path) {
     return {"Nemra cannot open " + quoted(path) + ".",
             "Its name does not end in a file type of letters and digits, such as .stl or "
             ".obj.\n\n" +
-                path};
+                printableName(path)};
 }
 
 NemraMessage saveFailureMessage(const std::string& path, int status) {
     return {"Nemra could not save " + quoted(path) + ".",
-            sentence(describeStatus(status)) + "\n\n" + path};
+            sentence(describeStatus(status)) + "\n\n" + printableName(path)};
 }
 
 NemraMessage builtInModelMessage(int status) {

@@ -1,6 +1,7 @@
 #include "NemraStatusLine.h"
 
 #include "base/NPath.h"
+#include "base/NPrintable.h"
 #include "PlatformLocale.h"
 
 #include <cstdio>
@@ -37,7 +38,7 @@ std::string sceneSummary(const NWindow& scene) {
 }
 
 std::string displayName(const std::string& path) {
-    return fileNameOfPath(path);
+    return printableName(fileNameOfPath(path));
 }
 
 std::string windowTitleFor(const std::string& path) {

@@ -313,7 +313,8 @@ TEST_F(Cli, ConvertWritesTheChosenFormatAndLosesNothingOnFailure) {
     const CliRun info = runCli({"info", m_oDir.file("cube.obj")});
     EXPECT_NE(info.out.find("vertices: 8\nfaces: 12\n"), std::string::npos) << info.out;
 
-    const CliRun toStl = runCli({"convert", m_oDir.file("cube.obj"), m_oDir.file("back.stl")});
+    const CliRun toStl =
+        runCli({"convert", m_oDir.file("cube.obj"), m_oDir.file("back.stl"), "--ascii"});
     ASSERT_EQ(toStl.status, 0) << toStl.err;
     EXPECT_EQ(readFile(m_oDir.file("back.stl")).rfind("solid vcg\n", 0), 0u);
 
@@ -352,9 +353,9 @@ TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
         std::string starts;
     };
     const Case cases[] = {
-        {"ascii.stl", {}, "solid "},
-        {"ascii2.stl", {"--ascii"}, "solid "},
-        {"binary.stl", {"--binary"}, ""},
+        {"binary.stl", {}, ""}, // binary unless --ascii
+        {"ascii.stl", {"--ascii"}, "solid "},
+        {"binary2.stl", {"--binary"}, ""},
         {"cube.obj", {}, ""},
         {"cube.ply", {}, "ply\nformat binary_little_endian 1.0\n"},
         {"cube.off", {}, "OFF\n8 12 0\n"},
@@ -367,7 +368,7 @@ TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
         ASSERT_EQ(r.status, 0) << c.name << r.err;
         const std::string bytes = readFile(m_oDir.file(c.name));
         EXPECT_EQ(bytes.rfind(c.starts, 0), 0u) << c.name;
-        if (std::string(c.name) == "binary.stl") {
+        if (std::string(c.name).rfind("binary", 0) == 0) {
             EXPECT_EQ(bytes.size(), 84u + 50u * 12u);
         }
         if (std::string(c.name) == "cube.3mf")

@@ -157,5 +157,5 @@ TEST_F(CliFaults, ConvertOntoAFullDiskSaysSoAndLosesNothing) {
     ASSERT_EQ(unlink((disk + "/.filler").c_str()), 0);
     const CliResult run = convert(m_sProgram, m_sCube, disk + "/model.stl", {});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(disk + "/model.stl").rfind("solid", 0), 0u);
+    EXPECT_EQ(readFile(disk + "/model.stl").size(), 84u + 50u * 12u); // binary STL
 }

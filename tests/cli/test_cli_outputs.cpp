@@ -135,29 +135,38 @@ TEST_F(CliOutputs, RenderRefusesToDrawOverItsInput) {
     for (const std::string& out : outputs) {
         SCOPED_TRACE(out);
         const CliRun run = runCli({"render", m_sCube, out});
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err,
                   "nemra-cli: " + out + ": the picture would replace the mesh it is drawn from\n");
         EXPECT_EQ(readFile(m_sCube), m_sCubeBytes);
         EXPECT_EQ(kindOf(m_oDir.file("link.stl")), S_IFLNK);
     }
     // Drawn from the link, onto the file: the same refusal.
-    EXPECT_EQ(runCli({"render", m_oDir.file("link.stl"), m_sCube}).status, 1);
+    EXPECT_EQ(runCli({"render", m_oDir.file("link.stl"), m_sCube}).status, 2);
     EXPECT_EQ(readFile(m_sCube), m_sCubeBytes);
 }
 
-TEST_F(CliOutputs, ConvertInPlaceReplacesTheFileAndKeepsTheLink) {
+// Converting a file onto itself would put the viewer's form of the mesh in
+// the user's file (an OBJ's materials, normals and texture coordinates
+// gone): refused as a wrong command line, whichever name reaches it.
+TEST_F(CliOutputs, ConvertRefusesToWriteOverItsInput) {
     ASSERT_EQ(symlink("cube.stl", m_oDir.file("link.stl").c_str()), 0);
-    for (const std::string& out : {m_sCube, m_oDir.file("link.stl")}) {
-        SCOPED_TRACE(out);
-        writeFile(m_sCube, m_sCubeBytes);
-        const CliRun run = runCli({"convert", out, out});
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(readFile(m_sCube).rfind("solid", 0), 0u);
+    ASSERT_EQ(link(m_sCube.c_str(), m_oDir.file("hard.stl").c_str()), 0);
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {m_sCube, m_sCube},
+        {m_oDir.file("link.stl"), m_oDir.file("link.stl")},
+        {m_sCube, m_oDir.file("link.stl")},
+        {m_oDir.file("hard.stl"), m_oDir.path() + "/./cube.stl"},
+    };
+    for (const auto& [in, out] : pairs) {
+        SCOPED_TRACE(in + " -> " + out);
+        const CliRun run = runCli({"convert", in, out, "--ascii"});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.err, "nemra-cli: " + out +
+                               ": the converted mesh would replace the file it is read from\n");
+        EXPECT_EQ(readFile(m_sCube), m_sCubeBytes);
         EXPECT_EQ(kindOf(m_oDir.file("link.stl")), S_IFLNK);
         EXPECT_EQ(linkText(m_oDir.file("link.stl")), "cube.stl");
-        const CliRun info = runCli({"info", m_sCube});
-        EXPECT_NE(info.out.find("faces: 12\n"), std::string::npos) << info.out;
     }
 }
 
@@ -216,7 +225,7 @@ TEST_F(CliOutputs, PipesAndDevicesAreWrittenIntoNotReplaced) {
     ASSERT_EQ(mkfifo(meshFifo.c_str(), 0600), 0);
     const CliRun meshToFifo = runCli({"convert", m_sCube, meshFifo}, "", meshFifo);
     EXPECT_EQ(meshToFifo.status, 0) << meshToFifo.err;
-    EXPECT_EQ(meshToFifo.out.rfind("solid", 0), 0u);
+    EXPECT_EQ(meshToFifo.out.size(), 84u + 50u * 12u); // binary STL unless --ascii
     EXPECT_EQ(kindOf(meshFifo), S_IFIFO);
 
     // Character devices: the null device takes everything, the full one

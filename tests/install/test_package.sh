@@ -48,6 +48,9 @@ expected=(
   /usr/share/icons/hicolor/128x128/apps/nemra.png /usr/share/icons/hicolor/256x256/apps/nemra.png
   /usr/share/man/man1/nemra.1.gz /usr/share/man/man1/nemra-cli.1.gz
   /usr/share/doc/nemra/copyright /usr/share/doc/nemra/changelog.gz
+  /usr/share/bash-completion/completions/nemra /usr/share/bash-completion/completions/nemra-cli
+  /usr/share/zsh/vendor-completions/_nemra /usr/share/zsh/vendor-completions/_nemra-cli
+  /usr/share/fish/vendor_completions.d/nemra.fish /usr/share/fish/vendor_completions.d/nemra-cli.fish
 )
 for f in "${expected[@]}"; do
   grep -qx "$f" "$work/files" || fail "the package lacks $f"
@@ -72,6 +75,45 @@ for size in 48 64 128 256; do
 done
 zcat "$root/usr/share/man/man1/nemra-cli.1.gz" | grep -q '^\.TH "nemra-cli" "1"' || fail "nemra-cli.1 is not roff"
 zcat "$root/usr/share/man/man1/nemra.1.gz" | grep -q '^\.TH "nemra" "1"' || fail "nemra.1 is not roff"
+
+# Every option each command's help names is in the man page and in each
+# shell's completion (all are written from the same tables).
+cli=$root/usr/bin/nemra-cli
+man_text=$(zcat "$root/usr/share/man/man1/nemra-cli.1.gz")
+for command in "" render convert info; do
+  # shellcheck disable=SC2086
+  for option in $("$cli" $command --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "\\fB$option\\fR" <<<"$man_text" || fail "nemra-cli.1 lacks $option"
+    for f in bash-completion/completions/nemra-cli zsh/vendor-completions/_nemra-cli \
+             fish/vendor_completions.d/nemra-cli.fish; do
+      if [[ $f == fish/* ]]; then want="-l ${option#--}"; else want=$option; fi
+      grep -q -- "$want" "$root/usr/share/$f" || fail "$f lacks $option"
+    done
+  done
+done
+for option in $("$root/usr/bin/nemra" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  zcat "$root/usr/share/man/man1/nemra.1.gz" | grep -qF -- "\\fB$option\\fR" || fail "nemra.1 lacks $option"
+  grep -q -- "$option" "$root/usr/share/bash-completion/completions/nemra" || fail "nemra's bash completion lacks $option"
+done
+# The bash completion, as bash runs it: commands, then a command's options
+# and an option's values.
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _nemra_cli; echo "${COMPREPLY[*]}"' \
+    _ "$root/usr/share/bash-completion/completions/nemra-cli" "$@"
+}
+[ "$(complete_words nemra-cli "")" = "render convert info" ] || fail "bash completes no commands"
+[ "$(complete_words nemra-cli render part.stl --mode s)" = "smooth" ] || fail "bash completes no --mode values"
+[[ " $(complete_words nemra-cli convert --) " == *" --ascii "* ]] || fail "bash completes no convert options"
+for shell in zsh fish; do
+  if command -v $shell >/dev/null; then
+    for f in "$root"/usr/share/zsh/vendor-completions/_nemra* "$root"/usr/share/fish/vendor_completions.d/*.fish; do
+      case $f in *.fish) [ $shell = fish ] || continue ;; *) [ $shell = zsh ] || continue ;; esac
+      $shell -n "$f" || fail "$shell does not read $f"
+    done
+  else
+    echo "SKIP: $shell is missing: its completions are not read"
+  fi
+done
 
 # Both programs, run from the scratch root on a file.
 cp "$sample" "$work/part.stl"

@@ -193,4 +193,15 @@ TEST(Messages, NameTheFileAndSayWhatWentWrong) {
     EXPECT_EQ(several.detail, "Nemra could not open \u201cnosuch.stl\u201d. The file cannot be "
                               "read.\nNemra cannot open \u201cmodel.s-l\u201d. Its name does not "
                               "end in a file type of letters and digits, such as .stl or .obj.");
+
+    // A name's control bytes are shown escaped: a newline does not split the
+    // list of failures, an escape sequence does not reach the terminal or
+    // the title.
+    const std::string odd = "/a/two\nlines\x1b[2J.stl";
+    const NemraMessage oddOpen = openFailureMessage(odd, NStatusCantOpen);
+    EXPECT_EQ(oddOpen.text, "Nemra could not open \u201ctwo\\nlines\\x1b[2J.stl\u201d.");
+    EXPECT_EQ(oddOpen.detail, "The file cannot be read.\n\n/a/two\\nlines\\x1b[2J.stl");
+    EXPECT_EQ(launchFailuresMessage({oddOpen}).detail,
+              "Nemra could not open \u201ctwo\\nlines\\x1b[2J.stl\u201d. The file cannot be read.");
+    EXPECT_EQ(windowTitleFor(odd), "Nemra \u2014 two\\nlines\\x1b[2J.stl");
 }
