@@ -103,8 +103,7 @@ int runRender(const NCliOptions& options) {
     const std::vector<unsigned char> pixels = context.readPixels();
     std::vector<unsigned char> picture;
     if (options.output != "-" && isJpegPath(options.output)) {
-        const std::string error =
-            encodeJpeg(options.width, options.height, pixels.data(), picture);
+        const std::string error = encodeJpeg(options.width, options.height, pixels.data(), picture);
         if (!error.empty()) {
             std::fprintf(stderr, "nemra-cli: the picture could not be encoded: %s\n",
                          error.c_str());
@@ -119,8 +118,8 @@ int runRender(const NCliOptions& options) {
         return error.empty() ? 0 : failWith("standard output", error);
     }
     // Not flushed to the disk first: a picture can be drawn again.
-    const int written = replaceFileWithBytes(options.output.c_str(), picture.data(),
-                                             picture.size(), NDurability::Atomic);
+    const int written = replaceFileWithBytes(options.output.c_str(), picture.data(), picture.size(),
+                                             NDurability::Atomic);
     return written == NStatusOk ? 0 : fail(options.output, written);
 }
 

@@ -197,9 +197,8 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
     if (outcome.shown) {
         // Shown all the same without its copy: the status line says so
         // while that mesh is shown.
-        m_sCopyNote = outcome.copyFailed
-                          ? copiesNotKeptNote(outcome.copyPath, outcome.copyStatus)
-                          : std::string();
+        m_sCopyNote = outcome.copyFailed ? copiesNotKeptNote(outcome.copyPath, outcome.copyStatus)
+                                         : std::string();
         showSceneSummary();
         enableFileItems();
     }

@@ -31,7 +31,8 @@ std::string copiesNotKeptNote(const std::string& copyPath, int status) {
     if (copyPath.empty())
         return "Copies of opened files are not being kept: there is no cache directory.";
     return "Copies of opened files are not being kept: the cache folder " +
-           printableName(folderOfPath(copyPath)) + " cannot be written (" + describeStatus(status) + ").";
+           printableName(folderOfPath(copyPath)) + " cannot be written (" + describeStatus(status) +
+           ").";
 }
 
 NemraMessage typeRefusedMessage(const std::string& path) {

@@ -213,9 +213,9 @@ TEST(Loading, FailuresLeaveAnEmptyMeshWithTheEmptyBox) {
     };
     const Case cases[] = {
         {dir.file("missing.stl"), NStatusNoSuchFile}, {dir.file("empty.stl"), NStatusEmptyFile},
-        {dir.file("empty.obj"), NStatusEmptyFile},  {dir.file("model.dae"), NStatusNotMeshPath},
-        {dir.path() + "/", NStatusNotMeshPath},     {dir.file("missing.3mf"), NStatusNoSuchFile},
-        {dir.file("empty.3mf"), NStatusEmptyFile},  {dir.file("folder.3mf"), NStatusFileIsFolder},
+        {dir.file("empty.obj"), NStatusEmptyFile},    {dir.file("model.dae"), NStatusNotMeshPath},
+        {dir.path() + "/", NStatusNotMeshPath},       {dir.file("missing.3mf"), NStatusNoSuchFile},
+        {dir.file("empty.3mf"), NStatusEmptyFile},    {dir.file("folder.3mf"), NStatusFileIsFolder},
     };
     for (const Case& c : cases) {
         NObject object;

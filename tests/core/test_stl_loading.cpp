@@ -174,12 +174,9 @@ TEST(StlLoading, ThingsThatAreNotFilesAreRefused) {
     const struct {
         const char* name;
         int status; // what the message says it is
-    } cases[] = {{"folder.stl", NStatusFileIsFolder},
-                 {"zero.stl", NStatusNotRegularFile},
-                 {"null.stl", NStatusNotRegularFile},
-                 {"pipe.stl", NStatusNotRegularFile},
-                 {"missing.stl", NStatusNoSuchFile},
-                 {"missing/in/folder.stl", NStatusNoSuchFile}};
+    } cases[] = {{"folder.stl", NStatusFileIsFolder}, {"zero.stl", NStatusNotRegularFile},
+                 {"null.stl", NStatusNotRegularFile}, {"pipe.stl", NStatusNotRegularFile},
+                 {"missing.stl", NStatusNoSuchFile},  {"missing/in/folder.stl", NStatusNoSuchFile}};
     for (const auto& c : cases) {
         NObject object;
         const int before = openDescriptors();

@@ -263,13 +263,11 @@ TEST_F(AppTest, ACacheHomeThatCannotBeMadeStillShowsTheCubeAndEveryFile) {
         // No cache directory can be made where a file stands.
         const std::string note =
             "Copies of opened files are not being kept: there is no cache directory.";
-        EXPECT_NE(app.window.statusText().find(note), std::string::npos)
-            << app.window.statusText();
+        EXPECT_NE(app.window.statusText().find(note), std::string::npos) << app.window.statusText();
         app.delegate.openPath(path);
         EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
         EXPECT_TRUE(messages(app).empty());
-        EXPECT_NE(app.window.statusText().find(note), std::string::npos)
-            << app.window.statusText();
+        EXPECT_NE(app.window.statusText().find(note), std::string::npos) << app.window.statusText();
         EXPECT_EQ(readFile(blocked), "not a folder");
     });
     EXPECT_EQ(code, 0);

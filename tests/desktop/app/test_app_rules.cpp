@@ -128,8 +128,9 @@ TEST(SaveAs, ProposesTheShownFilesNameWithTheTypeItWrites) {
     const struct {
         const char* name;
         const char* label;
-    } shown[] = {{"part.ply", "PLY (binary)"}, {"part.OBJ", "OBJ"}, {"part.3mf", "3MF"},
-                 {"part.off", "OFF"},          {"cube.stl", "STL (ASCII)"}, {"noext", "STL (ASCII)"}};
+    } shown[] = {{"part.ply", "PLY (binary)"}, {"part.OBJ", "OBJ"},
+                 {"part.3mf", "3MF"},          {"part.off", "OFF"},
+                 {"cube.stl", "STL (ASCII)"},  {"noext", "STL (ASCII)"}};
     for (const auto& s : shown)
         EXPECT_STREQ(saveOptions()[proposedSaveChoice(s.name)].choice.label, s.label) << s.name;
     EXPECT_EQ(folderOfPath("/a/b/model.stl"), "/a/b");
@@ -184,8 +185,7 @@ TEST(Messages, NameTheFileAndSayWhatWentWrong) {
     EXPECT_EQ(save.detail, "The folder is not writable.\n\n/ro/out.stl");
 
     EXPECT_EQ(typeRefusedMessage("/a/model.s-l").text, "Nemra cannot open \u201cmodel.s-l\u201d.");
-    EXPECT_EQ(builtInModelMessage(NStatusCantOpen).text,
-              "Nemra could not show its built-in cube.");
+    EXPECT_EQ(builtInModelMessage(NStatusCantOpen).text, "Nemra could not show its built-in cube.");
 
     const NemraMessage several = launchFailuresMessage(
         {openFailureMessage("/a/nosuch.stl", NStatusCantOpen), typeRefusedMessage("/a/model.s-l")});
