@@ -1,7 +1,7 @@
 // Every writer keeps every digit: a mesh of random floats of every magnitude
 // (and the edge values: denormals, the smallest and largest normal floats,
-// -0) saved in every type and form and read back gives the same corners,
-// bit for bit.
+// -0, and the one float that reads wrongly through a double) saved in every
+// type and form and read back gives the same corners, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -32,6 +32,9 @@ std::vector<float> edgeValues() {
         values.push_back(-values[i]);
     values.push_back(std::nextafter(FLT_MAX, 0.0f));
     values.push_back(std::nextafter(FLT_MIN, 1.0f));
+    // The one float whose shortest text ("7.038531e-26") read as a double
+    // and then rounded to a float gives its neighbour.
+    values.push_back(0x1.5c87fap-84f);
     return values;
 }
 

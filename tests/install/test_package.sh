@@ -32,7 +32,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture $(field Architecture)"
 [ "$(field Section)" = graphics ] || fail "section $(field Section)"
 depends=$(field Depends)
-for lib in libc6 libstdc++6 lib3mf1 libzip4 libexpat1 libisal2 libqt6widgets6 libqt6gui6 libegl1; do
+for lib in libc6 libstdc++6 libzip4 libexpat1 libisal2 libspng0 libqt6widgets6 libqt6gui6 libegl1; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 

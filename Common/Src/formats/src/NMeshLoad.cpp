@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -43,11 +44,16 @@ int loadMesh(Nemra& mesh, const char* path) {
         // O_NONBLOCK: opening a FIFO must not wait for a writer.
         const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         struct stat st;
-        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int refused = NStatusOk;
+        if (fd < 0 || fstat(fd, &st) != 0)
+            refused = statusOfReadErrno(errno);
+        else if (!S_ISREG(st.st_mode))
+            refused = statusOfFileMode(st.st_mode);
+        if (refused != NStatusOk) {
             if (fd >= 0)
                 close(fd);
             mesh.Clear();
-            return finishLoad(mesh, NStatusCantOpen, NVertexMerge::Needed);
+            return finishLoad(mesh, refused, NVertexMerge::Needed);
         }
         const std::string opened = "/proc/self/fd/" + std::to_string(fd);
         struct stat same;

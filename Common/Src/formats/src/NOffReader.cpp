@@ -100,6 +100,10 @@ private:
         std::string_view w;
         return m_rWords.next(w) && offInteger(w, n) && n >= 0;
     }
+    bool coordinate(float& v) {
+        std::string_view w;
+        return m_rWords.next(w) && offCoordinate(w, v);
+    }
     int vertices(const OffHeader& h, size_t n);
     int faces(size_t n);
 
@@ -148,9 +152,13 @@ int OffWalk::vertices(const OffHeader& h, size_t n) {
     vcg::tri::Allocator<Nemra>::AddVertices(m_rMesh, n);
     bool coloured = false;
     for (size_t i = 0; i < n; ++i) {
+        NVertex& v = m_rMesh.vert[i];
         double p[4] = {0, 0, 0, 1};
-        for (int k = 0; k < (h.homogeneous ? 4 : 3); ++k)
+        for (int k = 0; k < (h.homogeneous ? 4 : 0); ++k)
             if (!number(p[k]))
+                return NStatusDamaged;
+        for (int k = 0; k < (h.homogeneous ? 0 : 3); ++k)
+            if (!coordinate(v.P()[k]))
                 return NStatusDamaged;
         for (int k = 0; k < (h.normal ? 3 : 0); ++k) {
             double unused = 0;
@@ -175,8 +183,7 @@ int OffWalk::vertices(const OffHeader& h, size_t n) {
             if (!number(unused))
                 return NStatusDamaged;
         }
-        NVertex& v = m_rMesh.vert[i];
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < (h.homogeneous ? 3 : 0); ++k) {
             const double x = p[k] / p[3];
             // Beyond a float's range is no coordinate of this mesh; not a
             // number and the infinities are refused after the read.

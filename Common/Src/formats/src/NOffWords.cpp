@@ -1,6 +1,8 @@
 #include "NOffWords.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 
 bool NOffWords::skipSpace(bool sameLine) {
     while (m_nPos < m_nSize) {
@@ -49,6 +51,24 @@ bool offNumber(std::string_view word, double& value) {
         ++begin;
     const auto r = std::from_chars(begin, end, value);
     return begin != end && r.ec == std::errc() && r.ptr == end;
+}
+
+bool offCoordinate(std::string_view word, float& value) {
+    const char* begin = word.data();
+    const char* end = begin + word.size();
+    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    const auto r = std::from_chars(begin, end, value);
+    if (begin == end || r.ptr != end)
+        return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        double wide = 0;
+        if (!offNumber(word, wide) || std::fabs(wide) > double(FLT_MAX))
+            return false;
+        value = static_cast<float>(wide);
+        return true;
+    }
+    return r.ec == std::errc();
 }
 
 bool offInteger(std::string_view word, long long& value) {

@@ -32,4 +32,9 @@ private:
 // A whole word as a number: a float in range (not a number and the
 // infinities included, for the caller to judge), or a decimal integer.
 bool offNumber(std::string_view word, double& value);
+// A whole word as a coordinate, read straight into a float and so rounded
+// once (through a double, the shortest text of a float can round to its
+// neighbour): not a number and the infinities included, a number beyond a
+// float's range false, one too small for it 0 or a denormal.
+bool offCoordinate(std::string_view word, float& value);
 bool offInteger(std::string_view word, long long& value);

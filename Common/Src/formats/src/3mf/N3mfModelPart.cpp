@@ -123,13 +123,20 @@ const char* parseDouble(const char* p, const char* end, double& out) {
     return skipSpace(result.ptr);
 }
 
+// A coordinate read straight into a float, rounded once: read as a double
+// first, a number may round twice, and the shortest text of a float then
+// reads as its neighbour.
 bool parseCoordinate(const char* text, float& out) {
-    double value = 0;
     const char* end = text + std::strlen(text);
-    if (parseDouble(text, end, value) != end)
+    const char* p = numberStart(skipSpace(text));
+    if (!p)
         return false;
-    out = float(value);
-    return std::isfinite(out);
+    const auto result = std::from_chars(p, end, out);
+    if (result.ec == std::errc::result_out_of_range)
+        out = float(outOfRange(p, result.ptr));
+    else if (result.ec != std::errc())
+        return false;
+    return skipSpace(result.ptr) == end && std::isfinite(out);
 }
 
 bool parseIndex(const char* text, uint32_t& out) {

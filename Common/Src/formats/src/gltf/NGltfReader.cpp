@@ -173,13 +173,17 @@ private:
             return status;
         m_nFirst = m_nVertices;
         m_nCount = m_vfNumbers.size() / 3;
+        // A primitive placed as it is keeps its numbers exactly (a sum of
+        // products would turn -0 into +0).
+        const bool placedAsItIs = m == gltfIdentity();
         for (size_t i = 0; i < m_nCount; ++i) {
             const double x = m_vfNumbers[3 * i], y = m_vfNumbers[3 * i + 1],
                          z = m_vfNumbers[3 * i + 2];
             m_rMesh.vert[m_nVertices + i].P() =
-                vcg::Point3f(float(m[0] * x + m[4] * y + m[8] * z + m[12]),
-                             float(m[1] * x + m[5] * y + m[9] * z + m[13]),
-                             float(m[2] * x + m[6] * y + m[10] * z + m[14]));
+                placedAsItIs ? vcg::Point3f(float(x), float(y), float(z))
+                             : vcg::Point3f(float(m[0] * x + m[4] * y + m[8] * z + m[12]),
+                                            float(m[1] * x + m[5] * y + m[9] * z + m[13]),
+                                            float(m[2] * x + m[6] * y + m[10] * z + m[14]));
         }
         m_nVertices += m_nCount;
         if (!t.vertexColours)

@@ -5,10 +5,14 @@
 
 #include "base/NStatus.h"
 
+NGltfMatrix gltfIdentity() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
 namespace {
 
 NGltfMatrix identity() {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return gltfIdentity();
 }
 
 NGltfMatrix multiplied(const NGltfMatrix& a, const NGltfMatrix& b) {

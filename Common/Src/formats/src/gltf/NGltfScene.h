@@ -21,6 +21,9 @@ struct NGltfPlacement {
 // the order nodes are listed).
 int gltfScenePlacements(const tinygltf::Model& model, std::vector<NGltfPlacement>& placements);
 
+// The transform that leaves a point where it is.
+NGltfMatrix gltfIdentity();
+
 // Whether the transform mirrors (its 3x3 part has a negative determinant):
 // triangles are then wound the other way.
 bool gltfMirrors(const NGltfMatrix& m);
