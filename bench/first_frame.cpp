@@ -5,23 +5,30 @@
 //       screen's pixels as the picture CMD ends up showing, then ends CMD.
 //   nemra_first_frame measure REF.rgb TIMEOUT_SECONDS -- CMD ARGS...
 //       runs CMD and grabs the screen until it shows the REF picture; prints
-//       "seconds peak_MiB" (peak resident size of CMD so far), then ends CMD.
+//       "seconds peak_MiB", then ends CMD. The peak is the larger of the
+//       peak resident size and the most seen held at one poll: the resident
+//       size plus every memory file (memfd) CMD holds open, whose pages no
+//       resident figure shows while they are not mapped.
 //   nemra_first_frame run -- CMD ARGS...
 //       runs CMD to its end; prints "seconds peak_MiB".
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,12 +97,53 @@ pid_t launch(char** argv) {
     return pid;
 }
 
-double peakMiB(pid_t pid) {
+double statusMiB(pid_t pid, const char* field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const size_t length = std::strlen(field);
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.compare(0, length, field) == 0)
+            return std::atof(line.c_str() + length) / 1024.0;
     return 0;
+}
+
+// The bytes of the memory files the process holds open and has not mapped
+// (a mapped one's resident pages are in its resident size already).
+double memoryFilesMiB(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string maps;
+    {
+        std::ifstream in(proc + "/maps");
+        maps.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    double bytes = 0;
+    std::set<ino_t> counted;
+    DIR* fds = opendir((proc + "/fd").c_str());
+    if (!fds)
+        return 0;
+    while (const dirent* entry = readdir(fds)) {
+        const std::string fd = proc + "/fd/" + entry->d_name;
+        char target[512];
+        const ssize_t n = readlink(fd.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        target[n] = 0;
+        // "/memfd:name (deleted)"
+        if (std::strncmp(target, "/memfd:", 7) != 0)
+            continue;
+        struct stat info;
+        if (stat(fd.c_str(), &info) != 0)
+            continue;
+        const std::string name(target, std::strcspn(target, " "));
+        if (maps.find(name) != std::string::npos || !counted.insert(info.st_ino).second)
+            continue;
+        bytes += double(info.st_blocks) * 512.0;
+    }
+    closedir(fds);
+    return bytes / (1024.0 * 1024.0);
+}
+
+double peakMiB(pid_t pid) {
+    return std::max(statusMiB(pid, "VmHWM:"), statusMiB(pid, "VmRSS:") + memoryFilesMiB(pid));
 }
 
 void end(pid_t pid) {

@@ -21,6 +21,7 @@ struct Tick {
 struct Timer::Impl {
     std::unique_ptr<QTimer> m_oTimer;
     std::shared_ptr<Tick> m_oTick;
+    bool m_bValid = true;
 };
 
 Timer::Timer(double interval, std::unique_ptr<Impl> impl)
@@ -44,6 +45,26 @@ std::unique_ptr<Timer> Timer::scheduledTimer(double interval, std::function<void
     return std::unique_ptr<Timer>(new Timer(interval, std::move(impl)));
 }
 
+std::unique_ptr<Timer> Timer::soonTimer(std::function<void()> fire) {
+    auto impl = std::make_unique<Impl>();
+    impl->m_oTick = std::make_shared<Tick>();
+    impl->m_oTick->m_oFire = std::move(fire);
+    impl->m_oTimer = std::make_unique<QTimer>();
+    QTimer& timer = *impl->m_oTimer;
+    // A zero interval fires once the events already queued are handled.
+    timer.setSingleShot(true);
+    timer.setInterval(0);
+    Impl* state = impl.get();
+    QObject::connect(&timer, &QTimer::timeout, [tick = impl->m_oTick, state] {
+        state->m_bValid = false;
+        tick->m_bFiring = true;
+        tick->m_oFire();
+        tick->m_bFiring = false;
+    });
+    timer.start();
+    return std::unique_ptr<Timer>(new Timer(0.0, std::move(impl)));
+}
+
 Timer::~Timer() {
     invalidate();
     // Destroyed from its own function: Qt is still delivering the timeout, so
@@ -53,12 +74,26 @@ Timer::~Timer() {
 }
 
 void Timer::invalidate() {
+    m_oImpl->m_bValid = false;
     m_oImpl->m_oTimer->stop();
     m_oImpl->m_oTimer->disconnect();
 }
 
 bool Timer::isValid() const {
-    return m_oImpl->m_oTimer->isActive();
+    return m_oImpl->m_bValid;
+}
+
+void Timer::suspend() {
+    m_oImpl->m_oTimer->stop();
+}
+
+void Timer::resume() {
+    if (m_oImpl->m_bValid && !m_oImpl->m_oTimer->isActive())
+        m_oImpl->m_oTimer->start();
+}
+
+bool Timer::isSuspended() const {
+    return m_oImpl->m_bValid && !m_oImpl->m_oTimer->isActive();
 }
 
 } // namespace plat

@@ -11,6 +11,9 @@ NemraCGLViewController::~NemraCGLViewController() {
     m_oOpenRoad.abandon();
     m_oOpenRoad.setScene(nullptr);
     m_oAnimationTimer.reset();
+    m_oFrameSoon.reset();
+    if (m_oRenderWindow)
+        m_oRenderWindow->setDisplayRequest(nullptr);
     m_oRenderWindow.reset();
 }
 
@@ -18,7 +21,9 @@ void NemraCGLViewController::loadView() {
     m_bAnimating = false;
     m_dAnimationFrameInterval = kFrameInterval;
     m_oAnimationTimer.reset();
+    m_oFrameSoon.reset();
     m_oRenderWindow = std::make_unique<NWindow>();
+    m_oRenderWindow->setDisplayRequest([this] { displayRequested(); });
     m_oOpenRoad.setScene(m_oRenderWindow.get());
     reshapeSceneToView();
 }
@@ -51,6 +56,25 @@ void NemraCGLViewController::drawFrame() {
 void NemraCGLViewController::animationTick() {
     if (needsDisplay())
         drawFrame();
+    else if (m_oAnimationTimer)
+        m_oAnimationTimer->suspend();
+}
+
+void NemraCGLViewController::displayRequested() {
+    if (!m_bAnimating)
+        return;
+    if (m_oAnimationTimer)
+        m_oAnimationTimer->resume();
+    if (!m_oFrameSoon)
+        m_oFrameSoon = plat::Timer::soonTimer([this] { drawRequestedFrame(); });
+}
+
+void NemraCGLViewController::drawRequestedFrame() {
+    // Destroyed from its own call, which the timer allows; a change made
+    // while drawing asks for the next frame anew.
+    m_oFrameSoon.reset();
+    if (needsDisplay())
+        drawFrame();
 }
 
 void NemraCGLViewController::startAnimation() {
@@ -59,6 +83,8 @@ void NemraCGLViewController::startAnimation() {
     m_oAnimationTimer =
         plat::Timer::scheduledTimer(m_dAnimationFrameInterval, [this] { animationTick(); });
     m_bAnimating = true;
+    if (needsDisplay())
+        displayRequested();
 }
 
 void NemraCGLViewController::stopAnimation() {
@@ -66,6 +92,7 @@ void NemraCGLViewController::stopAnimation() {
         return;
     m_oAnimationTimer->invalidate();
     m_oAnimationTimer.reset();
+    m_oFrameSoon.reset();
     m_bAnimating = false;
 }
 

@@ -37,12 +37,21 @@ public:
     // One frame of the scene.
     virtual void drawFrame();
     // A tick of the frame timer: a frame when anything drawn changed since
-    // the last one, else nothing, so that a still picture costs no work.
+    // the last one, else nothing, and the timer is suspended, so that a still
+    // picture costs no work and no wake-up.
     void animationTick();
-    // A frame is due at the next tick.
+    // A frame is due.
     bool needsDisplay() const { return m_oRenderWindow && m_oRenderWindow->needsDisplay(); }
+    // The scene's change asks for a frame: while animating, it is drawn as
+    // soon as the events already waiting are handled (so a drag's moves that
+    // came together make one frame), and the suspended timer wakes again.
+    void displayRequested();
+    // A frame asked for and not yet drawn.
+    bool isFramePending() const { return m_oFrameSoon != nullptr; }
 
-    // One repeating timer calling animationTick every animationFrameInterval.
+    // One repeating timer calling animationTick every animationFrameInterval
+    // while the picture changes, suspended while it is still; the frames
+    // themselves come from the scene's requests.
     void startAnimation();
     void stopAnimation();
     bool isAnimating() const { return m_bAnimating; }
@@ -91,12 +100,14 @@ protected:
 
 private:
     void reshapeSceneToView();
+    void drawRequestedFrame();
 
     ClickHandler m_oClickHandler;
 
     bool m_bAnimating = false;
     double m_dAnimationFrameInterval = 0;
     std::unique_ptr<plat::Timer> m_oAnimationTimer;
+    std::unique_ptr<plat::Timer> m_oFrameSoon;
     std::unique_ptr<NWindow> m_oRenderWindow;
     // Goes before the scene it hands loads to.
     NemraOpenRoad m_oOpenRoad;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include <QTimer>
+
 #include "base/NStatus.h"
 #include "DesktopTest.h"
 #include "PlatformFiles.h"
@@ -47,6 +49,51 @@ TEST(Timer, MayBeDestroyedFromItsOwnCall) {
     ASSERT_TRUE(waitFor([&] { return timer == nullptr; }));
     QTest::qWait(20);
     EXPECT_EQ(ticks, 1);
+}
+
+TEST(Timer, SuspendedItStaysValidAndSilentUntilResumed) {
+    int ticks = 0;
+    std::unique_ptr<plat::Timer> timer = plat::Timer::scheduledTimer(0.002, [&] { ++ticks; });
+    ASSERT_TRUE(waitFor([&] { return ticks >= 1; }));
+    timer->suspend();
+    EXPECT_TRUE(timer->isValid());
+    EXPECT_TRUE(timer->isSuspended());
+    const int suspended = ticks;
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, suspended);
+    timer->resume();
+    EXPECT_FALSE(timer->isSuspended());
+    ASSERT_TRUE(waitFor([&] { return ticks > suspended; }));
+    // Invalidated, it neither resumes nor counts as suspended.
+    timer->invalidate();
+    timer->resume();
+    EXPECT_FALSE(timer->isSuspended());
+    const int after = ticks;
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, after);
+}
+
+TEST(Timer, ASoonTimerCallsOnceAfterTheWaitingEvents) {
+    int calls = 0;
+    bool earlierEventHandled = false;
+    QTimer::singleShot(0, [&] { earlierEventHandled = true; });
+    bool sawEarlier = false;
+    std::unique_ptr<plat::Timer> timer = plat::Timer::soonTimer([&] {
+        ++calls;
+        sawEarlier = earlierEventHandled;
+    });
+    EXPECT_TRUE(timer->isValid());
+    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(waitFor([&] { return calls == 1; }));
+    EXPECT_TRUE(sawEarlier);
+    EXPECT_FALSE(timer->isValid());
+    QTest::qWait(20);
+    EXPECT_EQ(calls, 1);
+    // Destroyed before its turn: never called.
+    int never = 0;
+    plat::Timer::soonTimer([&] { ++never; }).reset();
+    QTest::qWait(20);
+    EXPECT_EQ(never, 0);
 }
 
 TEST(CacheDirectory, XdgCacheHomeElseDotCacheInHomeCreatedWhenMissing) {

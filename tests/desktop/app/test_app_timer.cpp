@@ -1,12 +1,15 @@
 // The frame timer of the view controller and the resize step: a thirtieth
 // of a second in single precision, one timer at most, the 1.0-second rule of
 // the interval, ticks that draw only what changed, a redraw when the view is
-// uncovered, and a frame drawn at once when the view changes size.
+// uncovered, a frame drawn at once when the view changes size, frames asked
+// for by the changes themselves and a timer that sleeps while the picture is
+// still.
 #include <GL/gl.h>
 
 #include <cmath>
 
 #include "AppTest.h"
+#include "base/NStatus.h"
 
 TEST_F(AppTest, TheTimerRunsFromLaunchAtAThirtiethOfASecondInSinglePrecision) {
     runApp([&](AppSession& app) {
@@ -139,5 +142,65 @@ TEST_F(AppTest, AStoppedTimerDrawsNothingAndAResizeDrawsAtOnce) {
             },
             image));
         EXPECT_FALSE(controller.isAnimating());
+    });
+}
+
+TEST_F(AppTest, EachChangeAsksForItsOwnFrameWithoutATimerTick) {
+    runApp([&](AppSession& app) {
+        NemraGLViewController& controller = app.controller;
+        // A timer that would not tick within the test: every frame below
+        // comes from the change's own request.
+        controller.setAnimationFrameInterval(1000.0);
+        ASSERT_TRUE(waitFor([&] { return !controller.needsDisplay(); }));
+        const std::string box = binaryStl(boxTriangles(1.0f, 2.0f, 0.5f));
+        const plat::Bytes bytes(box.begin(), box.end());
+        const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+            {"turn", [&] { controller.moveX(10, 5); }},
+            {"zoom", [&] { controller.zoom(20); }},
+            {"pan", [&] { controller.pan(3, 4); }},
+            {"mode", [&] { EXPECT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Wire")); }},
+            {"exposed", [&] { controller.viewWasExposed(); }},
+            {"a mesh handed over",
+             [&] { EXPECT_EQ(controller.openMeshType("stl", &bytes), NStatusOk); }},
+        };
+        for (const auto& [name, change] : changes) {
+            const unsigned long long frames = controller.framesPresented();
+            change();
+            EXPECT_TRUE(waitFor([&] {
+                return controller.framesPresented() > frames && !controller.needsDisplay() &&
+                       !controller.isFramePending();
+            })) << name;
+        }
+        // Many changes before the run loop turns make one frame.
+        const unsigned long long frames = controller.framesPresented();
+        for (int i = 0; i < 10; ++i)
+            controller.moveX(1, 0);
+        ASSERT_TRUE(waitFor([&] { return !controller.isFramePending(); }));
+        EXPECT_EQ(controller.framesPresented(), frames + 1);
+    });
+}
+
+TEST_F(AppTest, AStillPictureSuspendsTheTimerAndAChangeWakesIt) {
+    runApp([&](AppSession& app) {
+        NemraGLViewController& controller = app.controller;
+        ASSERT_TRUE(waitFor([&] { return controller.animationTimer()->isSuspended(); }));
+        EXPECT_FALSE(controller.needsDisplay());
+        EXPECT_FALSE(controller.isFramePending());
+        EXPECT_TRUE(controller.animationTimer()->isValid());
+        const unsigned long long frames = controller.framesPresented();
+        QTest::qWait(200);
+        EXPECT_TRUE(controller.animationTimer()->isSuspended());
+        EXPECT_EQ(controller.framesPresented(), frames);
+
+        controller.moveX(10, 5);
+        EXPECT_FALSE(controller.animationTimer()->isSuspended());
+        EXPECT_TRUE(controller.isFramePending());
+        EXPECT_TRUE(waitFor([&] { return controller.animationTimer()->isSuspended(); }));
+        EXPECT_EQ(controller.framesPresented(), frames + 1);
+
+        // Stopped, a change asks for no frame.
+        controller.stopAnimation();
+        controller.moveX(10, 5);
+        EXPECT_FALSE(controller.isFramePending());
     });
 }

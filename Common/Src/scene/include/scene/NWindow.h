@@ -4,6 +4,7 @@
 // goes through one of them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,7 +42,16 @@ public:
     // below that changes the picture sets it, and so does the shell when the
     // window system lost the view's pixels. A new scene needs its first frame.
     bool needsDisplay() const { return m_bNeedsDisplay; }
-    void setNeedsDisplay() { m_bNeedsDisplay = true; }
+    void setNeedsDisplay() {
+        m_bNeedsDisplay = true;
+        if (m_oDisplayRequest)
+            m_oDisplayRequest();
+    }
+    // Called each time the flag is set, so that the shell can ask for a frame
+    // then instead of polling the flag; the shell coalesces the calls.
+    void setDisplayRequest(std::function<void()> request) {
+        m_oDisplayRequest = std::move(request);
+    }
 
     // Moves the object along z by delta * m_fScale / 250, towards the eye for
     // a positive delta; it stops before its nearest point reaches the eye's
@@ -194,6 +204,7 @@ private:
     bool m_bLightBothSides;
     bool m_bHeadlightOnly = false;
     bool m_bNeedsDisplay = true;
+    std::function<void()> m_oDisplayRequest;
     bool m_bMeshFactsWanted = false;
     bool m_bMeshFactsTaken = false;
     bool m_bShowProblems = false;
