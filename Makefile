@@ -43,7 +43,7 @@ tsan: setup
 	@cmake -S . -B $(BUILD)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_TSAN=ON \
 	  -DNEMRA_BUILD_DESKTOP=OFF >/dev/null
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target nemra_core_tests
-	cd $(BUILD)/tsan && TSAN_OPTIONS="halt_on_error=1 allocator_may_return_null=1" \
+	cd $(BUILD)/tsan && TSAN_OPTIONS="halt_on_error=1 allocator_may_return_null=1 suppressions=$(CURDIR)/cmake/sanitizers/tsan.supp" \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600 -L core -R '$(TSAN_TESTS)'
 
 # The developer build: warnings are errors, clang-tidy over the product's code.

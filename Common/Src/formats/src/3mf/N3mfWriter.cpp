@@ -121,7 +121,7 @@ int writePackage(const Nemra& mesh, const char* path) {
         return statusOfZipError(zip_get_error(zip.get()));
     if (zip_close(zip.get()) != 0)
         return statusOfZipError(zip_get_error(zip.get()));
-    zip.release(); // closed: freed by zip_close
+    static_cast<void>(zip.release()); // closed: freed by zip_close
     return writeArchive(archive.get(), path);
 }
 
