@@ -48,7 +48,7 @@ std::string readablePath(const NCliOptions& options, NCliScratch& scratch) {
         return options.input;
     std::string error;
     const NFileType* type = fileTypeOfEnding(options.from);
-    const std::string path =
+    std::string path =
         scratch.path(std::string("input.") + (type ? type->endings.front() : "stl"), error);
     if (!path.empty())
         error = copyStandardInput(path);

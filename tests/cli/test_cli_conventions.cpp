@@ -28,9 +28,9 @@ struct Row {
     std::string input;             // "cube": the cube's bytes on standard input
     int status;
     Holds out;
-    std::string outText;
-    std::string errText; // found in standard error; empty: standard error is empty
-    std::string file;    // a file of the folder, and what it holds
+    std::string outText = "";
+    std::string errText = ""; // found in standard error; empty: standard error is empty
+    std::string file = "";    // a file of the folder, and what it holds
     Holds fileHolds = Holds::Nothing;
     std::string fileText = "";
 };
@@ -189,12 +189,14 @@ TEST(CliConventions, EachCommandLineExitsAndWritesAsAUnixToolDoes) {
         const std::string err = readFile(dir.file(".err"));
         EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, row.status) << err;
         EXPECT_TRUE(holds(out, row.out, row.outText)) << out.substr(0, 200);
-        if (row.errText.empty())
+        if (row.errText.empty()) {
             EXPECT_EQ(err, "");
-        else
+        } else {
             EXPECT_NE(err.find(row.errText), std::string::npos) << err;
-        if (row.status != 0 && row.status != 1)
+        }
+        if (row.status != 0 && row.status != 1) {
             EXPECT_EQ(err.rfind("nemra-cli: ", 0), 0u) << err;
+        }
         EXPECT_EQ(err.find('\x1b'), std::string::npos) << "a raw control byte in: " << err;
         EXPECT_EQ(out.find('\x1b'), std::string::npos) << "a raw control byte in the output";
         if (!row.file.empty()) {

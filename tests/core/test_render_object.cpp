@@ -94,8 +94,9 @@ TEST(RenderObject, EmptyMeshHasNoArraysInAnyMode) {
     for (int mode : {Box, Points, Wire, Flat, Smooth}) {
         ASSERT_EQ(object.setRenderMode(mode), NStatusOk) << "mode " << mode;
         EXPECT_EQ(object.m_eRenderMode, mode);
-        if (mode == Box)
+        if (mode == Box) {
             EXPECT_EQ(object.m_fVertexes, nullptr);
+        }
         EXPECT_EQ(object.m_nPoints, 0u) << "mode " << mode;
     }
 }

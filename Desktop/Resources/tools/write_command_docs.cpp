@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -360,7 +361,9 @@ int writeIfChanged(const char* path, const std::string& text) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int writeDocs(int argc, char** argv) {
     const std::string what = argc > 2 ? argv[1] : "";
     const std::string name = argc > 2 ? argv[2] : "";
     if (name != "nemra" && name != "nemra-cli") {
@@ -384,4 +387,15 @@ int main(int argc, char** argv) {
                                                        : fish(program));
     std::fprintf(stderr, "write_command_docs: unknown request\n");
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return writeDocs(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "write_command_docs: %s\n", e.what());
+        return 1;
+    }
 }
