@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "NToolFiles.h"
 #include "NCliOptions.h"
 #include "NemraLaunchOptions.h"
 
@@ -238,7 +239,7 @@ std::string bash(const DocProgram& program) {
     return out.str();
 }
 
-// zsh's _arguments specs: brackets and colons in the help would end its
+// zsh's _arguments entries: brackets and colons in the help would end its
 // fields.
 std::string zshHelp(const std::string& text) {
     std::string out;
@@ -256,17 +257,17 @@ std::string zshHelp(const std::string& text) {
 }
 
 std::string zshSpec(const DocOption& option) {
-    std::string spec = option.name + "[" + zshHelp(option.help) + "]";
+    std::string entry = option.name + "[" + zshHelp(option.help) + "]";
     if (option.value.empty())
-        return shellWord(spec);
+        return shellWord(entry);
     const std::vector<std::string> choices = option.choices();
     if (!choices.empty())
-        spec += ":" + option.name.substr(2) + ":(" + joined(choices, " ") + ")";
+        entry += ":" + option.name.substr(2) + ":(" + joined(choices, " ") + ")";
     else if (option.takesFile())
-        spec += ":file:_files";
+        entry += ":file:_files";
     else
-        spec += ":" + zshHelp(option.value) + ": ";
-    return shellWord(spec);
+        entry += ":" + zshHelp(option.value) + ": ";
+    return shellWord(entry);
 }
 
 std::string zsh(const DocProgram& program) {
@@ -335,30 +336,6 @@ std::string fish(const DocProgram& program) {
     return out.str();
 }
 
-bool readWhole(const char* path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
-}
-
-int writeIfChanged(const char* path, const std::string& text) {
-    std::string old;
-    if (readWhole(path, old) && old == text)
-        return 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "write_command_docs: cannot write %s\n", path);
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 namespace {
@@ -379,12 +356,14 @@ int writeDocs(int argc, char** argv) {
             return 1;
         }
         text = replaced(text, "@COMMANDS@", manCommands(program));
-        return writeIfChanged(argv[4], replaced(text, "@OPTIONS@", manOptions(program)));
+        return writeIfChanged("write_command_docs", argv[4],
+                              replaced(text, "@OPTIONS@", manOptions(program)));
     }
     if (argc == 4 && (what == "bash" || what == "zsh" || what == "fish"))
-        return writeIfChanged(argv[3], what == "bash"  ? bash(program)
-                                       : what == "zsh" ? zsh(program)
-                                                       : fish(program));
+        return writeIfChanged("write_command_docs", argv[3],
+                              what == "bash"  ? bash(program)
+                              : what == "zsh" ? zsh(program)
+                                              : fish(program));
     std::fprintf(stderr, "write_command_docs: unknown request\n");
     return 2;
 }

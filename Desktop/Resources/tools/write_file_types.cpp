@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include "NToolFiles.h"
 #include "formats/NFileTypes.h"
 
 namespace {
@@ -78,30 +79,6 @@ std::string mimePackage(const std::vector<std::string>& dataDirs) {
     return out.str();
 }
 
-bool readWhole(const char* path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
-}
-
-int writeIfChanged(const char* path, const std::string& text) {
-    std::string old;
-    if (readWhole(path, old) && old == text)
-        return 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "write_file_types: cannot write %s\n", path);
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,10 +89,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "write_file_types: cannot read %s\n", argv[2]);
             return 1;
         }
-        return writeIfChanged(argv[3], filled(text));
+        return writeIfChanged("write_file_types", argv[3], filled(text));
     }
     if (command == "mime-package" && argc >= 3)
-        return writeIfChanged(argv[2],
+        return writeIfChanged("write_file_types", argv[2],
                               mimePackage(std::vector<std::string>(argv + 3, argv + argc)));
     std::fprintf(stderr,
                  "usage: write_file_types fill TEMPLATE OUT | mime-package OUT [DATA_DIR...]\n");
