@@ -44,20 +44,29 @@ void NOffWords::restOfLine(std::vector<std::string_view>& words) {
         words.push_back(w);
 }
 
-bool offNumber(std::string_view word, double& value) {
+namespace {
+
+// Where from_chars is to start: a leading "+" is allowed in OFF numbers,
+// from_chars takes none (and "+-1" stays no number).
+const char* numberStart(std::string_view word) {
     const char* begin = word.data();
-    const char* end = begin + word.size();
-    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
+    if (word.size() > 1 && word[0] == '+' && word[1] != '-')
         ++begin;
+    return begin;
+}
+
+} // namespace
+
+bool offNumber(std::string_view word, double& value) {
+    const char* end = word.data() + word.size();
+    const char* begin = numberStart(word);
     const auto r = std::from_chars(begin, end, value);
     return begin != end && r.ec == std::errc() && r.ptr == end;
 }
 
 bool offCoordinate(std::string_view word, float& value) {
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
-        ++begin;
+    const char* end = word.data() + word.size();
+    const char* begin = numberStart(word);
     const auto r = std::from_chars(begin, end, value);
     if (begin == end || r.ptr != end)
         return false;
@@ -72,10 +81,8 @@ bool offCoordinate(std::string_view word, float& value) {
 }
 
 bool offInteger(std::string_view word, long long& value) {
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
-        ++begin;
+    const char* end = word.data() + word.size();
+    const char* begin = numberStart(word);
     const auto r = std::from_chars(begin, end, value);
     return begin != end && r.ec == std::errc() && r.ptr == end;
 }

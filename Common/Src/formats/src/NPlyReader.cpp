@@ -79,6 +79,11 @@ public:
     void finish();
 
 private:
+    // A list property the mesh does not keep: its count, then its items passed over.
+    bool skipList(const NPlyProperty& p) {
+        uint64_t n = 0;
+        return m_rBody.readCount(p.countType, n) && m_rBody.skip(p.type, n);
+    }
     bool corners(const NPlyProperty& p, std::vector<uint32_t>& out);
     void addTriangles(const std::vector<uint32_t>& c, const vcg::Color4b& colour, bool coloured);
 
@@ -110,8 +115,7 @@ int PlyWalk::vertices(const NPlyElement& e) {
             const NPlyProperty& p = e.properties[q];
             const int place = int(q);
             if (p.list) {
-                uint64_t n = 0;
-                if (!m_rBody.readCount(p.countType, n) || !m_rBody.skip(p.type, n))
+                if (!skipList(p))
                     return NStatusDamaged;
                 continue;
             }
@@ -210,8 +214,7 @@ int PlyWalk::faces(const NPlyElement& e) {
                 continue;
             }
             if (p.list) {
-                uint64_t n = 0;
-                if (!m_rBody.readCount(p.countType, n) || !m_rBody.skip(p.type, n))
+                if (!skipList(p))
                     return NStatusDamaged;
                 continue;
             }
