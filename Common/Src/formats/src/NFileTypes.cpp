@@ -45,10 +45,12 @@ std::string listed(const std::vector<std::string>& items, const char* last) {
 } // namespace
 
 // A function's own static, so that tables made at start-up in other files
-// can read it.
+// can read it; never destroyed, so that a load the viewer lets go of at Quit
+// (it runs on while the program ends) still reads it after the program's
+// other statics are gone.
 const std::vector<NFileType>& fileTypes() {
     // clang-format off
-    static const std::vector<NFileType> types = {
+    static const std::vector<NFileType>& types = *new const std::vector<NFileType>{
         {"STL", {"stl"}, "binary or ASCII", "model/stl", "STL 3D model", {},
          readAt<readStl>, true,
          {{"STL (ASCII)", NStlForm::Ascii}, {"STL (binary)", NStlForm::Binary}}, writeStl,
