@@ -207,8 +207,7 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         switch (outcome.kind) {
         case NemraOpenKind::Reload:
             // No message box: the last good picture stays, and watching goes on.
-            m_rWindow.setStatusText("Could not reload: " + problem->text + " " + problem->detail +
-                                    " Showing the last version that could be read.");
+            m_rWindow.setStatusText(reloadFailureNote(outcome.path, outcome.status));
             break;
         case NemraOpenKind::Launch: m_oLaunchProblems.push_back(*problem); break;
         case NemraOpenKind::BuiltIn:

@@ -25,7 +25,8 @@ std::string point(const vcg::Point3d& p, NUnit unit) {
 std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& f, NUnit unit) {
     std::vector<std::pair<std::string, std::string>> rows = {
         {"Vertices", std::to_string(f.vertices)},
-        {"Faces", std::to_string(f.faces)},
+        {"Faces",
+         f.faces == 0 && f.vertices > 0 ? "none (a point cloud)" : std::to_string(f.faces)},
         {"Degenerate faces dropped", std::to_string(f.droppedFaces)},
     };
     if (f.box.IsNull()) {
@@ -36,6 +37,9 @@ std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& 
     rows.push_back({"Size", formatSize(d[0], d[1], d[2], unit)});
     rows.push_back({"Box from", point(f.box.min, unit)});
     rows.push_back({"Box to", point(f.box.max, unit)});
+    // A point cloud has no surface to measure or mend.
+    if (f.faces == 0)
+        return rows;
     rows.push_back({"Area", formatQuantity(f.area, unit, 2)});
     rows.push_back({"Volume", f.closed() && f.oriented ? formatQuantity(f.volume, unit, 3)
                                                        : "none (not a closed, oriented surface)"});
@@ -125,8 +129,8 @@ void NemraMeshInfo::refresh() {
         m_rWindow.setSidePanel("Mesh Info", meshInfoRows(*facts, m_eUnit));
     else if (computing)
         m_rWindow.setSidePanel("Mesh Info", {{"Computing", "the facts of the mesh\u2026"}});
-    else if (scene->faceCount() == 0)
-        m_rWindow.setSidePanel("Mesh Info", {{"Faces", "none"}});
+    else if (scene->vertexCount() == 0)
+        m_rWindow.setSidePanel("Mesh Info", {{"Vertices", "none"}, {"Faces", "none"}});
     else
         m_rWindow.setSidePanel("Mesh Info", {{"Facts", "not computed: out of memory"}});
     if (!computing && m_oPollTimer)

@@ -65,3 +65,8 @@ NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems) {
 NemraMessage renderModeFailureMessage(const std::string& mode, int status) {
     return {"Nemra could not draw the mesh in " + mode + ".", sentence(describeStatus(status))};
 }
+
+std::string reloadFailureNote(const std::string& path, int status) {
+    return "Could not reload " + quoted(path) + ": " + sentence(describeStatus(status)) +
+           " Showing the last version that could be read.";
+}

@@ -28,3 +28,6 @@ NemraMessage renderModeFailureMessage(const std::string& mode, int status);
 NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems);
 // The built-in cube could not be shown.
 NemraMessage builtInModelMessage(int status);
+// For the status line, one line: the shown file (a path) could not be
+// reloaded, why, and that its last good version stays.
+std::string reloadFailureNote(const std::string& path, int status);

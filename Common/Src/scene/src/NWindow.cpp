@@ -308,7 +308,7 @@ int NWindow::showLoadedMesh(int loaded, std::optional<int> mode) {
         z = std::max(outermostOffset(), std::min(z, innermostOffset()));
         fitClipPlanes();
     }
-    if (m_bMeshFactsWanted && loaded == NStatusOk && m_oObject.m_oMesh.fn > 0)
+    if (m_bMeshFactsWanted && loaded == NStatusOk && m_oObject.m_oMesh.vn > 0)
         m_oFactsJob.start(m_oObject.m_oMesh);
     return loaded != NStatusOk ? loaded : built;
 }
@@ -326,7 +326,7 @@ void NWindow::setMeshFactsWanted(bool wanted) {
     if (m_bMeshFactsTaken && m_bShowProblems)
         setNeedsDisplay();
     m_bMeshFactsTaken = false;
-    if (wanted && m_oObject.m_oMesh.fn > 0)
+    if (wanted && m_oObject.m_oMesh.vn > 0)
         m_oFactsJob.start(m_oObject.m_oMesh);
     else
         m_oFactsJob.clear();
