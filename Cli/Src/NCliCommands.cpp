@@ -93,7 +93,10 @@ int runRender(const NCliOptions& options) {
         return fail(options.input, loaded);
     scene.setOrthographic(options.orthographic);
     scene.showPresetView(options.view);
-    int built = scene.renderMeshMode(renderModeFromName(options.mode.c_str()));
+    // Opened in the viewer's own mode; another is built only when asked for.
+    int built = options.mode.empty()
+                    ? NStatusOk
+                    : scene.renderMeshMode(renderModeFromName(options.mode.c_str()));
     if (built == NStatusOk && options.edges)
         built = scene.setShowEdges(true);
     if (built != NStatusOk)

@@ -123,7 +123,7 @@ void describeCli(CLI::App& app, NCliOptions& options) {
     render
         ->add_option_function<std::string>(
             "--mode", [&options](const std::string& v) { options.mode = renderModeNamed(v); },
-            "how the mesh is drawn (flat unless given)")
+            "how the mesh is drawn (unless given flat, points for a point cloud)")
         ->type_name("box|points|wire|flat|smooth")
         ->check(CLI::Validator(
             [](std::string& v) -> std::string {

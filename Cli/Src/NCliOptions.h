@@ -18,8 +18,10 @@ struct NCliOptions {
     // standard output: an ending of the table of file types ("stl").
     std::string from;
     std::string to;
-    std::string mode = "Flat"; // a mode name as NRenderMode has it
-    int view = 1;              // a ViewPreset: Top, the viewer's start view
+    // A mode name as NRenderMode has it; empty: the one the viewer opens the
+    // mesh in (Flat, Points for a point cloud).
+    std::string mode;
+    int view = 1; // a ViewPreset: Top, the viewer's start view
     bool orthographic = false;
     bool edges = false;
     int width = 800;

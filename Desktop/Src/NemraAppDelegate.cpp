@@ -72,9 +72,13 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     m_oViewCommands = std::make_unique<NemraViewCommands>(m_rWindow, [this]() -> NWindow* {
         return m_oViewController ? m_oViewController->renderWindow() : nullptr;
     });
+    m_oPictureCommands = std::make_unique<NemraPictureCommands>(m_rWindow, [this]() -> NWindow* {
+        return m_oViewController ? m_oViewController->renderWindow() : nullptr;
+    });
 }
 
 NemraAppDelegate::~NemraAppDelegate() {
+    m_oPictureCommands.reset();
     m_oViewCommands.reset();
     // The window outlives the delegate: its items no longer reach it once
     // their bindings go with it.

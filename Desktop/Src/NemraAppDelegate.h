@@ -19,6 +19,7 @@
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
+#include "NemraPictureCommands.h"
 #include "NemraViewCommands.h"
 #include "open/NemraFilePrefetch.h"
 #include "PlatformApplication.h"
@@ -139,6 +140,8 @@ private:
     std::unique_ptr<NemraReloadOnChange> m_oReload;
     // The View menu and the Render menu's drawing options.
     std::unique_ptr<NemraViewCommands> m_oViewCommands;
+    // The View menu's Point Size.
+    std::unique_ptr<NemraPictureCommands> m_oPictureCommands;
     // The first file of the launch, read while the window is being made.
     std::unique_ptr<NemraFilePrefetch> m_oPrefetch;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -378,5 +379,45 @@ TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
             << c.name << info.out;
         EXPECT_NE(info.out.find("bounding box: -1 -1 -1 to 1 1 1\n"), std::string::npos)
             << c.name << info.out;
+    }
+}
+
+// A point cloud is drawn as the viewer draws it, in Points with points as
+// large as their share of the picture: 2,000 points on a sphere cover most
+// of its outline, at the default size and a small one.
+TEST_F(Cli, RenderOfAPointCloudFillsItsOutline) {
+    const int n = 2000;
+    std::string ply = "ply\nformat ascii 1.0\nelement vertex " + std::to_string(n) +
+                      "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
+    // Spread evenly over the unit sphere, along a spiral.
+    for (int i = 0; i < n; ++i) {
+        const double z = 1 - (2 * i + 1) / double(n);
+        const double r = std::sqrt(1 - z * z);
+        const double a = 2.39996322972865332 * i;
+        ply += std::to_string(r * std::cos(a)) + " " + std::to_string(r * std::sin(a)) + " " +
+               std::to_string(z) + "\n";
+    }
+    const std::string cloud = m_oDir.file("sphere.ply");
+    writeFile(cloud, ply);
+    for (const char* size : {"800x600", "256x256"}) {
+        SCOPED_TRACE(size);
+        const std::string png = m_oDir.file("sphere.png");
+        const CliRun r = runCli({"render", cloud, png, "--size", size});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PngPicture image(png);
+        ASSERT_FALSE(image.isNull());
+        int lit = 0, x0 = image.width(), x1 = -1, y0 = image.height(), y1 = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != kBlack) {
+                    ++lit;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GT(x1, x0) << "nothing drawn";
+        // The outline: the disc inside the lit pixels' box.
+        const double outline = 3.14159 / 4 * (x1 - x0 + 1) * (y1 - y0 + 1);
+        EXPECT_GT(x1 - x0, image.height() / 2);
+        EXPECT_GE(lit, 0.6 * outline) << lit << " of " << outline;
     }
 }

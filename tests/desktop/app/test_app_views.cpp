@@ -1,6 +1,7 @@
 // The view commands as a user gives them, through the X server: the keys of
 // the View and Render menus, a right-drag that zooms and a middle-drag that
 // moves the cube with the pointer.
+#include <QAction>
 #include <QProcess>
 
 #include "AppTest.h"
@@ -102,4 +103,44 @@ TEST_F(AppTest, ARightDragZoomsAndAMiddleDragMovesTheCubeWithThePointer) {
         EXPECT_FLOAT_EQ(object.m_oPos[2], farZ + 0.4f);
         EXPECT_GT(orangeArea(nextPicture(app)).count, orangeArea(start).count / 4);
     });
+}
+
+// View > Point Size: ] and [ ask for a pixel more or less than drawn now,
+// Automatic gives the choice back to the view; a sparse cloud's points are
+// larger than a pixel from the start.
+TEST_F(AppTest, ThePointSizeKeysAndAutomaticReachTheScene) {
+    const std::string cloud = m_oFiles.file("cloud.ply");
+    std::string ply = "ply\nformat ascii 1.0\nelement vertex 100\nproperty float x\nproperty "
+                      "float y\nproperty float z\nend_header\n";
+    for (int i = 0; i < 100; ++i)
+        ply += std::to_string(i % 10) + " " + std::to_string(i / 10) + " 0\n";
+    writeFile(cloud, ply);
+    runApp(
+        [&](AppSession& app) {
+            ASSERT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 cloud.ply"; }));
+            const NWindow& scene = *app.controller.renderWindow();
+            QImage image;
+            // A hundred points of 12 pixels each, all shown.
+            ASSERT_TRUE(waitForPicture(
+                app, [](const QImage& i) { return orangeArea(i).count > 100 * 100; }, image))
+                << orangeArea(image).count;
+            const float chosen = scene.pointSize();
+            EXPECT_GT(chosen, 1.0f);
+            app.qtWindow.activateWindow();
+            ASSERT_TRUE(waitFor([&] { return app.qtWindow.isActiveWindow(); }));
+            QAction* automatic = app.qtWindow.findChild<QAction*>("pointSizeAutomaticMenuItem");
+            ASSERT_NE(automatic, nullptr);
+            EXPECT_TRUE(automatic->isChecked());
+            ASSERT_TRUE(xdotool({"key", "bracketleft"}));
+            ASSERT_TRUE(waitFor([&] { return scene.pointSizeAsked() == chosen - 1; }));
+            EXPECT_FALSE(automatic->isChecked());
+            ASSERT_TRUE(xdotool({"key", "bracketright"}));
+            ASSERT_TRUE(xdotool({"key", "bracketright"}));
+            ASSERT_TRUE(waitFor([&] { return scene.pointSizeAsked() == chosen + 1; }));
+            automatic->trigger();
+            EXPECT_EQ(scene.pointSizeAsked(), 0.0f);
+            EXPECT_EQ(scene.pointSize(), chosen);
+            EXPECT_TRUE(automatic->isChecked());
+        },
+        {cloud});
 }

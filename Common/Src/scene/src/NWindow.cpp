@@ -11,6 +11,7 @@
 #include "formats/NFileTypes.h"
 #include "formats/NMeshLoad.h"
 #include "NLights.h"
+#include "NPointSize.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
 
@@ -67,6 +68,7 @@ void NWindow::drawFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     m_oCamera.applyView();
+    glPointSize(pointSize());
     m_oObject.draw();
     drawProblems();
     drawMeasure();
@@ -97,14 +99,19 @@ void NWindow::move(float a, float b) {
     setNeedsDisplay();
 }
 
-void NWindow::pan(float dx, float dy) {
+float NWindow::pixelAtMiddle() const {
     const int height = m_oCamera.m_oShot.Intrinsics.ViewportPx[1];
     if (!(m_fFramedDistance > 0.0f) || height <= 0)
-        return;
-    // The size of a pixel where the middle of the object is.
+        return 0.0f;
     const float halfAngle = NCamera::kFieldOfViewDeg / 2 * kRadiansPerDegree;
     const float depth = m_oCamera.m_bOrthographic ? orthographicDistance() : eyeToMiddle();
-    const float unit = 2.0f * depth * std::tan(halfAngle) / float(height);
+    return std::max(0.0f, 2.0f * depth * std::tan(halfAngle) / float(height));
+}
+
+void NWindow::pan(float dx, float dy) {
+    const float unit = pixelAtMiddle();
+    if (!(unit > 0.0f))
+        return;
     m_oObject.m_oPos[0] += dx * unit;
     m_oObject.m_oPos[1] += dy * unit;
     setNeedsDisplay();
@@ -150,6 +157,19 @@ void NWindow::setHeadlightOnly(bool on) {
     m_bHeadlightOnly = on;
     setAddedLights(!on);
     setNeedsDisplay();
+}
+
+void NWindow::setPointSize(float pixels) {
+    m_fPointSize = pixels > 0.0f ? std::clamp(pixels, kSmallestPointSize, kLargestPointSize) : 0.0f;
+    setNeedsDisplay();
+}
+
+float NWindow::pointSize() const {
+    if (m_fPointSize > 0.0f)
+        return m_fPointSize;
+    const float unit = pixelAtMiddle();
+    return automaticPointSize(unit > 0.0f ? m_fScale / unit : 0.0f,
+                              size_t(std::max(0, m_oObject.m_oMesh.vn)));
 }
 
 void NWindow::depthRange(float& front, float& back) const {

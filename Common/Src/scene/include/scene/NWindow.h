@@ -88,6 +88,14 @@ public:
     // seen from behind gets only the ambient light.
     void setLightBothSides(bool on);
     bool lightsBothSides() const { return m_bLightBothSides; }
+    // The size of Points' points in pixels, kept within what may be asked
+    // (1 to 20); 0, as at the start, lets the view choose: as large as the
+    // points' share of the mesh's extent on the screen (from 1 to 12), so that
+    // a sparse cloud fills its outline and a dense one draws single pixels.
+    void setPointSize(float pixels);
+    float pointSizeAsked() const { return m_fPointSize; }
+    // The size the next frame draws points with.
+    float pointSize() const;
 
     // Rebuilds the arrays for the mode, for the current mesh only. Returns
     // NStatusOk, or NStatusOutOfMemory (the mode is then None).
@@ -191,6 +199,9 @@ private:
     // Clip planes around the turned box where it is now.
     void fitClipPlanes();
     float eyeToMiddle() const { return m_fFramedDistance - m_oObject.m_oPos[2]; }
+    // The size of a pixel where the middle of the object is; 0 before the
+    // view and the mesh have a size.
+    float pixelAtMiddle() const;
     // Where the orthographic view shows what the perspective shows.
     float orthographicDistance() const;
 
@@ -203,6 +214,7 @@ private:
     float m_fFramedFront;
     bool m_bLightBothSides;
     bool m_bHeadlightOnly = false;
+    float m_fPointSize = 0.0f;
     bool m_bNeedsDisplay = true;
     std::function<void()> m_oDisplayRequest;
     bool m_bMeshFactsWanted = false;

@@ -1,0 +1,33 @@
+// The View menu's choices of how the picture is drawn beyond the render
+// mode: Point Size (Automatic, Larger, Smaller), each the action of its menu
+// item, check marks kept. Each is one call on the scene.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "NemraMenuBinding.h"
+#include "PlatformWindow.h"
+#include "scene/NWindow.h"
+
+class NemraPictureCommands {
+public:
+    // The scene, or null before there is one.
+    using SceneSource = std::function<NWindow*()>;
+
+    // Becomes the action of the window's items, found by their names.
+    NemraPictureCommands(plat::Window& window, SceneSource scene);
+    NemraPictureCommands(const NemraPictureCommands&) = delete;
+    NemraPictureCommands& operator=(const NemraPictureCommands&) = delete;
+
+    // Points of the size the view chooses (Automatic's check mark on).
+    void automaticPointSize();
+    // A pixel larger or smaller than the points are drawn now, asked for
+    // (Automatic's check mark off).
+    void changePointSize(float by);
+
+private:
+    SceneSource m_oScene;
+    NemraMenuBinding m_oAutomaticItem;
+    std::vector<NemraMenuBinding> m_oItems;
+};
