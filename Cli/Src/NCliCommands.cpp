@@ -175,9 +175,13 @@ int runInfo(const NCliOptions& options) {
     const NMeshFacts facts = computeMeshFacts(mesh);
     NUnit unit = kDefaultUnit;
     unitFromKey(options.unit, unit);
+    // A file's own unit holds whatever --unit says.
+    unit = shownUnit(mesh.fileUnitMillimetres, unit);
+    const bool fileUnit = namesUnit(mesh.fileUnitMillimetres);
     // JSON escapes what it must itself; the text shows the name as messages do.
-    const std::string report = options.json ? infoJson(options.input, error, facts, unit)
-                                            : infoText(shown(options.input), error, facts, unit);
+    const std::string report = options.json
+                                   ? infoJson(options.input, error, facts, unit, fileUnit)
+                                   : infoText(shown(options.input), error, facts, unit, fileUnit);
     std::fputs(report.c_str(), stdout);
     return loaded == NStatusOk ? 0 : fail(options.input, loaded);
 }

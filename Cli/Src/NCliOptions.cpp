@@ -183,7 +183,8 @@ void describeCli(CLI::App& app, NCliOptions& options) {
                 "non-manifold edges and vertices, orientation; lengths in the file's unit as "
                 "given and in the other system.");
     addInput(*info, options);
-    info->add_option("--unit", options.unit, "the file's unit (mm unless given)")
+    info->add_option("--unit", options.unit,
+                     "the file's unit where it names none (mm unless given)")
         ->type_name("mm|cm|m|in")
         ->check(CLI::Validator(
             [](std::string& v) -> std::string {

@@ -22,7 +22,8 @@ std::string point(const vcg::Point3d& p, NUnit unit) {
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& f, NUnit unit) {
+std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& f, NUnit unit,
+                                                              bool fileUnit) {
     std::vector<std::pair<std::string, std::string>> rows = {
         {"Vertices", std::to_string(f.vertices)},
         {"Faces",
@@ -34,6 +35,9 @@ std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& 
         return rows;
     }
     const vcg::Point3d d = f.box.max - f.box.min;
+    // The file's own unit holds whatever View > Units says.
+    rows.push_back({"Unit", std::string(unitInfo(unit).name) +
+                                (fileUnit ? ", the file's own" : ", as chosen")});
     rows.push_back({"Size", formatSize(d[0], d[1], d[2], unit)});
     rows.push_back({"Box from", point(f.box.min, unit)});
     rows.push_back({"Box to", point(f.box.max, unit)});
@@ -126,7 +130,9 @@ void NemraMeshInfo::refresh() {
     scene->refreshMeshFacts();
     const bool computing = scene->isComputingMeshFacts();
     if (const NMeshFacts* facts = scene->meshFacts())
-        m_rWindow.setSidePanel("Mesh Info", meshInfoRows(*facts, m_eUnit));
+        m_rWindow.setSidePanel(
+            "Mesh Info", meshInfoRows(*facts, shownUnit(scene->fileUnitMillimetres(), m_eUnit),
+                                      namesUnit(scene->fileUnitMillimetres())));
     else if (computing)
         m_rWindow.setSidePanel("Mesh Info", {{"Computing", "the facts of the mesh\u2026"}});
     else if (scene->vertexCount() == 0)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "N3mfTestPackage.h"
 #include "PngPicture.h"
 #include "TestFiles.h"
 #include "formats/NFileTypes.h"
@@ -111,6 +112,24 @@ TEST_F(Cli, InfoGivesTheFactsInTheUnitGiven) {
     const CliRun inches = runCli({"info", m_sCube, "--unit", "in"});
     EXPECT_NE(inches.out.find("volume: 8 in\u00b3 (131097 mm\u00b3)\n"), std::string::npos)
         << inches.out;
+    EXPECT_NE(inches.out.find("unit: in\n"), std::string::npos) << inches.out;
+
+    // A 3MF of inches is in inches whatever unit is given.
+    const std::string box = m_oDir.file("box.3mf");
+    modelPackage(box, boxModel("unit=\"inch\"", 10, 20, 30));
+    for (const char* given : {"mm", "cm"}) {
+        SCOPED_TRACE(given);
+        const CliRun own = runCli({"info", box, "--unit", given});
+        EXPECT_EQ(own.status, 0) << own.err;
+        for (const char* line : {"unit: in (the file's own)\n",
+                                 "size: 10 \u00d7 20 \u00d7 30 in (254 \u00d7 508 \u00d7 762 mm)\n",
+                                 "volume: 6000 in\u00b3 (98322384 mm\u00b3)\n"})
+            EXPECT_NE(own.out.find(line), std::string::npos) << line << own.out;
+        const CliRun json = runCli({"info", box, "--unit", given, "--json"});
+        EXPECT_NE(json.out.find("\"unit\": \"in\",\n"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"size\": [10, 20, 30],\n"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"unitFromFile\": true\n"), std::string::npos) << json.out;
+    }
 }
 
 TEST_F(Cli, RenderDrawsTheViewersPicture) {

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "AppTest.h"
+#include "N3mfTestPackage.h"
 #include "NemraMeshInfo.h"
 #include "PlatformSettings.h"
 
@@ -262,4 +263,32 @@ TEST_F(AppTest, MeshInfoTakesAtMostAThirdOfTheWindowAtEverySize) {
         EXPECT_TRUE(panelSays(app, "Box from: 0, 0, 0 mm"));
         EXPECT_FALSE(panelSays(app, "Area: 0 mm\u00b2"));
     });
+}
+
+// A 3MF of inches shows inches everywhere, whatever View > Units says; a file
+// that names no unit is in the unit chosen.
+TEST_F(AppTest, AFilesOwnUnitHoldsInThePanelAndTheStatusLine) {
+    const std::string inches = m_oFiles.file("inches.3mf");
+    modelPackage(inches, boxModel("unit=\"inch\"", 10, 20, 30));
+    runApp(
+        [&](AppSession& app) {
+            ASSERT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 inches.3mf"; }));
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 10 \u00d7 20 \u00d7 30 in");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Mesh Info"));
+            const char* size = "Size: 10 \u00d7 20 \u00d7 30 in (254 \u00d7 508 \u00d7 762 mm)";
+            ASSERT_TRUE(waitFor([&] { return panelSays(app, size); }))
+                << app.window.sidePanelText();
+            EXPECT_TRUE(panelSays(app, "Unit: Inches, the file's own"));
+            ASSERT_TRUE(chooseUnit(app.qtWindow, "Centimetres"));
+            EXPECT_TRUE(panelSays(app, size)) << app.window.sidePanelText();
+            // The cube names none: centimetres, as chosen.
+            app.delegate.openPath(sourcePath("Desktop/Resources/cube.stl"));
+            ASSERT_TRUE(waitFor([&] { return panelSays(app, "Unit: Centimetres, as chosen"); }))
+                << app.window.sidePanelText();
+            EXPECT_TRUE(panelSays(app, "Size: 2 \u00d7 2 \u00d7 2 cm (0.787402 \u00d7 0.787402 "
+                                       "\u00d7 0.787402 in)"))
+                << app.window.sidePanelText();
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 2 \u00d7 2");
+        },
+        {inches});
 }

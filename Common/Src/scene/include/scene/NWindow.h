@@ -162,6 +162,8 @@ public:
     // whether the file gave colours.
     int faceCount() const { return m_oObject.m_oMesh.fn; }
     int vertexCount() const { return m_oObject.m_oMesh.vn; }
+    // The length of the file's own unit in millimetres; 0 when it names none.
+    double fileUnitMillimetres() const { return m_oObject.m_oMesh.fileUnitMillimetres; }
     const vcg::Box3f& boundingBox() const { return m_oObject.m_oMesh.bbox; }
     int renderMode() const { return m_oObject.m_eRenderMode; }
     // Whether the mesh has colours of its own to draw, shown or not.
