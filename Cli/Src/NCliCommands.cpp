@@ -92,6 +92,7 @@ int runRender(const NCliOptions& options) {
     if (loaded != NStatusOk)
         return fail(options.input, loaded);
     scene.setOrthographic(options.orthographic);
+    scene.setBackground(options.background);
     scene.showPresetView(options.view);
     // Opened in the viewer's own mode; another is built only when asked for.
     int built = options.mode.empty()

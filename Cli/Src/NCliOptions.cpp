@@ -10,6 +10,7 @@
 #include "base/NPath.h"
 #include "facts/NUnits.h"
 #include "formats/NFileTypes.h"
+#include "scene/NBackground.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
 
@@ -160,6 +161,24 @@ void describeCli(CLI::App& app, NCliOptions& options) {
                 int w = 0;
                 int h = 0;
                 return parseSize(v, w, h) ? "" : "bad size '" + v + "' (WxH, each 1 to 8192)";
+            },
+            ""));
+    render
+        ->add_option_function<std::string>(
+            "--background",
+            [&options](const std::string& v) {
+                NBackground background = NBackgroundBlack;
+                backgroundFromKey(v, background);
+                options.background = background;
+            },
+            "the picture's background (black unless given; transparent: none, in a PNG)")
+        ->type_name("black|grey|white|transparent")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                NBackground background = NBackgroundBlack;
+                return backgroundFromKey(v, background)
+                           ? ""
+                           : "unknown background '" + v + "' (black, grey, white or transparent)";
             },
             ""));
 

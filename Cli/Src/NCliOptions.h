@@ -24,6 +24,7 @@ struct NCliOptions {
     int view = 1; // a ViewPreset: Top, the viewer's start view
     bool orthographic = false;
     bool edges = false;
+    int background = 0; // an NBackground: black, as the viewer starts
     int width = 800;
     int height = 600;
     // info only: the file's unit (a key of NUnits) and the JSON form.

@@ -110,6 +110,7 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     // Asking for the view runs the load step: view, context, scene, cube.
     m_rWindow.setContentView(m_oViewController->view());
     m_oViewController->startAnimation();
+    m_oPictureCommands->sceneMade();
     m_oMeshInfo = std::make_unique<NemraMeshInfo>(m_rWindow, *m_oViewController);
     m_oMeasure = std::make_unique<NemraMeasureTool>(m_rWindow, *m_oViewController, *m_oMeshInfo);
     showSceneSummary();

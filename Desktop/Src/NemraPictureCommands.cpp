@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+#include "PlatformSettings.h"
+#include "scene/NBackground.h"
+
+namespace {
+
+// In NBackground's order; the view has no transparent background.
+const char* const kBackgroundItems[] = {"backgroundBlackMenuItem", "backgroundGreyMenuItem",
+                                        "backgroundWhiteMenuItem"};
+
+} // namespace
+
 NemraPictureCommands::NemraPictureCommands(plat::Window& window, SceneSource scene)
     : m_oScene(std::move(scene)),
       m_oAutomaticItem(window, "pointSizeAutomaticMenuItem",
@@ -10,6 +21,27 @@ NemraPictureCommands::NemraPictureCommands(plat::Window& window, SceneSource sce
                           [this](plat::MenuItem&) { changePointSize(1); });
     m_oItems.emplace_back(window, "pointSizeSmallerMenuItem",
                           [this](plat::MenuItem&) { changePointSize(-1); });
+    for (int b = 0; b < int(std::size(kBackgroundItems)); ++b)
+        m_oBackgroundItems.emplace_back(window, kBackgroundItems[b],
+                                        [this, b](plat::MenuItem&) { chooseBackground(b); });
+    NBackground stored = NBackgroundBlack;
+    backgroundFromKey(plat::storedSetting(kBackgroundSetting, ""), stored);
+    m_eBackground = stored < int(std::size(kBackgroundItems)) ? stored : NBackgroundBlack;
+    sceneMade();
+}
+
+void NemraPictureCommands::sceneMade() {
+    if (NWindow* scene = m_oScene())
+        scene->setBackground(m_eBackground);
+    for (size_t b = 0; b < m_oBackgroundItems.size(); ++b)
+        if (plat::MenuItem* item = m_oBackgroundItems[b].item())
+            item->setState(int(b) == m_eBackground ? 1 : 0);
+}
+
+void NemraPictureCommands::chooseBackground(int background) {
+    m_eBackground = background;
+    plat::storeSetting(kBackgroundSetting, backgroundInfo(NBackground(background)).key);
+    sceneMade();
 }
 
 void NemraPictureCommands::automaticPointSize() {

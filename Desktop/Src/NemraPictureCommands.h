@@ -1,6 +1,7 @@
 // The View menu's choices of how the picture is drawn beyond the render
-// mode: Point Size (Automatic, Larger, Smaller), each the action of its menu
-// item, check marks kept. Each is one call on the scene.
+// mode: Point Size (Automatic, Larger, Smaller) and Background (black, dark
+// grey, white; remembered between runs), each the action of its menu item,
+// check marks kept. Each is one call on the scene.
 #pragma once
 
 #include <functional>
@@ -25,9 +26,19 @@ public:
     // A pixel larger or smaller than the points are drawn now, asked for
     // (Automatic's check mark off).
     void changePointSize(float by);
+    // The background (NBackground), stored for the next run.
+    void chooseBackground(int background);
+    // Gives the scene, once there is one, the choices made before it.
+    void sceneMade();
+
+    // The setting that keeps the background between runs.
+    static constexpr const char* kBackgroundSetting = "background";
 
 private:
     SceneSource m_oScene;
+    int m_eBackground = 0;
     NemraMenuBinding m_oAutomaticItem;
+    // Black, dark grey and white, in NBackground's order.
+    std::vector<NemraMenuBinding> m_oBackgroundItems;
     std::vector<NemraMenuBinding> m_oItems;
 };

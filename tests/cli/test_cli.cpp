@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -439,4 +440,59 @@ TEST_F(Cli, RenderOfAPointCloudFillsItsOutline) {
         EXPECT_GT(x1 - x0, image.height() / 2);
         EXPECT_GE(lit, 0.6 * outline) << lit << " of " << outline;
     }
+}
+
+// --background: the picture's corner is the background's colour, the model
+// opaque over it; transparent leaves nothing behind the model (alpha 0), and
+// the thumbnailer's entry asks for it.
+TEST_F(Cli, RenderDrawsOnTheBackgroundAskedFor) {
+    const struct {
+        const char* background;
+        Rgba corner;
+    } cases[] = {
+        {"black", {0, 0, 0, 255}},
+        {"grey", {64, 64, 64, 255}},
+        {"white", {255, 255, 255, 255}},
+        {"transparent", {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background);
+        const std::string png = m_oDir.file(std::string(c.background) + ".png");
+        const CliRun r =
+            runCli({"render", m_sCube, png, "--background", c.background, "--size", "160x120"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PngPicture image(png);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixel(2, 2), c.corner);
+        const Rgba face = image.pixel(80, 60);
+        EXPECT_GT(face.r, 150);
+        EXPECT_EQ(face.a, 255);
+    }
+    const CliRun wrong = runCli({"render", m_sCube, "x.png", "--background", "blue"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("unknown background 'blue'"), std::string::npos) << wrong.err;
+
+    // The thumbnailer's command, as a file manager runs it.
+    const std::string entry = readFile(sourcePath("Desktop/Resources/nemra.thumbnailer.in"));
+    const size_t at = entry.find("Exec=nemra-cli ");
+    ASSERT_NE(at, std::string::npos) << entry;
+    std::istringstream line(entry.substr(at + 15, entry.find('\n', at) - at - 15));
+    std::vector<std::string> args;
+    for (std::string word; line >> word;)
+        args.push_back(word);
+    const std::string thumb = m_oDir.file("thumb.png");
+    for (std::string& arg : args) {
+        if (arg == "%i")
+            arg = m_sCube;
+        else if (arg == "%o")
+            arg = thumb;
+        else if (arg == "%sx%s")
+            arg = "128x128";
+    }
+    const CliRun thumbnail = runCli(args);
+    ASSERT_EQ(thumbnail.status, 0) << thumbnail.err;
+    const PngPicture image(thumb);
+    ASSERT_EQ(image.width(), 128);
+    EXPECT_EQ(image.pixel(1, 1).a, 0);
+    EXPECT_EQ(image.pixel(64, 64).a, 255);
 }

@@ -144,3 +144,41 @@ TEST_F(AppTest, ThePointSizeKeysAndAutomaticReachTheScene) {
         },
         {cloud});
 }
+
+// View > Background: the view is cleared to the colour chosen, one check
+// mark, and the choice is the next run's start.
+TEST_F(AppTest, TheBackgroundChosenIsDrawnAndRemembered) {
+    const auto corner = [](const QImage& i) { return i.pixel(2, 2) & 0xffffff; };
+    runApp([&](AppSession& app) {
+        QImage image;
+        ASSERT_TRUE(waitForPicture(app, lit, image));
+        EXPECT_EQ(corner(image), 0x000000u);
+        const struct {
+            const char* item;
+            QRgb colour;
+        } cases[] = {{"backgroundWhiteMenuItem", 0xffffff},
+                     {"backgroundGreyMenuItem", 0x404040},
+                     {"backgroundWhiteMenuItem", 0xffffff}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.item);
+            QAction* action = app.qtWindow.findChild<QAction*>(c.item);
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+            ASSERT_TRUE(waitForPicture(
+                app, [&](const QImage& i) { return corner(i) == c.colour && lit(i); }, image))
+                << std::hex << corner(image);
+            int checked = 0;
+            for (const char* name :
+                 {"backgroundBlackMenuItem", "backgroundGreyMenuItem", "backgroundWhiteMenuItem"})
+                checked += app.qtWindow.findChild<QAction*>(name)->isChecked();
+            EXPECT_EQ(checked, 1);
+            EXPECT_TRUE(action->isChecked());
+        }
+    });
+    runApp([&](AppSession& app) {
+        QImage image;
+        EXPECT_TRUE(waitForPicture(
+            app, [&](const QImage& i) { return corner(i) == 0xffffffu && lit(i); }, image));
+        EXPECT_TRUE(app.qtWindow.findChild<QAction*>("backgroundWhiteMenuItem")->isChecked());
+    });
+}

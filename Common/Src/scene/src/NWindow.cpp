@@ -12,6 +12,7 @@
 #include "formats/NMeshLoad.h"
 #include "NLights.h"
 #include "NPointSize.h"
+#include "scene/NBackground.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
 
@@ -65,6 +66,8 @@ void NWindow::reshape(const vcg::Point2i& size) {
 }
 
 void NWindow::drawFrame() {
+    const float* clear = backgroundInfo(NBackground(m_eBackground)).rgba;
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     m_oCamera.applyView();
@@ -156,6 +159,12 @@ void NWindow::setLightBothSides(bool on) {
 void NWindow::setHeadlightOnly(bool on) {
     m_bHeadlightOnly = on;
     setAddedLights(!on);
+    setNeedsDisplay();
+}
+
+void NWindow::setBackground(int background) {
+    m_eBackground =
+        background >= 0 && background < NBackgroundCount ? background : NBackgroundBlack;
     setNeedsDisplay();
 }
 

@@ -93,6 +93,9 @@ public:
     // points' share of the mesh's extent on the screen (from 1 to 12), so that
     // a sparse cloud fills its outline and a dense one draws single pixels.
     void setPointSize(float pixels);
+    // The colour the picture is cleared to (NBackground; black at the start).
+    void setBackground(int background);
+    int background() const { return m_eBackground; }
     float pointSizeAsked() const { return m_fPointSize; }
     // The size the next frame draws points with.
     float pointSize() const;
@@ -217,6 +220,7 @@ private:
     bool m_bLightBothSides;
     bool m_bHeadlightOnly = false;
     float m_fPointSize = 0.0f;
+    int m_eBackground = 0; // NBackgroundBlack
     bool m_bNeedsDisplay = true;
     std::function<void()> m_oDisplayRequest;
     bool m_bMeshFactsWanted = false;
