@@ -93,6 +93,7 @@ int runRender(const NCliOptions& options) {
         return fail(options.input, loaded);
     scene.setOrthographic(options.orthographic);
     scene.setBackground(options.background);
+    scene.setUpAxis(options.up);
     scene.showPresetView(options.view);
     // Opened in the viewer's own mode; another is built only when asked for.
     int built = options.mode.empty()

@@ -181,6 +181,16 @@ void describeCli(CLI::App& app, NCliOptions& options) {
                            : "unknown background '" + v + "' (black, grey, white or transparent)";
             },
             ""));
+    render
+        ->add_option_function<std::string>(
+            "--up", [&options](const std::string& v) { options.up = upAxisFromName(v.c_str()); },
+            "the model's up axis, for the views (z unless given)")
+        ->type_name("z|y")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return upAxisFromName(v.c_str()) < 0 ? "unknown up axis '" + v + "' (z or y)" : "";
+            },
+            ""));
 
     CLI::App* convert = app.add_subcommand(
         "convert", "Writes the mesh as " + writtenTypesText("or") +

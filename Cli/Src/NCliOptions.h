@@ -25,6 +25,7 @@ struct NCliOptions {
     bool orthographic = false;
     bool edges = false;
     int background = 0; // an NBackground: black, as the viewer starts
+    int up = 0;         // an NUpAxis: +z, as the viewer starts
     int width = 800;
     int height = 600;
     // info only: the file's unit (a key of NUnits) and the JSON form.

@@ -4,12 +4,15 @@
 
 #include "PlatformSettings.h"
 #include "scene/NBackground.h"
+#include "scene/NViewPreset.h"
 
 namespace {
 
 // In NBackground's order; the view has no transparent background.
 const char* const kBackgroundItems[] = {"backgroundBlackMenuItem", "backgroundGreyMenuItem",
                                         "backgroundWhiteMenuItem"};
+// In NUpAxis's order.
+const char* const kUpAxisItems[] = {"upAxisZMenuItem", "upAxisYMenuItem"};
 
 } // namespace
 
@@ -27,15 +30,33 @@ NemraPictureCommands::NemraPictureCommands(plat::Window& window, SceneSource sce
     NBackground stored = NBackgroundBlack;
     backgroundFromKey(plat::storedSetting(kBackgroundSetting, ""), stored);
     m_eBackground = stored < int(std::size(kBackgroundItems)) ? stored : NBackgroundBlack;
+    for (int up = 0; up < NUpAxisCount; ++up)
+        m_oUpAxisItems.emplace_back(window, kUpAxisItems[up],
+                                    [this, up](plat::MenuItem&) { chooseUpAxis(up); });
+    m_eUpAxis = std::max(0, upAxisFromName(plat::storedSetting(kUpAxisSetting, "").c_str()));
     sceneMade();
 }
 
 void NemraPictureCommands::sceneMade() {
-    if (NWindow* scene = m_oScene())
+    if (NWindow* scene = m_oScene()) {
         scene->setBackground(m_eBackground);
+        if (scene->upAxis() != m_eUpAxis)
+            scene->setUpAxis(m_eUpAxis);
+    }
+    for (size_t up = 0; up < m_oUpAxisItems.size(); ++up)
+        if (plat::MenuItem* item = m_oUpAxisItems[up].item())
+            item->setState(int(up) == m_eUpAxis ? 1 : 0);
     for (size_t b = 0; b < m_oBackgroundItems.size(); ++b)
         if (plat::MenuItem* item = m_oBackgroundItems[b].item())
             item->setState(int(b) == m_eBackground ? 1 : 0);
+}
+
+void NemraPictureCommands::chooseUpAxis(int up) {
+    m_eUpAxis = up;
+    plat::storeSetting(kUpAxisSetting, upAxisName(up));
+    if (NWindow* scene = m_oScene())
+        scene->setUpAxis(up);
+    sceneMade();
 }
 
 void NemraPictureCommands::chooseBackground(int background) {

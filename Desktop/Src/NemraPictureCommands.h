@@ -1,7 +1,8 @@
 // The View menu's choices of how the picture is drawn beyond the render
-// mode: Point Size (Automatic, Larger, Smaller) and Background (black, dark
-// grey, white; remembered between runs), each the action of its menu item,
-// check marks kept. Each is one call on the scene.
+// mode: Point Size (Automatic, Larger, Smaller), Background (black, dark
+// grey, white) and Up Axis (+Z, +Y), the last two remembered between runs,
+// each the action of its menu item, check marks kept. Each is one call on
+// the scene.
 #pragma once
 
 #include <functional>
@@ -28,17 +29,24 @@ public:
     void changePointSize(float by);
     // The background (NBackground), stored for the next run.
     void chooseBackground(int background);
+    // The up axis (NUpAxis), stored for the next run; the view shown again
+    // for it.
+    void chooseUpAxis(int up);
     // Gives the scene, once there is one, the choices made before it.
     void sceneMade();
 
     // The setting that keeps the background between runs.
     static constexpr const char* kBackgroundSetting = "background";
+    static constexpr const char* kUpAxisSetting = "upAxis";
 
 private:
     SceneSource m_oScene;
     int m_eBackground = 0;
+    int m_eUpAxis = 0;
     NemraMenuBinding m_oAutomaticItem;
     // Black, dark grey and white, in NBackground's order.
     std::vector<NemraMenuBinding> m_oBackgroundItems;
+    // +Z and +Y, in NUpAxis's order.
+    std::vector<NemraMenuBinding> m_oUpAxisItems;
     std::vector<NemraMenuBinding> m_oItems;
 };

@@ -496,3 +496,41 @@ TEST_F(Cli, RenderDrawsOnTheBackgroundAskedFor) {
     EXPECT_EQ(image.pixel(1, 1).a, 0);
     EXPECT_EQ(image.pixel(64, 64).a, 255);
 }
+
+// --up y: a model standing along +y stands in Front; with +z up (the start)
+// Front looks along its height.
+TEST_F(Cli, RenderStandsAYUpModelUpWithUpY) {
+    const std::string tall = m_oDir.file("tall.stl");
+    writeFile(tall, binaryStl(boxTriangles(1, 4, 1)));
+    const struct {
+        std::vector<std::string> up;
+        double minRatio, maxRatio; // the picture's height over its width
+    } cases[] = {
+        {{"--up", "y"}, 3.0, 5.0},
+        {{"--up", "z"}, 0.6, 1.6},
+        {{}, 0.6, 1.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.up.empty() ? "none" : c.up[1]);
+        const std::string png = m_oDir.file("tall.png");
+        std::vector<std::string> args = {"render", tall,      png,      "--view",
+                                         "front",  "--ortho", "--size", "200x200"};
+        args.insert(args.end(), c.up.begin(), c.up.end());
+        const CliRun r = runCli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PngPicture image(png);
+        int x0 = 200, x1 = -1, y0 = 200, y1 = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != kBlack)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                    y1 = std::max(y1, y);
+        ASSERT_GT(x1, x0);
+        const double ratio = double(y1 - y0 + 1) / double(x1 - x0 + 1);
+        EXPECT_GE(ratio, c.minRatio);
+        EXPECT_LE(ratio, c.maxRatio);
+    }
+    const CliRun wrong = runCli({"render", tall, "x.png", "--up", "x"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("unknown up axis 'x'"), std::string::npos) << wrong.err;
+}

@@ -182,3 +182,32 @@ TEST_F(AppTest, TheBackgroundChosenIsDrawnAndRemembered) {
         EXPECT_TRUE(app.qtWindow.findChild<QAction*>("backgroundWhiteMenuItem")->isChecked());
     });
 }
+
+// View > Up Axis: +Y shows the view again with the model's +y up, one check
+// mark, and the choice is the next run's start.
+TEST_F(AppTest, TheUpAxisChosenTurnsThePresetViewsAndIsRemembered) {
+    runApp([&](AppSession& app) {
+        QImage image;
+        ASSERT_TRUE(waitForPicture(app, lit, image));
+        NWindow& scene = *app.controller.renderWindow();
+        QAction* z = app.qtWindow.findChild<QAction*>("upAxisZMenuItem");
+        QAction* y = app.qtWindow.findChild<QAction*>("upAxisYMenuItem");
+        ASSERT_TRUE(z && y);
+        EXPECT_TRUE(z->isChecked());
+        EXPECT_FALSE(y->isChecked());
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Front"));
+        y->trigger();
+        EXPECT_EQ(scene.upAxis(), NUpY);
+        EXPECT_EQ(scene.m_oObject.m_oOrientation, viewPresetRotation(ViewFront, NUpY));
+        EXPECT_TRUE(y->isChecked());
+        EXPECT_FALSE(z->isChecked());
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Reset View"));
+        EXPECT_EQ(scene.m_oObject.m_oOrientation, viewPresetRotation(ViewTop, NUpY));
+    });
+    runApp([&](AppSession& app) {
+        EXPECT_EQ(app.controller.renderWindow()->upAxis(), NUpY);
+        EXPECT_TRUE(app.qtWindow.findChild<QAction*>("upAxisYMenuItem")->isChecked());
+        EXPECT_EQ(app.controller.renderWindow()->m_oObject.m_oOrientation,
+                  viewPresetRotation(ViewTop, NUpY));
+    });
+}

@@ -124,9 +124,15 @@ void NWindow::resetView() {
     showPresetView(ViewTop);
 }
 
+void NWindow::setUpAxis(int up) {
+    m_eUpAxis = up == NUpY ? NUpY : NUpZ;
+    showPresetView(m_ePreset);
+}
+
 void NWindow::showPresetView(int preset) {
+    m_ePreset = preset;
     m_oObject.m_oRot = vcg::Point3f(0, 0, 0);
-    m_oObject.m_oOrientation = viewPresetRotation(preset);
+    m_oObject.m_oOrientation = viewPresetRotation(preset, m_eUpAxis);
     m_oObject.m_oPos = vcg::Point3f(0, 0, 0);
     if (frameView())
         fitClipPlanes();

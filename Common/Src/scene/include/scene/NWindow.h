@@ -65,8 +65,13 @@ public:
 
     // The start view again: no turn, zoom or pan, the mesh framed.
     void resetView();
-    // The preset view (ViewPreset), framed, with no turn, zoom or pan.
+    // The preset view (ViewPreset) for the up axis, framed, with no turn,
+    // zoom or pan.
     void showPresetView(int preset);
+    // The model's up axis (NUpAxis; +z at the start), for the preset views
+    // and Reset View; the preset last shown is shown again for it.
+    void setUpAxis(int up);
+    int upAxis() const { return m_eUpAxis; }
     // Orthographic or perspective projection, each framed alike.
     void setOrthographic(bool on);
     bool isOrthographic() const { return m_oCamera.m_bOrthographic; }
@@ -221,6 +226,8 @@ private:
     bool m_bHeadlightOnly = false;
     float m_fPointSize = 0.0f;
     int m_eBackground = 0; // NBackgroundBlack
+    int m_eUpAxis = 0;     // NUpZ
+    int m_ePreset = 1;     // ViewTop, the start view
     bool m_bNeedsDisplay = true;
     std::function<void()> m_oDisplayRequest;
     bool m_bMeshFactsWanted = false;
