@@ -45,7 +45,8 @@ std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& 
     if (f.faces == 0)
         return rows;
     rows.push_back({"Area", formatQuantity(f.area, unit, 2)});
-    rows.push_back({"Volume", f.closed() && f.oriented ? formatQuantity(f.volume, unit, 3)
+    rows.push_back({"Volume", f.closed() && f.oriented ? formatQuantity(f.volume, unit, 3) +
+                                                             (f.insideOut() ? " (inside out)" : "")
                                                        : "none (not a closed, oriented surface)"});
     rows.push_back({"Components", std::to_string(f.components)});
     rows.push_back({"Boundary edges", std::to_string(f.boundaryEdges)});
@@ -53,7 +54,13 @@ std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& 
     rows.push_back({"Non-manifold vertices", std::to_string(f.nonManifoldVertices)});
     rows.push_back({"Coherently oriented", yesNo(f.oriented)});
     rows.push_back({"Closed", yesNo(f.closed())});
-    rows.push_back({"Inside out", yesNo(f.insideOut())});
+    // Closed and oriented, but wound inwards: shown lit all the same, yet a
+    // slicer or a boolean reads it as a hole. Said so that it can be mended.
+    rows.push_back({"Inside out", f.insideOut()
+                                      ? "Yes: every face points inwards (its volume is negative). "
+                                        "Reverse the faces (flip normals) in the program that made "
+                                        "the file, or a slicer may read it as a hole."
+                                      : "No"});
     return rows;
 }
 

@@ -13,6 +13,8 @@
 
 #include "AppTest.h"
 #include "N3mfTestPackage.h"
+#include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
 #include "NemraMeshInfo.h"
 #include "PlatformSettings.h"
 
@@ -291,4 +293,43 @@ TEST_F(AppTest, AFilesOwnUnitHoldsInThePanelAndTheStatusLine) {
             EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 2 \u00d7 2");
         },
         {inches});
+}
+
+// A closed, oriented mesh wound inwards: the panel says so, and what to do,
+// where it said only "Coherently oriented: Yes"; the right way round it
+// says nothing of it.
+TEST(MeshInfoRows, AnInsideOutMeshIsSaidToBeSoInWordsToActOn) {
+    TempDir dir;
+    std::vector<Triangle> inward = cubeTriangles();
+    for (Triangle& t : inward)
+        std::swap(t[1], t[2]);
+    const struct {
+        std::vector<Triangle> triangles;
+        const char* insideOut;
+        const char* volume;
+    } cases[] = {
+        {inward,
+         "Yes: every face points inwards (its volume is negative). Reverse the faces (flip "
+         "normals) in the program that made the file, or a slicer may read it as a hole.",
+         "-8 mm\u00b3 (-0.00048819 in\u00b3) (inside out)"},
+        {cubeTriangles(), "No", "8 mm\u00b3 (0.00048819 in\u00b3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.insideOut);
+        const std::string path = dir.file("cube.stl");
+        writeFile(path, binaryStl(c.triangles));
+        Nemra mesh;
+        ASSERT_EQ(loadMesh(mesh, path.c_str()), NStatusOk);
+        const auto rows = meshInfoRows(computeMeshFacts(mesh), NUnitMillimetre);
+        const auto row = [&](const std::string& label) {
+            for (const auto& [l, value] : rows)
+                if (l == label)
+                    return value;
+            return std::string("(none)");
+        };
+        EXPECT_EQ(row("Coherently oriented"), "Yes");
+        EXPECT_EQ(row("Closed"), "Yes");
+        EXPECT_EQ(row("Inside out"), c.insideOut);
+        EXPECT_EQ(row("Volume"), c.volume);
+    }
 }
