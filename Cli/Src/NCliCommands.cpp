@@ -94,6 +94,7 @@ int runRender(const NCliOptions& options) {
     scene.setOrthographic(options.orthographic);
     scene.setBackground(options.background);
     scene.setUpAxis(options.up);
+    scene.setShowAxes(options.axes);
     scene.showPresetView(options.view);
     // Opened in the viewer's own mode; another is built only when asked for.
     int built = options.mode.empty()

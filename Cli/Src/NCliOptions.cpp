@@ -191,6 +191,8 @@ void describeCli(CLI::App& app, NCliOptions& options) {
                 return upAxisFromName(v.c_str()) < 0 ? "unknown up axis '" + v + "' (z or y)" : "";
             },
             ""));
+    render->add_flag("--axes", options.axes,
+                     "draw the viewer's axes indicator in the lower left corner");
 
     CLI::App* convert = app.add_subcommand(
         "convert", "Writes the mesh as " + writtenTypesText("or") +

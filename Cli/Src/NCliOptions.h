@@ -26,6 +26,7 @@ struct NCliOptions {
     bool edges = false;
     int background = 0; // an NBackground: black, as the viewer starts
     int up = 0;         // an NUpAxis: +z, as the viewer starts
+    bool axes = false;  // the viewer's axes indicator, only when asked
     int width = 800;
     int height = 600;
     // info only: the file's unit (a key of NUnits) and the JSON form.

@@ -34,12 +34,15 @@ NemraPictureCommands::NemraPictureCommands(plat::Window& window, SceneSource sce
         m_oUpAxisItems.emplace_back(window, kUpAxisItems[up],
                                     [this, up](plat::MenuItem&) { chooseUpAxis(up); });
     m_eUpAxis = std::max(0, upAxisFromName(plat::storedSetting(kUpAxisSetting, "").c_str()));
+    m_oItems.emplace_back(window, "showAxesMenuItem",
+                          [this](plat::MenuItem& sender) { showAxes(sender); });
     sceneMade();
 }
 
 void NemraPictureCommands::sceneMade() {
     if (NWindow* scene = m_oScene()) {
         scene->setBackground(m_eBackground);
+        scene->setShowAxes(m_bShowAxes);
         if (scene->upAxis() != m_eUpAxis)
             scene->setUpAxis(m_eUpAxis);
     }
@@ -49,6 +52,13 @@ void NemraPictureCommands::sceneMade() {
     for (size_t b = 0; b < m_oBackgroundItems.size(); ++b)
         if (plat::MenuItem* item = m_oBackgroundItems[b].item())
             item->setState(int(b) == m_eBackground ? 1 : 0);
+}
+
+void NemraPictureCommands::showAxes(plat::MenuItem& sender) {
+    m_bShowAxes = !m_bShowAxes;
+    sender.setState(m_bShowAxes ? 1 : 0);
+    if (NWindow* scene = m_oScene())
+        scene->setShowAxes(m_bShowAxes);
 }
 
 void NemraPictureCommands::chooseUpAxis(int up) {

@@ -1,6 +1,7 @@
 // The View menu's choices of how the picture is drawn beyond the render
 // mode: Point Size (Automatic, Larger, Smaller), Background (black, dark
-// grey, white) and Up Axis (+Z, +Y), the last two remembered between runs,
+// grey, white), Up Axis (+Z, +Y), the two remembered between runs, and Show
+// Axes (the axes indicator, on at the start),
 // each the action of its menu item, check marks kept. Each is one call on
 // the scene.
 #pragma once
@@ -32,6 +33,8 @@ public:
     // The up axis (NUpAxis), stored for the next run; the view shown again
     // for it.
     void chooseUpAxis(int up);
+    // The axes indicator shown or hidden.
+    void showAxes(plat::MenuItem& sender);
     // Gives the scene, once there is one, the choices made before it.
     void sceneMade();
 
@@ -43,6 +46,7 @@ private:
     SceneSource m_oScene;
     int m_eBackground = 0;
     int m_eUpAxis = 0;
+    bool m_bShowAxes = true;
     NemraMenuBinding m_oAutomaticItem;
     // Black, dark grey and white, in NBackground's order.
     std::vector<NemraMenuBinding> m_oBackgroundItems;

@@ -534,3 +534,25 @@ TEST_F(Cli, RenderStandsAYUpModelUpWithUpY) {
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.err.find("unknown up axis 'x'"), std::string::npos) << wrong.err;
 }
+
+// The axes indicator is in a picture only when asked for (--axes).
+TEST_F(Cli, RenderDrawsTheAxesIndicatorOnlyWhenAsked) {
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        const std::string png = m_oDir.file("axes.png");
+        std::vector<std::string> args = {"render", m_sCube, png, "--size", "400x400"};
+        if (asked)
+            args.push_back("--axes");
+        const CliRun r = runCli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PngPicture image(png);
+        int red = 0, green = 0;
+        for (int y = 300; y < 400; ++y)
+            for (int x = 0; x < 100; ++x) {
+                red += image.pixel(x, y) == Rgba{255, 0, 0, 255};
+                green += image.pixel(x, y) == Rgba{0, 255, 0, 255};
+            }
+        EXPECT_EQ(red > 20, asked) << red;
+        EXPECT_EQ(green > 20, asked) << green;
+    }
+}

@@ -211,3 +211,33 @@ TEST_F(AppTest, TheUpAxisChosenTurnsThePresetViewsAndIsRemembered) {
                   viewPresetRotation(ViewTop, NUpY));
     });
 }
+
+// The axes indicator: shown from the start in the lower left corner, hidden
+// and shown again with View > Show Axes (A).
+TEST_F(AppTest, TheAxesIndicatorIsShownAndTheKeyAHidesIt) {
+    const auto axes = [](const QImage& i) {
+        int red = 0, green = 0;
+        for (int y = i.height() - 80; y < i.height(); ++y)
+            for (int x = 0; x < 80; ++x) {
+                red += (i.pixel(x, y) & 0xffffff) == 0xff0000;
+                green += (i.pixel(x, y) & 0xffffff) == 0x00ff00;
+            }
+        return red > 20 && green > 20;
+    };
+    runApp([&](AppSession& app) {
+        QImage image;
+        ASSERT_TRUE(waitForPicture(
+            app, [&](const QImage& i) { return lit(i) && axes(i); }, image));
+        EXPECT_TRUE(menuAction(app.qtWindow, "View", "Show Axes")->isChecked());
+        app.qtWindow.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return app.qtWindow.isActiveWindow(); }));
+        ASSERT_TRUE(xdotool({"key", "a"}));
+        ASSERT_TRUE(waitFor([&] { return !app.controller.renderWindow()->showsAxes(); }));
+        ASSERT_TRUE(waitForPicture(
+            app, [&](const QImage& i) { return lit(i) && !axes(i); }, image));
+        EXPECT_FALSE(menuAction(app.qtWindow, "View", "Show Axes")->isChecked());
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Show Axes"));
+        ASSERT_TRUE(waitForPicture(
+            app, [&](const QImage& i) { return lit(i) && axes(i); }, image));
+    });
+}

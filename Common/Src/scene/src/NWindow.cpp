@@ -10,6 +10,7 @@
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 #include "formats/NMeshLoad.h"
+#include "NAxesIndicator.h"
 #include "NLights.h"
 #include "NPointSize.h"
 #include "scene/NBackground.h"
@@ -75,6 +76,9 @@ void NWindow::drawFrame() {
     m_oObject.draw();
     drawProblems();
     drawMeasure();
+    if (m_bShowAxes)
+        drawAxesIndicator(turnOf(m_oObject), m_oCamera.m_oShot.Intrinsics.ViewportPx[0],
+                          m_oCamera.m_oShot.Intrinsics.ViewportPx[1]);
     m_bNeedsDisplay = false;
 }
 
@@ -122,6 +126,11 @@ void NWindow::pan(float dx, float dy) {
 
 void NWindow::resetView() {
     showPresetView(ViewTop);
+}
+
+void NWindow::setShowAxes(bool on) {
+    m_bShowAxes = on;
+    setNeedsDisplay();
 }
 
 void NWindow::setUpAxis(int up) {

@@ -72,6 +72,10 @@ public:
     // and Reset View; the preset last shown is shown again for it.
     void setUpAxis(int up);
     int upAxis() const { return m_eUpAxis; }
+    // The axes indicator in the lower left corner, turned with the model
+    // (off at the start; the viewer turns it on).
+    void setShowAxes(bool on);
+    bool showsAxes() const { return m_bShowAxes; }
     // Orthographic or perspective projection, each framed alike.
     void setOrthographic(bool on);
     bool isOrthographic() const { return m_oCamera.m_bOrthographic; }
@@ -228,6 +232,7 @@ private:
     int m_eBackground = 0; // NBackgroundBlack
     int m_eUpAxis = 0;     // NUpZ
     int m_ePreset = 1;     // ViewTop, the start view
+    bool m_bShowAxes = false;
     bool m_bNeedsDisplay = true;
     std::function<void()> m_oDisplayRequest;
     bool m_bMeshFactsWanted = false;
