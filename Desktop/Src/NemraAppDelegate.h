@@ -19,6 +19,7 @@
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
+#include "NemraSavePicture.h"
 #include "NemraViewCommands.h"
 #include "open/NemraFilePrefetch.h"
 #include "PlatformApplication.h"
@@ -121,6 +122,8 @@ private:
     // The Mesh Info panel, Units and Show Problems, over the controller.
     std::unique_ptr<NemraMeshInfo> m_oMeshInfo;
     std::unique_ptr<NemraMeasureTool> m_oMeasure;
+    // File ▸ Save Picture…, over the controller.
+    std::unique_ptr<NemraSavePicture> m_oSavePicture;
     // In the order Box, Points, Wire, Flat, Smooth.
     std::vector<ModeItem> m_oModeItems;
     // Open and Quit.
