@@ -50,7 +50,15 @@ void GLView::reshape() {
 
 void GLView::mouseDown(const plat::Event& event) {
     m_oLastMovementPosition = event.locationInWindow();
+    m_oDragStart = convertPointToBacking(m_oLastMovementPosition);
     m_bMovedSinceDown = false;
+}
+
+void GLView::mouseDoubleClicked(const plat::Event& event) {
+    if (!delegate())
+        return;
+    const plat::Point p = convertPointToBacking(event.locationInWindow());
+    delegate()->viewDoubleClicked(p.x, p.y);
 }
 
 void GLView::mouseUp(const plat::Event& event) {
@@ -67,7 +75,7 @@ void GLView::mouseDragged(const plat::Event& event) {
         m_bMovedSinceDown = true;
     if (delegate()) {
         if (event.modifierFlags() & plat::ModifierOption)
-            delegate()->zoom(static_cast<float>(p.y - last.y));
+            delegate()->zoomAt(static_cast<float>(p.y - last.y), m_oDragStart.x, m_oDragStart.y);
         else if (event.modifierFlags() & plat::ModifierShift)
             delegate()->pan(static_cast<float>(p.x - last.x), static_cast<float>(p.y - last.y));
         else
@@ -78,6 +86,7 @@ void GLView::mouseDragged(const plat::Event& event) {
 
 void GLView::rightMouseDown(const plat::Event& event) {
     m_oLastMovementPosition = event.locationInWindow();
+    m_oDragStart = convertPointToBacking(m_oLastMovementPosition);
 }
 
 // Upwards brings the object closer, as an Option-drag does; window managers
@@ -85,7 +94,8 @@ void GLView::rightMouseDown(const plat::Event& event) {
 void GLView::rightMouseDragged(const plat::Event& event) {
     const plat::Point p = event.locationInWindow();
     if (delegate())
-        delegate()->zoom(static_cast<float>(p.y - m_oLastMovementPosition.y));
+        delegate()->zoomAt(static_cast<float>(p.y - m_oLastMovementPosition.y), m_oDragStart.x,
+                           m_oDragStart.y);
     m_oLastMovementPosition = p;
 }
 
@@ -103,7 +113,9 @@ void GLView::otherMouseDragged(const plat::Event& event) {
 
 void GLView::scrollWheel(const plat::Event& event) {
     // Scrolling up (positive steps) brings the object closer, as an
-    // Option-drag upwards does.
-    if (delegate())
-        delegate()->zoom(static_cast<float>(event.wheelSteps() * kWheelStepZoom));
+    // Option-drag upwards does, towards the pointer.
+    if (!delegate())
+        return;
+    const plat::Point p = convertPointToBacking(event.locationInWindow());
+    delegate()->zoomAt(static_cast<float>(event.wheelSteps() * kWheelStepZoom), p.x, p.y);
 }

@@ -2,9 +2,10 @@
 // the context to itself when the platform focuses it, keeps the context in
 // step with its frame before telling its delegate, and turns left-button
 // drags into zoom requests (Option held), pan requests (Shift held) or turn
-// requests (neither), right-button drags and wheel steps into zoom requests,
-// and middle-button drags into pan requests. It draws nothing itself: its controller
-// draws every frame into the context.
+// requests (neither), right-button drags and wheel steps into zoom requests
+// (about where the drag started, or the wheel's pointer), middle-button
+// drags into pan requests, and a double-click into a request to centre. It draws nothing itself:
+// its controller draws every frame into the context.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,7 @@ public:
     void mouseDown(const plat::Event& event) override;
     void mouseDragged(const plat::Event& event) override;
     void mouseUp(const plat::Event& event) override;
+    void mouseDoubleClicked(const plat::Event& event) override;
     void rightMouseDown(const plat::Event& event) override;
     void rightMouseDragged(const plat::Event& event) override;
     void otherMouseDown(const plat::Event& event) override;
@@ -59,4 +61,7 @@ private:
     plat::Point m_oLastMovementPosition;
     // A click is a press and release with no movement between.
     bool m_bMovedSinceDown = false;
+    // Where the drag started, in the drawing surface's pixels: a zoom drag
+    // zooms about it.
+    plat::Point m_oDragStart;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NemraGLViewController.h"
+#include "NemraInvertZoom.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
 #include "NemraMenuBinding.h"
@@ -124,6 +125,8 @@ private:
     std::unique_ptr<NemraMeasureTool> m_oMeasure;
     // File ▸ Save Picture…, over the controller.
     std::unique_ptr<NemraSavePicture> m_oSavePicture;
+    // View ▸ Invert Zoom, over the controller.
+    std::unique_ptr<NemraInvertZoom> m_oInvertZoom;
     // In the order Box, Points, Wire, Flat, Smooth.
     std::vector<ModeItem> m_oModeItems;
     // Open and Quit.
