@@ -13,6 +13,21 @@ const uint32_t GLView::kPixelFormatAttributes[] = {
 };
 // clang-format on
 
+const std::vector<GLView::PointerAction>& GLView::pointerActions() {
+    static const std::vector<PointerAction> actions = {
+        {"Drag", "Turn the model"},
+        {"Alt+Drag, or Right-drag", "Zoom towards where the drag started (upwards: closer)"},
+        {"Shift+Drag, or Middle-drag", "Move the model with the pointer"},
+        {"Wheel", "Zoom towards the pointer (up: closer)"},
+        {"Double-click on the model", "Turn about the point under the pointer, brought to the "
+                                      "middle of the view"},
+        {"Double-click on the background", "Turn about the model's middle, brought to the "
+                                           "middle of the view"},
+        {"Click, while measuring", "A point of the measure"},
+    };
+    return actions;
+}
+
 GLView::GLView(const plat::Rect& frame, plat::GLContext* shareContext) : NemraCGLView(frame) {
     setPixelFormat(plat::GLPixelFormat::create(kPixelFormatAttributes));
     if (m_oPixelFormat)

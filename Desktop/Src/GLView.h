@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "NemraCGLView.h"
 #include "PlatformGLContext.h"
@@ -25,6 +26,15 @@ public:
     // framed view of a cube about 13% of the way to its front face; the scene
     // stops the zoom before the front reaches the eye.
     static constexpr float kWheelStepZoom = 50.0f;
+
+    // What each gesture of the pointer does, as the Help menu's table lists
+    // it: the gesture ("Right-drag") and its action, one row each, in the
+    // order of the handlers below.
+    struct PointerAction {
+        const char* gesture;
+        const char* action;
+    };
+    static const std::vector<PointerAction>& pointerActions();
 
     // Makes the pixel format and the context (sharing objects with
     // shareContext when given), neither attached nor current. Without a

@@ -111,6 +111,7 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     m_oSavePicture = std::make_unique<NemraSavePicture>(m_rWindow, *m_oViewController,
                                                         [this] { return m_sShownFile; });
     m_oInvertZoom = std::make_unique<NemraInvertZoom>(m_rWindow, *m_oViewController);
+    m_oHelp = std::make_unique<NemraHelp>(m_rWindow, *m_oViewController);
     showSceneSummary();
     // Handed over from the run loop once loaded, the window on the screen.
     road.handOver();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NemraGLViewController.h"
+#include "NemraHelp.h"
 #include "NemraInvertZoom.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
@@ -127,6 +128,8 @@ private:
     std::unique_ptr<NemraSavePicture> m_oSavePicture;
     // View ▸ Invert Zoom, over the controller.
     std::unique_ptr<NemraInvertZoom> m_oInvertZoom;
+    // The Help menu.
+    std::unique_ptr<NemraHelp> m_oHelp;
     // In the order Box, Points, Wire, Flat, Smooth.
     std::vector<ModeItem> m_oModeItems;
     // Open and Quit.
