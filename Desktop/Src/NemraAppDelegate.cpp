@@ -5,6 +5,7 @@
 #include "NemraStatusLine.h"
 #include "open/NemraMeshType.h"
 #include "PlatformFiles.h"
+#include "PlatformIcon.h"
 #include "PlatformLog.h"
 #include "PlatformPanels.h"
 #include "scene/NRenderMode.h"
@@ -48,6 +49,8 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     if (!m_oLaunchOptions.files.empty() &&
         isPlainMeshType(meshTypeOfPath(m_oLaunchOptions.files.front())))
         m_oPrefetch = std::make_unique<NemraFilePrefetch>(m_oLaunchOptions.files.front());
+    if (!plat::setApplicationIcon("nemra", "png"))
+        plat::log("The window's icon nemra.png is missing");
     // The view must not change size when a load's progress shows: that
     // draws a large mesh once more.
     m_rWindow.prepareStatusLine();
