@@ -2,13 +2,10 @@
 
 #include <GL/gl.h>
 
+#include "base/NVersion.h"
 #include "GLView.h"
 #include "NemraLibraries.h"
 #include "PlatformHelpPanels.h"
-
-#ifndef NEMRA_VERSION
-#define NEMRA_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -76,6 +73,6 @@ void NemraHelp::showKeyboardAndMouse(plat::MenuItem*) {
 }
 
 void NemraHelp::showAbout(plat::MenuItem*) {
-    plat::showAboutPanel(m_rWindow, "About Nemra", std::string("Nemra ") + NEMRA_VERSION,
+    plat::showAboutPanel(m_rWindow, "About Nemra", std::string("Nemra ") + nemraVersion(),
                          aboutText(openGLVersion(m_rController)));
 }

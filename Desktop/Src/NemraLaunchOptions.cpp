@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/NVersion.h"
 #include "PlatformCommandLine.h"
-
-#ifndef NEMRA_VERSION
-#define NEMRA_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -103,7 +100,7 @@ int answerLaunchArguments(int argc, char** argv) {
     switch (check.action) {
     case NemraLaunchAction::Run: return -1;
     case NemraLaunchAction::Help: std::fputs(nemraUsage().c_str(), stdout); return 0;
-    case NemraLaunchAction::Version: std::printf("nemra %s\n", NEMRA_VERSION); return 0;
+    case NemraLaunchAction::Version: std::printf("nemra %s\n", nemraVersion()); return 0;
     case NemraLaunchAction::Wrong:
         std::fprintf(stderr, "nemra: %s\n\n%s", check.error.c_str(), nemraUsage().c_str());
         return 2;
