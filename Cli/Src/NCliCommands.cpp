@@ -82,7 +82,9 @@ int runRender(const NCliOptions& options) {
     const std::string input = readablePath(options, scratch);
     if (input.empty())
         return 1;
-    NOffscreenContext context(options.width, options.height);
+    // The picture is drawn into a framebuffer of its own size: the
+    // context's surface is never drawn into, and holds no pixels of it.
+    NOffscreenContext context(1, 1);
     if (!context.ok()) {
         std::fprintf(stderr, "nemra-cli: no OpenGL context: %s\n", context.error().c_str());
         return 1;

@@ -30,11 +30,13 @@ void clearErrors() {
     }
 }
 
-// A framebuffer of colour with alpha, depth and stencil, bound while it
-// lives; the one bound before is bound again when it goes.
+// A framebuffer of colour with alpha and depth, bound while it lives; the
+// one bound before is bound again when it goes. With a stencil, the depth is
+// of 24 bits (the form drivers pair a stencil with), else of 16 as the
+// view's: the stencil costs two bytes a pixel more.
 class PictureFramebuffer {
 public:
-    PictureFramebuffer(int width, int height) {
+    PictureFramebuffer(int width, int height, bool stencil) {
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_iDrawBefore);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_iReadBefore);
         glGenFramebuffers(1, &m_uFramebuffer);
@@ -45,9 +47,11 @@ public:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   m_uRenderbuffers[0]);
         glBindRenderbuffer(GL_RENDERBUFFER, m_uRenderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  m_uRenderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16,
+                              width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                  stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, m_uRenderbuffers[1]);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         m_bComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
                       glGetError() == GL_NO_ERROR;
@@ -142,7 +146,7 @@ bool drawScenePicture(NWindow& scene, int width, int height, bool transparent,
     }
 
     SceneStateKeeper keeper(scene);
-    PictureFramebuffer framebuffer(width, height);
+    PictureFramebuffer framebuffer(width, height, transparent);
     if (!framebuffer.complete()) {
         picture = NScenePicture();
         why = "OpenGL could not make a picture of " + std::to_string(width) + " × " +
@@ -150,15 +154,18 @@ bool drawScenePicture(NWindow& scene, int width, int height, bool transparent,
         return false;
     }
     scene.reshape(vcg::Point2i(width, height));
-    // Whatever the frame draws marks its pixels in the stencil: those are
-    // the picture's, the others its background.
+    // On a transparent background, whatever the frame draws marks its
+    // pixels in the stencil: those are the picture's, the others the
+    // background's.
     const GLfloat* clear = keeper.clearColour();
     glClearColor(clear[0], clear[1], clear[2], transparent ? 0.0f : clear[3]);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 0xff);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    if (transparent) {
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 1, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
     scene.drawFrame();
     glDisable(GL_STENCIL_TEST);
 
