@@ -23,15 +23,8 @@ NOffscreenContext::NOffscreenContext(int width, int height) : m_iWidth(width), m
     }
     m_pDisplay = display;
 
-    // With an alpha channel where there is one, for pictures on a
-    // transparent background.
     // clang-format off
     const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                                    EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 16,
-                                    EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_NONE};
-    const EGLint opaqueAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
                                     EGL_DEPTH_SIZE, 16,
                                     EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
@@ -39,8 +32,7 @@ NOffscreenContext::NOffscreenContext(int width, int height) : m_iWidth(width), m
     // clang-format on
     EGLConfig config;
     EGLint count = 0;
-    if ((!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) &&
-        (!eglChooseConfig(display, opaqueAttribs, &config, 1, &count) || count < 1)) {
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
         m_sError = "no EGL config with 24-bit colour and 16-bit depth";
         return;
     }

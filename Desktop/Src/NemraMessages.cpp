@@ -70,3 +70,8 @@ std::string reloadFailureNote(const std::string& path, int status) {
     return "Could not reload " + quoted(path) + ": " + sentence(describeStatus(status)) +
            " Showing the last version that could be read.";
 }
+
+NemraMessage pictureFailureMessage(const std::string& path, const std::string& why) {
+    return {"Nemra could not save the picture " + quoted(path) + ".",
+            why + "\n\n" + printableName(path)};
+}

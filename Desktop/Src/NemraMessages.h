@@ -31,3 +31,5 @@ NemraMessage builtInModelMessage(int status);
 // For the status line, one line: the shown file (a path) could not be
 // reloaded, why, and that its last good version stays.
 std::string reloadFailureNote(const std::string& path, int status);
+// The picture of the view could not be saved to the path; why is a sentence.
+NemraMessage pictureFailureMessage(const std::string& path, const std::string& why);
