@@ -43,8 +43,9 @@ TEST(ThreeMfUnits, TheModelsUnitIsTheFilesUnit) {
         EXPECT_EQ(mesh.fileUnitMillimetres, c.millimetres);
         EXPECT_EQ(namesUnit(mesh.fileUnitMillimetres), c.millimetres > 0);
         EXPECT_EQ(shownUnit(mesh.fileUnitMillimetres, NUnitCentimetre), c.shown);
-        if (c.size)
+        if (c.size) {
             EXPECT_EQ(formatSize(10, 20, 30, c.shown), c.size);
+        }
         // Another load forgets it; an exchange carries it.
         Nemra other;
         swapMeshes(mesh, other);
