@@ -59,6 +59,20 @@ public:
     // The item of that name in the window's menus, or null.
     MenuItem* menuItem(const std::string& name) const;
 
+    // An item of a menu that the program fills itself (Open Recent). An
+    // empty title is a line between items.
+    struct MenuEntry {
+        std::string title;
+        bool enabled = true;
+        std::function<void()> action;
+    };
+    // The menu of that name (in the main interface file) holds these items,
+    // in place of those it held. Its "&" marks the key of an item; a title's
+    // own "&" must be doubled. An item's action may fill the menu again.
+    void setMenuEntries(const std::string& menuName, const std::vector<MenuEntry>& entries);
+    // Called just before the menu of that name opens; null for nothing.
+    void setMenuAboutToShow(const std::string& menuName, std::function<void()> handler);
+
     std::string title() const;
     void setTitle(const std::string& title);
     void show();

@@ -34,6 +34,8 @@ protected:
     [[nodiscard]] testing::AssertionResult start(QProcess& process, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CACHE_HOME", QString::fromStdString(m_oCacheHome.path()));
+        // The settings it keeps (the recent files, the window) are the test's.
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_oConfigHome.path()));
         // The viewer is not the test: the toolkit's libraries keep memory
         // until exit, which the leak checker would count against it.
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
@@ -56,6 +58,7 @@ protected:
     }
 
     TempDir m_oCacheHome;
+    TempDir m_oConfigHome;
     TempDir m_oFiles;
     std::string m_sOutput;
 };
@@ -203,6 +206,8 @@ TEST_F(ProgramTest, HelpVersionAndUnknownOptionsAnswerWithoutAWindow) {
         env.remove("WAYLAND_DISPLAY");
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("XDG_CACHE_HOME", QString::fromStdString(m_oCacheHome.path()));
+        // The settings it keeps (the recent files, the window) are the test's.
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_oConfigHome.path()));
         process.setProcessEnvironment(env);
         process.start(NEMRA_VIEWER, c.arguments);
         ASSERT_TRUE(process.waitForFinished(30000));
