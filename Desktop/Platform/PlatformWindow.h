@@ -21,6 +21,15 @@ public:
     MenuItem& operator=(const MenuItem&) = delete;
 
     std::string name() const;
+    // The window's place as it is when shown normally (not full screen),
+    // and the side panel's width, as text to be kept between runs.
+    std::string frameState() const;
+    // Puts the window where the text says, clamped to the screens there are
+    // now: a window saved on a screen that is gone comes back on the first
+    // screen, one larger than its screen is made to fit it. Text that says
+    // nothing leaves the window as it is.
+    void restoreFrameState(const std::string& state);
+
     std::string title() const;
 
     // The check mark: 1 on, 0 off. Choosing the item does not change it; only
@@ -72,6 +81,15 @@ public:
     void setMenuEntries(const std::string& menuName, const std::vector<MenuEntry>& entries);
     // Called just before the menu of that name opens; null for nothing.
     void setMenuAboutToShow(const std::string& menuName, std::function<void()> handler);
+
+    // The window's place as it is when shown normally (not full screen),
+    // and the side panel's width, as text to be kept between runs.
+    std::string frameState() const;
+    // Puts the window where the text says, clamped to the screens there are
+    // now: a window saved on a screen that is gone comes back on the first
+    // screen, one larger than its screen is made to fit it. Text that says
+    // nothing leaves the window as it is.
+    void restoreFrameState(const std::string& state);
 
     std::string title() const;
     void setTitle(const std::string& title);

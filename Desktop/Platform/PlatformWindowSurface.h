@@ -17,6 +17,10 @@ struct WindowSurface {
     View* m_pContentView = nullptr;
     // The status line and the drop filter, made when first used.
     std::unique_ptr<QObject> m_oDropFilter;
+    // The side panel's width to take when it is next shown, and the last it
+    // had; 0 for none.
+    int m_iSidePanelWantedWidth = 0;
+    int m_iSidePanelWidth = 0;
 };
 
 } // namespace plat

@@ -7,6 +7,7 @@
 #include "PlatformFiles.h"
 #include "PlatformLog.h"
 #include "PlatformPanels.h"
+#include "PlatformSettings.h"
 #include "scene/NRenderMode.h"
 
 namespace {
@@ -19,6 +20,9 @@ std::vector<plat::SavePanel::TypeChoice> saveTypeChoices() {
         choices.push_back({option.choice.label, option.type->endings.front()});
     return choices;
 }
+
+// Where the window's place and its side panel's width are kept.
+const char* const kWindowSetting = "window";
 
 // Screenshots look this often whether the picture is drawn, and give up
 // after so many tries.
@@ -48,6 +52,8 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     if (!m_oLaunchOptions.files.empty() &&
         isPlainMeshType(meshTypeOfPath(m_oLaunchOptions.files.front())))
         m_oPrefetch = std::make_unique<NemraFilePrefetch>(m_oLaunchOptions.files.front());
+    // Where it was when last closed, on the screens there are now.
+    m_rWindow.restoreFrameState(plat::storedSetting(kWindowSetting, ""));
     // The view must not change size when a load's progress shows: that
     // draws a large mesh once more.
     m_rWindow.prepareStatusLine();
@@ -80,6 +86,8 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
 }
 
 NemraAppDelegate::~NemraAppDelegate() {
+    // The window's normal place, never its full screen.
+    plat::storeSetting(kWindowSetting, m_rWindow.frameState());
     m_oPreferences.reset();
     m_oRecent.reset();
     m_oViewCommands.reset();

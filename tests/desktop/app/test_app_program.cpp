@@ -224,3 +224,75 @@ TEST_F(ProgramTest, HelpVersionAndUnknownOptionsAnswerWithoutAWindow) {
         EXPECT_TRUE(cacheEntries().empty());
     }
 }
+
+namespace {
+
+// The window's place as the X server has it.
+QRect geometryOf(const QString& window) {
+    QProcess query;
+    query.start("xdotool", {"getwindowgeometry", "--shell", window});
+    if (!query.waitForFinished(10000))
+        return {};
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const QString& line : QString::fromUtf8(query.readAllStandardOutput()).split('\n')) {
+        const QStringList pair = line.split('=');
+        if (pair.size() != 2)
+            continue;
+        const int value = pair[1].toInt();
+        if (pair[0] == "X")
+            x = value;
+        else if (pair[0] == "Y")
+            y = value;
+        else if (pair[0] == "WIDTH")
+            width = value;
+        else if (pair[0] == "HEIGHT")
+            height = value;
+    }
+    return {x, y, width, height};
+}
+
+} // namespace
+
+// Two launches with one set of settings: the second window comes where the
+// first was left, and one left on a screen that is gone comes back whole on
+// a screen there is.
+TEST_F(ProgramTest, TheWindowComesBackWhereItWasLeftAndOnAScreenThatExists) {
+    {
+        QProcess process;
+        ASSERT_TRUE(start(process, {}));
+        const QString window = visibleWindowOf(process.processId());
+        ASSERT_FALSE(window.isEmpty());
+        const QRect placed(150, 90, 900, 700);
+        ASSERT_EQ(QProcess::execute("xdotool", {"windowsize", window, "900", "700"}), 0);
+        ASSERT_EQ(QProcess::execute("xdotool", {"windowmove", window, "150", "90"}), 0);
+        ASSERT_TRUE(waitFor([&] { return geometryOf(window) == placed; }, 10000))
+            << geometryOf(window).x() << "," << geometryOf(window).y();
+        ASSERT_TRUE(quitWithTheShortcut(process));
+    }
+    {
+        QProcess process;
+        ASSERT_TRUE(start(process, {}));
+        const QString window = visibleWindowOf(process.processId());
+        ASSERT_FALSE(window.isEmpty());
+        EXPECT_TRUE(waitFor([&] { return geometryOf(window) == QRect(150, 90, 900, 700); }))
+            << geometryOf(window).x() << "," << geometryOf(window).y() << " "
+            << geometryOf(window).width() << "x" << geometryOf(window).height();
+        ASSERT_TRUE(quitWithTheShortcut(process));
+    }
+    // Left far beyond the screens there are now, and larger than any.
+    writeFile(m_oConfigHome.file("Nemra/Nemra.conf"),
+              "[General]\nwindow=5000 4000 1500 1200 0 0\n");
+    QProcess process;
+    ASSERT_TRUE(start(process, {}));
+    const QString window = visibleWindowOf(process.processId());
+    ASSERT_FALSE(window.isEmpty());
+    // On the first screen (1280 × 1024), whole.
+    const QRect screen(0, 0, 1280, 1024);
+    EXPECT_TRUE(waitFor([&] {
+        const QRect at = geometryOf(window);
+        return at.isValid() && screen.contains(at);
+    })) << geometryOf(window).x()
+        << "," << geometryOf(window).y() << " " << geometryOf(window).width() << "x"
+        << geometryOf(window).height();
+    ASSERT_TRUE(quitWithTheShortcut(process));
+}

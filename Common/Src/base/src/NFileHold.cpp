@@ -100,11 +100,9 @@ int linkReplacing(const std::string& existing, const std::string& path) {
     if (mkdtemp(tempFolder.data()) == nullptr)
         return statusFromErrno(errno);
     const std::string temp = tempFolder + "/link";
-    int status = NStatusOk;
-    if (link(existing.c_str(), temp.c_str()) != 0)
-        status = statusFromErrno(errno);
-    else if (rename(temp.c_str(), path.c_str()) != 0)
-        status = statusFromErrno(errno);
+    const bool linked =
+        link(existing.c_str(), temp.c_str()) == 0 && rename(temp.c_str(), path.c_str()) == 0;
+    const int status = linked ? int(NStatusOk) : int(statusFromErrno(errno));
     unlink(temp.c_str());
     rmdir(tempFolder.c_str());
     return status;
