@@ -21,15 +21,6 @@ public:
     MenuItem& operator=(const MenuItem&) = delete;
 
     std::string name() const;
-    // The window's place as it is when shown normally (not full screen),
-    // and the side panel's width, as text to be kept between runs.
-    std::string frameState() const;
-    // Puts the window where the text says, clamped to the screens there are
-    // now: a window saved on a screen that is gone comes back on the first
-    // screen, one larger than its screen is made to fit it. Text that says
-    // nothing leaves the window as it is.
-    void restoreFrameState(const std::string& state);
-
     std::string title() const;
 
     // The check mark: 1 on, 0 off. Choosing the item does not change it; only
@@ -90,6 +81,16 @@ public:
     // screen, one larger than its screen is made to fit it. Text that says
     // nothing leaves the window as it is.
     void restoreFrameState(const std::string& state);
+
+    // Full screen: the window fills its screen, its menus still there.
+    void setFullScreen(bool fullScreen);
+    bool isFullScreen() const;
+    // Told whenever the window goes into full screen or out of it, by
+    // setFullScreen or otherwise; null for nothing.
+    void setFullScreenHandler(std::function<void(bool fullScreen)> handler);
+    // Told of every Escape pressed in the window, before its items' own
+    // keys (an item on Escape still gets it); null for nothing.
+    void setEscapeHandler(std::function<void()> handler);
 
     std::string title() const;
     void setTitle(const std::string& title);

@@ -83,11 +83,13 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
         [this](const NemraRecentEntry& entry) { openKeptVersion(entry); });
     m_oPreferences =
         std::make_unique<NemraPreferences>(m_rWindow, [this] { m_oRecent->trimToBound(); });
+    m_oFullScreen = std::make_unique<NemraFullScreen>(m_rWindow);
 }
 
 NemraAppDelegate::~NemraAppDelegate() {
     // The window's normal place, never its full screen.
     plat::storeSetting(kWindowSetting, m_rWindow.frameState());
+    m_oFullScreen.reset();
     m_oPreferences.reset();
     m_oRecent.reset();
     m_oViewCommands.reset();

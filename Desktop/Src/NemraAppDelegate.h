@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "NemraGLViewController.h"
+#include "NemraFullScreen.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
 #include "NemraMenuBinding.h"
@@ -156,6 +157,7 @@ private:
     // Open Recent, Clear Cache and the cache folder's bound; Preferences.
     std::unique_ptr<NemraRecentMenu> m_oRecent;
     std::unique_ptr<NemraPreferences> m_oPreferences;
+    std::unique_ptr<NemraFullScreen> m_oFullScreen;
     // What each file was like when read for an open, by path, until its
     // outcome comes.
     std::map<std::string, plat::FileFacts> m_oReadFacts;
