@@ -84,12 +84,16 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     m_oPreferences =
         std::make_unique<NemraPreferences>(m_rWindow, [this] { m_oRecent->trimToBound(); });
     m_oFullScreen = std::make_unique<NemraFullScreen>(m_rWindow);
+    m_oFolderSteps = std::make_unique<NemraFolderSteps>(
+        m_rWindow, [this] { return shownOriginal(); },
+        [this](const std::string& path) { openPath(path); });
 }
 
 NemraAppDelegate::~NemraAppDelegate() {
     // The window's normal place, never its full screen.
     plat::storeSetting(kWindowSetting, m_rWindow.frameState());
     m_oFullScreen.reset();
+    m_oFolderSteps.reset();
     m_oPreferences.reset();
     m_oRecent.reset();
     m_oViewCommands.reset();

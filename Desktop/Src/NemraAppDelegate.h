@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "NemraGLViewController.h"
+#include "NemraFolderSteps.h"
 #include "NemraFullScreen.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
@@ -158,6 +159,7 @@ private:
     std::unique_ptr<NemraRecentMenu> m_oRecent;
     std::unique_ptr<NemraPreferences> m_oPreferences;
     std::unique_ptr<NemraFullScreen> m_oFullScreen;
+    std::unique_ptr<NemraFolderSteps> m_oFolderSteps;
     // What each file was like when read for an open, by path, until its
     // outcome comes.
     std::map<std::string, plat::FileFacts> m_oReadFacts;
