@@ -70,6 +70,7 @@ std::vector<std::string> meshFilesInFolder(const std::string& folder) {
             names.push_back(facts.name);
     std::sort(names.begin(), names.end(), naturalNameLess);
     std::vector<std::string> paths;
+    paths.reserve(names.size());
     for (const std::string& name : names)
         paths.push_back(plat::appendingPathComponent(folder, name));
     return paths;
@@ -79,8 +80,10 @@ std::string neighbourFile(const std::string& path, int step) {
     const std::string absolute = absolutePath(path);
     const std::string folder = folderOfPath(absolute);
     const std::string name = fileNameOfPath(absolute);
+    const std::vector<std::string> files = meshFilesInFolder(folder);
     std::vector<std::string> names;
-    for (const std::string& file : meshFilesInFolder(folder))
+    names.reserve(files.size());
+    for (const std::string& file : files)
         names.push_back(fileNameOfPath(file));
     if (step > 0) {
         const auto next = std::upper_bound(names.begin(), names.end(), name, naturalNameLess);

@@ -279,18 +279,17 @@ TEST_F(ProgramTest, TheWindowComesBackWhereItWasLeftAndOnAScreenThatExists) {
             << geometryOf(window).width() << "x" << geometryOf(window).height();
         ASSERT_TRUE(quitWithTheShortcut(process));
     }
-    // Left far beyond the screens there are now, and larger than any.
-    writeFile(m_oConfigHome.file("Nemra/Nemra.conf"),
-              "[General]\nwindow=5000 4000 1500 1200 0 0\n");
+    // Left far beyond the screens there are now: it comes back at its size,
+    // whole on the first screen (1280 × 1024).
+    writeFile(m_oConfigHome.file("Nemra/Nemra.ini"), "[General]\nwindow=5000 4000 700 500 0 0\n");
     QProcess process;
     ASSERT_TRUE(start(process, {}));
     const QString window = visibleWindowOf(process.processId());
     ASSERT_FALSE(window.isEmpty());
-    // On the first screen (1280 × 1024), whole.
     const QRect screen(0, 0, 1280, 1024);
     EXPECT_TRUE(waitFor([&] {
         const QRect at = geometryOf(window);
-        return at.isValid() && screen.contains(at);
+        return at.size() == QSize(700, 500) && screen.contains(at);
     })) << geometryOf(window).x()
         << "," << geometryOf(window).y() << " " << geometryOf(window).width() << "x"
         << geometryOf(window).height();
