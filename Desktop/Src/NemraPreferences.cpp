@@ -10,8 +10,14 @@ const std::vector<NemraPreference>& nemraPreferenceTable() {
     // A bound in bytes, not a count of files: what the folder costs the disk
     // is its size, and one scan can outweigh a thousand small parts.
     static const std::vector<NemraPreference> table = {
-        {kCacheLimitPreference, "Cache folder holds at most", "MiB", 0, 1024 * 1024, 1024,
-         "The oldest copies go first; the versions Open Recent offers go last."},
+        {kCacheLimitPreference,
+         "Cache folder holds at most",
+         "MiB",
+         0,
+         1024 * 1024,
+         1024,
+         "The oldest copies go first; the versions Open Recent offers go last.",
+         {}},
     };
     return table;
 }
@@ -40,14 +46,8 @@ NemraPreferences::NemraPreferences(plat::Window& window, std::function<void()> c
 void NemraPreferences::run() {
     plat::PreferencesPanel panel;
     for (const NemraPreference& row : nemraPreferenceTable())
-        panel.addRow({row.key,
-                      row.label,
-                      row.unit,
-                      row.minimum,
-                      row.maximum,
-                      preferenceValue(row.key),
-                      {},
-                      row.note});
+        panel.addRow({row.key, row.label, row.unit, row.minimum, row.maximum,
+                      preferenceValue(row.key), row.choices, row.note});
     if (panel.runModal() != 1)
         return;
     for (const plat::PreferencesPanel::Row& row : panel.rows())

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "NemraMenuBinding.h"
 #include "PlatformWindow.h"
 
+// A whole number between its bounds, with its unit; or, with choices, one of
+// them, stored as its index (the bounds then 0 and the last index).
 struct NemraPreference {
     const char* key;
     const char* label;
@@ -19,6 +22,7 @@ struct NemraPreference {
     long long maximum;
     long long fallback;
     const char* note;
+    std::vector<std::string> choices = {};
 };
 
 // The rows of the dialog, in its order.
