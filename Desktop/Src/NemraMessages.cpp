@@ -72,3 +72,8 @@ NemraMessage keptVersionGoneMessage(const std::string& path) {
             "itself is opened from Open Recent as it is now.\n\n" +
                 printableName(path)};
 }
+
+NemraMessage pictureFailureMessage(const std::string& path, const std::string& why) {
+    return {"Nemra could not save the picture " + quoted(path) + ".",
+            why + "\n\n" + printableName(path)};
+}

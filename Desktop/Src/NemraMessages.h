@@ -31,3 +31,5 @@ NemraMessage builtInModelMessage(int status);
 // The version of the file (a path) that Open Recent offered is no longer in
 // the cache folder.
 NemraMessage keptVersionGoneMessage(const std::string& path);
+// The picture of the view could not be saved to the path; why is a sentence.
+NemraMessage pictureFailureMessage(const std::string& path, const std::string& why);
