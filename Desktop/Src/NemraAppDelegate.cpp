@@ -145,6 +145,16 @@ NemraOpenRequest NemraAppDelegate::openRequest(const std::string& path, NemraOpe
     request.kind = kind;
     request.path = path;
     request.type = meshTypeOfPath(path);
+    // A name without an ending ("model"): the type its first bytes show,
+    // where they leave no doubt, as loadMesh finds it (a type's ending on
+    // other bytes is the loader's to mend; another program's ending stays
+    // refused).
+    if (!path.empty() && fileNameOfPath(path).find('.') == std::string::npos)
+        if (const NFileType* found = fileTypeOfBytes(path.c_str())) {
+            request.type = found->endings.front();
+            request.typeNote =
+                std::string("its bytes are ") + found->name + ": read as " + found->name;
+        }
     // A refused type is not read: the road refuses it.
     if (isPlainMeshType(request.type)) {
         const bool prefetched = kind == NemraOpenKind::Launch && m_oPrefetch &&
@@ -164,7 +174,7 @@ std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& 
         return builtInModelMessage(outcome.status);
     if (outcome.refused)
         return typeRefusedMessage(name);
-    return openFailureMessage(name, outcome.status);
+    return openFailureMessage(name, outcome.status, outcome.detail);
 }
 
 void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
@@ -199,6 +209,7 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         // while that mesh is shown.
         m_sCopyNote = outcome.copyFailed ? copiesNotKeptNote(outcome.copyPath, outcome.copyStatus)
                                          : std::string();
+        m_sReadNote = readAsNote(outcome.detail);
         showSceneSummary();
         enableFileItems();
     }
@@ -232,6 +243,7 @@ void NemraAppDelegate::showLaunchProblems() {
 void NemraAppDelegate::showSceneSummary() {
     if (const NWindow* scene = m_oViewController->renderWindow())
         m_rWindow.setStatusText(sceneSummary(*scene) +
+                                (m_sReadNote.empty() ? "" : ". " + m_sReadNote) +
                                 (m_sCopyNote.empty() ? "" : ". " + m_sCopyNote));
 }
 

@@ -380,3 +380,28 @@ TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
             << c.name << info.out;
     }
 }
+
+// Every command that reads a mesh says what the reader found wrong, and a
+// file read as another type than its name says gets a note and goes on.
+TEST_F(Cli, ReadErrorsSayWhatIsWrongAndWhere) {
+    const std::string cut = m_oDir.file("cut.stl");
+    writeFile(cut, binaryStl(cubeTriangles()).substr(0, 84 + 7 * 50));
+    const std::string reason =
+        ": the file is damaged or not a mesh: the file ends after 7 of the 12 facets its header "
+        "promises\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", cut},
+          std::vector<std::string>{"convert", cut, m_oDir.file("out.obj")},
+          std::vector<std::string>{"render", cut, m_oDir.file("out.png")}}) {
+        SCOPED_TRACE(args.front());
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "nemra-cli: " + cut + reason);
+    }
+    const std::string hidden = m_oDir.file("scan");
+    writeFile(hidden, binaryStl(cubeTriangles()));
+    const CliRun r = runCli({"info", hidden});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("faces: 12\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "nemra-cli: " + hidden + ": its bytes are STL: read as STL\n");
+}

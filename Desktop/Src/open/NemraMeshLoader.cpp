@@ -85,7 +85,7 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         if (copy)
             writer = startOrRunHere(
                 [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
-        work.status = loadMesh(work.mesh, memory.path().c_str(), work.name.c_str());
+        work.status = loadMesh(work.mesh, memory.path().c_str(), work.name.c_str(), &work.detail);
         if (writer.joinable())
             writer.join();
         work.writeStatus = written;
@@ -97,9 +97,9 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         copy ? plat::replaceWholeFile(work.path, work.bytes.buffer) : NStatusNoFolder;
     plat::Bytes().swap(work.bytes.buffer);
     if (work.writeStatus == NStatusOk)
-        work.status = loadMesh(work.mesh, work.path.c_str());
+        work.status = loadMesh(work.mesh, work.path.c_str(), work.path.c_str(), &work.detail);
     else if (!work.sourcePath.empty())
-        work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str());
+        work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str(), &work.detail);
     else
         work.status = work.writeStatus;
 }

@@ -10,8 +10,10 @@
 #include "NFileCheck.h"
 
 int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NImport& import,
-                NImportTail tail) {
+                NImportTail tail, NReadDetail detail) {
     mesh.Clear();
+    if (detail)
+        detail->clear();
     uint64_t size = 0;
     int status = checkReadableFile(path, size);
     if (status == NStatusOk)
@@ -23,6 +25,8 @@ int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NI
         status = acceptImportedMesh(mesh);
     if (status != NStatusOk)
         mesh.Clear();
+    else if (detail)
+        detail->clear();
     return status;
 }
 

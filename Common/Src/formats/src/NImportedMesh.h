@@ -5,8 +5,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "mesh/Nemra.h"
+
+// What a reader can say beyond its status, for the message of a file it
+// refuses: one clause in the file's own terms, without a full stop ("the
+// file ends after 7 of the 12 facets its header promises", "line 12: a face
+// refers to vertex 40 of 30"). A reader's guard and import write it (they
+// capture it) where they refuse a file; readGuarded empties it first and
+// again when the read succeeds, so that it is only ever the reason of a
+// failure. Null where the caller wants none.
+using NReadDetail = std::string*;
 
 // A reader's own check of a readable regular file of the given size, made
 // before its importer sees it: NStatusOk or the reason.
@@ -25,7 +35,7 @@ enum class NImportTail { AsImported, Accepted };
 // Accepted, then acceptImportedMesh. On any result but NStatusOk the mesh is
 // left empty.
 int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NImport& import,
-                NImportTail tail);
+                NImportTail tail, NReadDetail detail = nullptr);
 
 // Refuses coordinates that are not finite (NStatusDamaged), and drops the
 // flags a file may carry (a PLY "flags" property would otherwise mark

@@ -20,8 +20,9 @@ int importStl(Nemra& mesh, const char* path) {
 
 } // namespace
 
-int readStl(Nemra& mesh, const char* path) {
+int readStl(Nemra& mesh, const char* path, std::string* detail) {
     return readGuarded(
-        mesh, path, checkStlForm, [&](uint64_t) { return importStl(mesh, path); },
-        NImportTail::AsImported);
+        mesh, path,
+        [detail](const char* file, uint64_t size) { return checkStlForm(file, size, detail); },
+        [&](uint64_t) { return importStl(mesh, path); }, NImportTail::AsImported, detail);
 }

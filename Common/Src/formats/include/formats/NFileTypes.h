@@ -22,8 +22,14 @@ struct NSaveChoice {
     NStlForm form;     // the form passed to the writer
 };
 
+struct NFileHead;
+
 struct NFileType {
-    using Reader = int (*)(Nemra& mesh, const char* readPath, const char* name);
+    // detail, where not null, gets what the reader can say beyond the status
+    // (see loadMesh).
+    using Reader = int (*)(Nemra& mesh, const char* readPath, const char* name,
+                           std::string* detail);
+    using Recognise = bool (*)(const NFileHead& head);
     using Writer = int (*)(Nemra& mesh, const char* path, NStlForm form);
 
     const char* name;                 // as texts name it: "STL"
@@ -41,6 +47,9 @@ struct NFileType {
     std::vector<NSaveChoice> saveChoices; // empty for a type that is only read
     Writer write;                         // null for a type that is only read
     NSaveNeeds saveNeeds;
+    // True where a file's first bytes (and size) leave no doubt that it is of
+    // this type; null for a type its bytes cannot tell apart (OBJ, AMF).
+    Recognise recognise;
 };
 
 // Every row, in the order panels and texts list them.
@@ -52,6 +61,11 @@ const NFileType* fileTypeOfPath(const char* path);
 // The row of a type as the shell passes it (the text after the last dot, in
 // any letter case), or null.
 const NFileType* fileTypeOfEnding(const std::string& ending);
+
+// The row whose rule recognises the file at path by its first bytes, or null
+// when none does (or the file cannot be read). Rules never overlap: a file
+// one recognises, no other does.
+const NFileType* fileTypeOfBytes(const char* path);
 
 // Every ending of every row, for the open panel and the ending checks.
 std::vector<std::string> readEndings();

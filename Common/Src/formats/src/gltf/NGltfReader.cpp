@@ -23,6 +23,7 @@
 
 #include "NImportedMesh.h"
 #include "base/NBulkMemory.h"
+#include "base/NPrintable.h"
 #include "base/NStatus.h"
 #include "gltf/NGltfAccessors.h"
 #include "gltf/NGltfColour.h"
@@ -256,7 +257,8 @@ std::string folderOf(const char* name) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& model) {
+int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& model,
+          std::string& why) {
     NBulkVector<unsigned char> bytes;
     bytes.resize(size_t(size));
     FILE* file = std::fopen(path, "rbe");
@@ -285,21 +287,27 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
                                                   static_cast<unsigned int>(size), folder.folder);
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The JSON library's own refusals (a number out of range).
+        why = e.what();
         return NStatusDamaged;
     }
-    if (!loaded)
+    if (!loaded) {
+        // The parser's first complaint, without its line end.
+        why = err.substr(0, err.find('\n'));
         return folder.missing ? NStatusMissingPart : NStatusDamaged;
+    }
     for (const std::string& extension : model.extensionsRequired)
-        if (!harmlessRequirement(extension))
+        if (!harmlessRequirement(extension)) {
+            why = "it requires the extension " + extension + ", which is not read";
             return NStatusNotSupported;
+        }
     return NStatusOk;
 }
 
-int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size) {
+int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size, std::string& why) {
     tinygltf::Model model;
-    int status = parse(path, name, size, model);
+    int status = parse(path, name, size, model, why);
     std::vector<NGltfPlacement> placements;
     if (status == NStatusOk)
         status = gltfScenePlacements(model, placements);
@@ -327,12 +335,18 @@ int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size) {
 
 } // namespace
 
-int readGltf(Nemra& mesh, const char* path, const char* name) {
+int readGltf(Nemra& mesh, const char* path, const char* name, std::string* detail) {
     return readGuarded(
         mesh, path,
         [](const char*, uint64_t size) {
             return size > kMaxGltfBytes ? int(NStatusTooLarge) : int(NStatusOk);
         },
-        [&](uint64_t size) { return importGltf(mesh, path, name ? name : path, size); },
-        NImportTail::Accepted);
+        [&](uint64_t size) {
+            std::string why;
+            const int status = importGltf(mesh, path, name ? name : path, size, why);
+            if (status != NStatusOk && detail)
+                *detail = printableName(why);
+            return status;
+        },
+        NImportTail::Accepted, detail);
 }

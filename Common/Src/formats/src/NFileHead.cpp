@@ -1,0 +1,93 @@
+#include "NFileHead.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+bool startsWith(const NFileHead& head, const char* text) {
+    const size_t n = std::strlen(text);
+    return head.count >= n && std::memcmp(head.bytes, text, n) == 0;
+}
+
+struct ZipCloser {
+    void operator()(zip_t* zip) const { zip_discard(zip); }
+};
+
+} // namespace
+
+bool readFileHead(const char* path, NFileHead& head) {
+    head.path = path;
+    head.count = 0;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular) {
+        head.size = uint64_t(st.st_size);
+        while (head.count < NFileHead::kSize) {
+            const ssize_t r = read(fd, head.bytes + head.count, NFileHead::kSize - head.count);
+            if (r <= 0)
+                break;
+            head.count += size_t(r);
+        }
+    }
+    close(fd);
+    return regular;
+}
+
+bool looksLikeBinaryStl(const NFileHead& head) {
+    if (head.count < 84)
+        return false;
+    uint32_t facets = 0;
+    std::memcpy(&facets, head.bytes + 80, 4);
+    return facets > 0 && head.size == 84 + 50 * uint64_t(facets);
+}
+
+bool looksLikePly(const NFileHead& head) {
+    return startsWith(head, "ply\n") || startsWith(head, "ply\r\n");
+}
+
+bool looksLikeOff(const NFileHead& head) {
+    size_t i = 0;
+    const auto take = [&](char c) {
+        if (i < head.count && head.bytes[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    take('S') || take('T');
+    take('C');
+    take('N');
+    take('4');
+    take('n');
+    if (!take('O') || !take('F') || !take('F'))
+        return false;
+    if (i == head.count)
+        return false;
+    const unsigned char next = head.bytes[i];
+    return next == '\n' || next == '\r' || next == ' ' || next == '\t' || next == '#';
+}
+
+bool looksLike3mf(const NFileHead& head) {
+    if (!startsWith(head, "PK\x03\x04") || !head.path)
+        return false;
+    int error = 0;
+    const std::unique_ptr<zip_t, ZipCloser> zip(zip_open(head.path, ZIP_RDONLY, &error));
+    return zip && zip_name_locate(zip.get(), "3D/3dmodel.model", ZIP_FL_NOCASE) >= 0;
+}
+
+bool looksLikeGlb(const NFileHead& head) {
+    if (!startsWith(head, "glTF") || head.count < 8)
+        return false;
+    uint32_t version = 0;
+    std::memcpy(&version, head.bytes + 4, 4);
+    return version == 2;
+}
