@@ -97,6 +97,9 @@ TEST(RefusalDetails, EveryReaderSaysWhatIsWrongAndWhere) {
         {"binary.off", "OFF BINARY\n", NStatusNotSupported, "the binary form of OFF is not read"},
         // 3MF: the package and its parts.
         {"plain.3mf", "<model/>\n", NStatusDamaged, "it is not a zip package, as a 3MF file is"},
+        // glTF: the version, the parser's own complaint.
+        {"old.gltf", R"({"asset":{"version":"1.0"}})", NStatusNotSupported,
+         "glTF version 1.0 is not read, only 2.0"},
         // AMF: the line of the XML.
         {"tags.amf", "<?xml version=\"1.0\"?>\n<amf>\n<object id=\"0\">\n</amf>\n", NStatusDamaged,
          "line 4: mismatched tag"},
