@@ -18,6 +18,7 @@
 #include "NCliPng.h"
 #include "NCliStreams.h"
 #include "NOffscreenContext.h"
+#include "formats/NMeshSave.h"
 #include "scene/NObject.h"
 #include "scene/NRenderMode.h"
 #include "scene/NWindow.h"
@@ -166,6 +167,8 @@ int runConvert(const NCliOptions& options) {
     }
     if (saved != NStatusOk)
         return fail(named, saved);
+    // Written all the same: what the type could not keep is said.
+    note(named, unkeptBySave(object.m_oMesh, target.c_str()));
     if (options.output == "-") {
         const std::string error = copyToStandardOutput(target);
         return error.empty() ? 0 : failWith("standard output", error);

@@ -7,7 +7,9 @@
 #include "PlatformFiles.h"
 #include "PlatformLog.h"
 #include "PlatformPanels.h"
+#include "formats/NMeshSave.h"
 #include "scene/NRenderMode.h"
+#include "scene/NWindow.h"
 
 namespace {
 
@@ -284,7 +286,11 @@ void NemraAppDelegate::saveFile(plat::MenuItem* sender) {
         return;
     }
     m_sSaveFolder = folderOfPath(m_sSaveFile);
-    m_rWindow.setStatusText("Saved " + displayName(m_sSaveFile));
+    // Saved all the same: what the type could not keep is said.
+    const NWindow* scene = m_oViewController->renderWindow();
+    const std::string unkept =
+        scene ? unkeptBySave(scene->m_oObject.m_oMesh, m_sSaveFile.c_str()) : std::string();
+    m_rWindow.setStatusText("Saved " + displayName(m_sSaveFile) + savedNote(unkept));
 }
 
 void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {

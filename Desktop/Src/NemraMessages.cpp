@@ -34,6 +34,10 @@ std::string readAsNote(const std::string& detail) {
     return text.substr(0, text.size() - 1);
 }
 
+std::string savedNote(const std::string& unkept) {
+    return unkept.empty() ? "" : ". " + sentence(unkept);
+}
+
 std::string copiesNotKeptNote(const std::string& copyPath, int status) {
     if (copyPath.empty())
         return "Copies of opened files are not being kept: there is no cache directory.";

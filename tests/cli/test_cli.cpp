@@ -405,3 +405,18 @@ TEST_F(Cli, ReadErrorsSayWhatIsWrongAndWhere) {
     EXPECT_NE(r.out.find("faces: 12\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "nemra-cli: " + hidden + ": its bytes are STL: read as STL\n");
 }
+
+// A convert into a type that cannot keep the mesh's colours writes the file
+// and says what it did not keep on standard error.
+TEST_F(Cli, ConvertSaysWhatTheTypeCannotKeep) {
+    const std::string coloured = m_oDir.file("faces.off");
+    writeFile(coloured, "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2 255 0 0\n");
+    const std::string out = m_oDir.file("out.stl");
+    const CliRun r = runCli({"convert", coloured, out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "nemra-cli: " + out + ": not kept in STL: the faces' colours\n");
+    EXPECT_FALSE(readFile(out).empty());
+    const CliRun kept = runCli({"convert", coloured, m_oDir.file("out.ply")});
+    EXPECT_EQ(kept.status, 0);
+    EXPECT_EQ(kept.err, "");
+}

@@ -24,6 +24,17 @@ struct NSaveChoice {
 
 struct NFileHead;
 
+// What a type's writer keeps of a mesh beyond its positions and faces, or,
+// for one that writes faces only, of vertices in no face: a save into a type
+// that cannot keep what the mesh holds says so (unkeptBySave, NMeshSave.h).
+enum NKeeps : unsigned {
+    NKeepsNothingMore = 0,
+    NKeepsVertexColours = 1u << 0,
+    NKeepsFaceColours = 1u << 1,   // one colour a face (its first corner's)
+    NKeepsCornerColours = 1u << 2, // a colour for each corner of a face
+    NKeepsLooseVertices = 1u << 3, // vertices that are in no face
+};
+
 struct NFileType {
     // detail, where not null, gets what the reader can say beyond the status
     // (see loadMesh).
@@ -50,6 +61,8 @@ struct NFileType {
     // True where a file's first bytes (and size) leave no doubt that it is of
     // this type; null for a type its bytes cannot tell apart (OBJ, AMF).
     Recognise recognise;
+    // What its writer keeps (NKeeps); nothing for a type that is only read.
+    unsigned keeps;
 };
 
 // Every row, in the order panels and texts list them.
