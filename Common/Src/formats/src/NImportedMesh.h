@@ -25,6 +25,20 @@ using NFileGuard = std::function<int(const char* path, uint64_t size)>;
 // result mapped to an NStatus.
 using NImport = std::function<int(uint64_t size)>;
 
+// What a read needs of memory as far as its reader knows it: the file's
+// bytes it holds, and the mesh it makes of the counts the file gives. Where
+// memory runs out, the detail says how much ("reading this file needs about
+// 4.2 GiB").
+struct NReadNeed {
+    uint64_t bytes = 0;
+    void addMesh(uint64_t vertices, uint64_t faces) {
+        bytes += vertices * sizeof(NVertex) + faces * (sizeof(NFace) + 3 * sizeof(uint32_t));
+    }
+};
+
+// "about 4.2 GiB", "about 37 MiB": a need as the detail gives it.
+std::string memoryNeedText(uint64_t bytes);
+
 // Whether the reader ends with acceptImportedMesh.
 enum class NImportTail { AsImported, Accepted };
 
@@ -35,7 +49,7 @@ enum class NImportTail { AsImported, Accepted };
 // Accepted, then acceptImportedMesh. On any result but NStatusOk the mesh is
 // left empty.
 int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NImport& import,
-                NImportTail tail, NReadDetail detail = nullptr);
+                NImportTail tail, NReadDetail detail = nullptr, const NReadNeed* need = nullptr);
 
 // Refuses coordinates that are not finite (NStatusDamaged), and drops the
 // flags a file may carry (a PLY "flags" property would otherwise mark

@@ -90,7 +90,8 @@ bool parseColour(const std::vector<std::string_view>& w, vcg::Color4b& c) {
 
 class OffWalk {
 public:
-    OffWalk(Nemra& mesh, NOffWords& words) : m_rMesh(mesh), m_rWords(words) {}
+    OffWalk(Nemra& mesh, NOffWords& words, NReadNeed& need)
+        : m_rMesh(mesh), m_rWords(words), m_rNeed(need) {}
     int read();
     // What was wrong, after read refused the file.
     const std::string& why() const { return m_sWhy; }
@@ -125,6 +126,7 @@ private:
 
     Nemra& m_rMesh;
     NOffWords& m_rWords;
+    NReadNeed& m_rNeed;
     std::vector<std::string_view> m_oRest;
     std::vector<uint32_t> m_oTriangles;
     std::vector<vcg::Color4b> m_oCornerColours;
@@ -161,6 +163,7 @@ int OffWalk::read() {
     // anything is allocated for them.
     const std::string promised =
         std::to_string(nv) + " vertices and " + std::to_string(nf) + " faces its header promises";
+    m_rNeed.addMesh(uint64_t(nv), uint64_t(nf));
     if (nv > INT_MAX || nf > INT_MAX)
         return refuse(NStatusTooLarge, "the mesh cannot hold the " + promised);
     if (uint64_t(nv) * 6 + uint64_t(nf) * 2 > uint64_t(m_rWords.left()) + 2)
@@ -279,19 +282,21 @@ int OffWalk::faces(size_t n) {
 } // namespace
 
 int readOff(Nemra& mesh, const char* path, std::string* detail) {
+    NReadNeed need;
     return readGuarded(
         mesh, path, nullptr,
-        [&](uint64_t) {
+        [&](uint64_t size) {
+            need.bytes = size;
             NBulkVector<char> bytes;
             const int status = readFileOnce(path, bytes);
             if (status != NStatusOk)
                 return status;
             NOffWords words(bytes.data(), bytes.size());
-            OffWalk walk(mesh, words);
+            OffWalk walk(mesh, words, need);
             const int read = walk.read();
             if (read != NStatusOk && detail)
                 *detail = walk.why();
             return read;
         },
-        NImportTail::Accepted, detail);
+        NImportTail::Accepted, detail, &need);
 }

@@ -293,11 +293,14 @@ void PlyWalk::finish() {
         m_rMesh.cornerColours = std::move(m_oCornerColours);
 }
 
-int readPlyBytes(Nemra& mesh, const char* data, size_t size, std::string& why) {
+int readPlyBytes(Nemra& mesh, const char* data, size_t size, std::string& why, NReadNeed& need) {
     NPlyHeader header;
     int status = parsePlyHeader(data, size, header, why);
     if (status != NStatusOk)
         return status;
+    for (const NPlyElement& e : header.elements)
+        if (e.name == "vertex" || e.name == "face")
+            need.addMesh(e.name == "vertex" ? e.count : 0, e.name == "face" ? e.count : 0);
     NPlyBody body(data + header.bodyStart, size - header.bodyStart, header.format);
     PlyWalk walk(mesh, body);
     bool vertexSeen = false, faceSeen = false;
@@ -344,18 +347,20 @@ int readPlyBytes(Nemra& mesh, const char* data, size_t size, std::string& why) {
 } // namespace
 
 int readPly(Nemra& mesh, const char* path, std::string* detail) {
+    NReadNeed need;
     return readGuarded(
         mesh, path, nullptr,
-        [&](uint64_t) {
+        [&](uint64_t size) {
+            need.bytes = size;
             NBulkVector<char> bytes;
             const int status = readFileOnce(path, bytes);
             if (status != NStatusOk)
                 return status;
             std::string why;
-            const int read = readPlyBytes(mesh, bytes.data(), bytes.size(), why);
+            const int read = readPlyBytes(mesh, bytes.data(), bytes.size(), why, need);
             if (read != NStatusOk && detail)
                 *detail = why;
             return read;
         },
-        NImportTail::Accepted, detail);
+        NImportTail::Accepted, detail, &need);
 }

@@ -21,8 +21,16 @@ int importStl(Nemra& mesh, const char* path) {
 } // namespace
 
 int readStl(Nemra& mesh, const char* path, std::string* detail) {
+    NReadNeed need;
     return readGuarded(
         mesh, path,
         [detail](const char* file, uint64_t size) { return checkStlForm(file, size, detail); },
-        [&](uint64_t) { return importStl(mesh, path); }, NImportTail::AsImported, detail);
+        [&](uint64_t size) {
+            // As many facets as a binary file of this size holds, each three
+            // corners before they are merged.
+            const uint64_t facets = size > 84 ? (size - 84) / 50 : 0;
+            need.addMesh(3 * facets, facets);
+            return importStl(mesh, path);
+        },
+        NImportTail::AsImported, detail, &need);
 }
