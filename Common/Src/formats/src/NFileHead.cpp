@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace {
@@ -55,24 +56,20 @@ bool looksLikePly(const NFileHead& head) {
 }
 
 bool looksLikeOff(const NFileHead& head) {
+    // [ST][C][N][4][n]OFF, in this order.
+    const std::string_view text(reinterpret_cast<const char*>(head.bytes), head.count);
     size_t i = 0;
-    const auto take = [&](char c) {
-        if (i < head.count && head.bytes[i] == c) {
-            ++i;
-            return true;
-        }
-        return false;
+    const auto take = [&](std::string_view prefix) {
+        if (text.substr(i, prefix.size()) != prefix)
+            return false;
+        i += prefix.size();
+        return true;
     };
-    take('S') || take('T');
-    take('C');
-    take('N');
-    take('4');
-    take('n');
-    if (!take('O') || !take('F') || !take('F'))
+    for (const std::string_view prefix : {"ST", "C", "N", "4", "n"})
+        take(prefix);
+    if (!take("OFF") || i == text.size())
         return false;
-    if (i == head.count)
-        return false;
-    const unsigned char next = head.bytes[i];
+    const char next = text[i];
     return next == '\n' || next == '\r' || next == ' ' || next == '\t' || next == '#';
 }
 
