@@ -69,20 +69,25 @@ TEST(MeshForms, EveryFormOfEveryFormatReadsBackAsTheMeshItWasMadeFrom) {
     }
 }
 
-TEST(MeshForms, WhatTheFuzzTargetFoundStaysMended) {
+TEST(MeshForms, TheFuzzTargetsSeedsAndFindingsReadBack) {
     TempDir dir;
-    const std::string folder = sourcePath("fuzz/regressions/forms");
-    DIR* d = opendir(folder.c_str());
-    if (!d)
-        return;
-    std::vector<std::string> names;
-    while (const dirent* e = readdir(d))
-        if (e->d_name[0] != '.')
-            names.emplace_back(e->d_name);
-    closedir(d);
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        const std::string bytes = readFile(folder + "/" + name);
-        checkInput(std::vector<uint8_t>(bytes.begin(), bytes.end()), dir);
+    size_t seeds = 0;
+    for (const char* kind : {"corpus", "regressions"}) {
+        const std::string folder = sourcePath(std::string("fuzz/") + kind + "/forms");
+        DIR* d = opendir(folder.c_str());
+        ASSERT_NE(d, nullptr) << folder;
+        std::vector<std::string> names;
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.emplace_back(e->d_name);
+        closedir(d);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::string(kind) + "/" + name);
+            const std::string bytes = readFile(folder + "/" + name);
+            checkInput(std::vector<uint8_t>(bytes.begin(), bytes.end()), dir);
+        }
+        if (std::string(kind) == "corpus")
+            seeds = names.size();
     }
+    EXPECT_GT(seeds, 0u);
 }
