@@ -19,23 +19,6 @@
 
 namespace {
 
-// Every writer's form of the mesh, read back, against the mesh.
-std::string writerRoundTripFault(const Nemra& mesh, const TempDir& dir) {
-    const NFormedMesh want = formedMeshOf(mesh);
-    for (const NSaveOption& option : saveOptions()) {
-        const std::string path = dir.file(std::string("again.") + option.type->endings.front());
-        if (saveMesh(mesh, path.c_str(), option.choice.form) != NStatusOk)
-            return std::string(option.choice.label) + ": not written";
-        Nemra back;
-        if (loadMesh(back, path.c_str()) != NStatusOk)
-            return std::string(option.choice.label) + ": not read back";
-        const std::string fault = formedMeshFault(want, back);
-        if (!fault.empty())
-            return std::string(option.choice.label) + ": " + fault;
-    }
-    return "";
-}
-
 void checkInput(const std::vector<uint8_t>& input, const TempDir& dir) {
     NFormedMesh mesh;
     for (const NMeshForm& form : meshFormsFrom(input.data(), input.size(), mesh)) {
@@ -47,7 +30,11 @@ void checkInput(const std::vector<uint8_t>& input, const TempDir& dir) {
         std::string detail;
         ASSERT_EQ(loadMesh(read, path.c_str(), &detail), NStatusOk) << detail;
         EXPECT_EQ(formedMeshFault(mesh, read), "");
-        EXPECT_EQ(writerRoundTripFault(read, dir), "");
+        EXPECT_EQ(writersRoundTripFault(read,
+                                        [&dir](const char* ending) {
+                                            return dir.file(std::string("again.") + ending);
+                                        }),
+                  "");
     }
 }
 

@@ -13,12 +13,17 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/NStatus.h"
+#include "formats/NFileTypes.h"
+#include "formats/NMeshLoad.h"
+#include "formats/NMeshSave.h"
 #include "mesh/Nemra.h"
 
 // The bytes read one value at a time; zeros once they end.
@@ -457,4 +462,27 @@ inline NFormedMesh formedMeshOf(const Nemra& mesh) {
         out.faces.push_back(c);
     }
     return out;
+}
+
+// The mesh through every writer (each save choice: both STL forms) and read
+// back: what differs first, or empty. pathFor gives the file to write for an
+// ending.
+inline std::string writersRoundTripFault(const Nemra& mesh,
+                                         const std::function<std::string(const char*)>& pathFor) {
+    const NFormedMesh want = formedMeshOf(mesh);
+    for (const NSaveOption& option : saveOptions()) {
+        const std::string path = pathFor(option.type->endings.front());
+        const int saved = saveMesh(mesh, path.c_str(), option.choice.form);
+        if (saved == NStatusEmptyMesh)
+            continue; // nothing this type writes: no faces for STL or 3MF
+        if (saved != NStatusOk)
+            return std::string(option.choice.label) + ": not written";
+        Nemra back;
+        if (loadMesh(back, path.c_str()) != NStatusOk)
+            return std::string(option.choice.label) + ": not read back";
+        const std::string fault = formedMeshFault(want, back);
+        if (!fault.empty())
+            return std::string(option.choice.label) + ": " + fault;
+    }
+    return "";
 }
