@@ -62,6 +62,10 @@ TEST(RefusalDetails, EveryReaderSaysWhatIsWrongAndWhere) {
          "the file is 40 bytes long, shorter than the 84 bytes of a binary STL's header"},
         {"notes.stl", "hello, this is no mesh\n", NStatusDamaged,
          "it is text, but does not begin with \"solid\" as an ASCII STL does"},
+        {"facet.stl", "solid x\n facet normal 0 0 0\n  outer loop\n   vertex 1 2\n", NStatusDamaged,
+         "line 4: a vertex has fewer than three coordinates"},
+        {"ends.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n",
+         NStatusDamaged, "the file ends inside facet 1"},
         // OBJ: the line of the statement.
         {"index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 3\nf 1 2 40\n", NStatusDamaged,
          "line 6: a face refers to vertex 40 of 3"},

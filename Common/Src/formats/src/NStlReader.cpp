@@ -5,17 +5,25 @@
 #include "base/NStatus.h"
 #include "NImportedMesh.h"
 #include "NStlCheck.h"
+#include "NStlFault.h"
 
 namespace {
 
 using Importer = vcg::tri::io::ImporterSTL<Nemra>;
 
-int importStl(Nemra& mesh, const char* path) {
+int importStl(Nemra& mesh, const char* path, std::string* detail) {
     int mask = 0;
     const int rc = Importer::Open(mesh, path, mask, nullptr);
     if (rc == Importer::E_NOERROR)
         return NStatusOk;
-    return rc == Importer::E_CANTOPEN ? NStatusCantOpen : NStatusDamaged;
+    if (rc == Importer::E_CANTOPEN)
+        return NStatusCantOpen;
+    // A binary file's faults are the check's to say; a text file's facet is
+    // found afresh.
+    bool binary = false;
+    if (detail && Importer::IsSTLBinary(path, binary) && !binary)
+        *detail = asciiStlFaultDetail(path);
+    return NStatusDamaged;
 }
 
 } // namespace
@@ -30,7 +38,7 @@ int readStl(Nemra& mesh, const char* path, std::string* detail) {
             // corners before they are merged.
             const uint64_t facets = size > 84 ? (size - 84) / 50 : 0;
             need.addMesh(3 * facets, facets);
-            return importStl(mesh, path);
+            return importStl(mesh, path, detail);
         },
         NImportTail::AsImported, detail, &need);
 }
