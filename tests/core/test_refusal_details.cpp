@@ -144,7 +144,12 @@ TEST(RefusalDetails, PackagesSayWhichPartIsWrong) {
          {{"[Content_Types].xml", kContentTypes},
           {"_rels/.rels", kRels},
           {"3D/3dmodel.model", model("<triangle v1=\"0\" v2=\"1\" v3=\"40\"/>")}},
-         "the model part 3D/3dmodel.model is damaged or is not well-formed 3MF"},
+         "the model part 3D/3dmodel.model: a triangle refers to vertex 40 of 3 (counted from 0)"},
+        {"tags.3mf",
+         {{"[Content_Types].xml", kContentTypes},
+          {"_rels/.rels", kRels},
+          {"3D/3dmodel.model", model("<triangle v1=\"0\" v2=\"1\" v3=\"2\">")}},
+         "the model part 3D/3dmodel.model: line 5: mismatched tag"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -561,7 +561,8 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
         if (status != NStatusOk) {
             if (status == NStatusDamaged)
                 why = "the model part " + printableName(list[i].stat.name) +
-                      " is damaged or is not well-formed 3MF";
+                      (part.why().empty() ? std::string(" is damaged or is not well-formed 3MF")
+                                          : ": " + part.why());
             return status;
         }
         // Every model part's build is bounded, the root's is read.
