@@ -11,6 +11,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <functional>
@@ -464,12 +465,38 @@ inline NFormedMesh formedMeshOf(const Nemra& mesh) {
     return out;
 }
 
+// The faces of a formed mesh in a fixed order of their corners' positions,
+// each face's own corners kept in order: a writer may group faces (GLB by
+// colour) and so write them in another order.
+inline NFormedMesh facesInOrder(const NFormedMesh& mesh) {
+    using Corners = std::array<float, 9>;
+    std::vector<Corners> faces;
+    for (const auto& f : mesh.faces) {
+        Corners c{};
+        for (size_t j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                c[3 * j + size_t(k)] = mesh.points[f[j]][k] + 0.0f; // -0 as 0
+        faces.push_back(c);
+    }
+    std::sort(faces.begin(), faces.end());
+    NFormedMesh out;
+    for (const Corners& c : faces) {
+        std::array<uint32_t, 3> f{};
+        for (size_t j = 0; j < 3; ++j) {
+            f[j] = uint32_t(out.points.size());
+            out.points.emplace_back(c[3 * j], c[3 * j + 1], c[3 * j + 2]);
+        }
+        out.faces.push_back(f);
+    }
+    return out;
+}
+
 // The mesh through every writer (each save choice: both STL forms) and read
-// back: what differs first, or empty. pathFor gives the file to write for an
-// ending.
+// back: what differs first, or empty, the faces in any order. pathFor gives
+// the file to write for an ending.
 inline std::string writersRoundTripFault(const Nemra& mesh,
                                          const std::function<std::string(const char*)>& pathFor) {
-    const NFormedMesh want = formedMeshOf(mesh);
+    const NFormedMesh want = facesInOrder(formedMeshOf(mesh));
     for (const NSaveOption& option : saveOptions()) {
         const std::string path = pathFor(option.type->endings.front());
         const int saved = saveMesh(mesh, path.c_str(), option.choice.form);
@@ -480,7 +507,17 @@ inline std::string writersRoundTripFault(const Nemra& mesh,
         Nemra back;
         if (loadMesh(back, path.c_str()) != NStatusOk)
             return std::string(option.choice.label) + ": not read back";
-        const std::string fault = formedMeshFault(want, back);
+        const NFormedMesh got = facesInOrder(formedMeshOf(back));
+        std::string fault = got.faces.size() == want.faces.size()
+                                ? ""
+                                : std::to_string(got.faces.size()) + " faces for " +
+                                      std::to_string(want.faces.size());
+        for (size_t i = 0; fault.empty() && i < want.points.size(); ++i)
+            for (int k = 0; k < 3 && fault.empty(); ++k)
+                if (!(got.points[i][k] == want.points[i][k]))
+                    fault = "face " + std::to_string(i / 3) + " corner " + std::to_string(i % 3) +
+                            ": " + nemra_forms::shortest(got.points[i][k]) + " for " +
+                            nemra_forms::shortest(want.points[i][k]);
         if (!fault.empty())
             return std::string(option.choice.label) + ": " + fault;
     }
