@@ -98,10 +98,17 @@ void Window::showSidePanel(bool shown) {
     QDockWidget* dock = sidePanel(window, shown);
     if (!dock)
         return;
+    if (!shown && dock->isVisible())
+        m_oSurface->m_iSidePanelWidth = dock->width();
     dock->setVisible(shown);
-    // Shown at its whole share, which its rows wrap to.
-    if (shown)
-        window.resizeDocks({dock}, {window.width() / kPanelShareDivisor}, Qt::Horizontal);
+    // The width it had when the window was last closed, once, else its
+    // whole share, which its rows wrap to; never more than the share.
+    if (shown) {
+        const int share = window.width() / kPanelShareDivisor;
+        const int wanted = m_oSurface->m_iSidePanelWantedWidth;
+        window.resizeDocks({dock}, {wanted > 0 ? std::min(wanted, share) : share}, Qt::Horizontal);
+        m_oSurface->m_iSidePanelWantedWidth = 0;
+    }
 }
 
 bool Window::isSidePanelShown() const {
