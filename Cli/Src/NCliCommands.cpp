@@ -20,6 +20,7 @@
 #include "formats/NMeshSave.h"
 #include "NPng.h"
 #include "NScenePicture.h"
+#include "scene/NBackground.h"
 #include "scene/NObject.h"
 #include "scene/NRenderMode.h"
 #include "scene/NWindow.h"
@@ -107,8 +108,14 @@ int runRender(const NCliOptions& options) {
         return fail(options.input, loaded, scene.m_oObject.m_sLoadDetail);
     note(options.input, scene.m_oObject.m_sLoadDetail);
     scene.setOrthographic(options.orthographic);
+    scene.setBackground(options.background);
+    scene.setUpAxis(options.up);
+    scene.setShowAxes(options.axes);
     scene.showPresetView(options.view);
-    int built = scene.renderMeshMode(renderModeFromName(options.mode.c_str()));
+    // Opened in the viewer's own mode; another is built only when asked for.
+    int built = options.mode.empty()
+                    ? NStatusOk
+                    : scene.renderMeshMode(renderModeFromName(options.mode.c_str()));
     if (built == NStatusOk && options.edges)
         built = scene.setShowEdges(true);
     if (built != NStatusOk)
@@ -116,7 +123,8 @@ int runRender(const NCliOptions& options) {
     // Drawn as the viewer's Save Picture draws it.
     NScenePicture drawn;
     std::string why;
-    if (!drawScenePicture(scene, options.width, options.height, false, drawn, why)) {
+    const bool transparent = options.background == NBackgroundTransparent;
+    if (!drawScenePicture(scene, options.width, options.height, transparent, drawn, why)) {
         std::fprintf(stderr, "nemra-cli: the picture could not be drawn: %s\n", why.c_str());
         return 1;
     }
@@ -196,9 +204,13 @@ int runInfo(const NCliOptions& options) {
     const NMeshFacts facts = computeMeshFacts(mesh);
     NUnit unit = kDefaultUnit;
     unitFromKey(options.unit, unit);
+    // A file's own unit holds whatever --unit says.
+    unit = shownUnit(mesh.fileUnitMillimetres, unit);
+    const bool fileUnit = namesUnit(mesh.fileUnitMillimetres);
     // JSON escapes what it must itself; the text shows the name as messages do.
-    const std::string report = options.json ? infoJson(options.input, error, facts, unit)
-                                            : infoText(shown(options.input), error, facts, unit);
+    const std::string report = options.json
+                                   ? infoJson(options.input, error, facts, unit, fileUnit)
+                                   : infoText(shown(options.input), error, facts, unit, fileUnit);
     std::fputs(report.c_str(), stdout);
     if (loaded == NStatusOk)
         note(options.input, detail);

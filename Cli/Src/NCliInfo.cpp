@@ -79,10 +79,11 @@ std::string jsonPoint(const vcg::Point3d& p) {
 } // namespace
 
 std::string infoText(const std::string& file, const std::string& error, const NMeshFacts& f,
-                     NUnit unit) {
+                     NUnit unit, bool fileUnit) {
     std::string s;
     s += "file: " + file + "\n";
     s += "loaded: " + (error.empty() ? std::string("yes") : error) + "\n";
+    s += "unit: " + std::string(unitInfo(unit).key) + (fileUnit ? " (the file's own)" : "") + "\n";
     s += "vertices: " + std::to_string(f.vertices) + "\n";
     s += "faces: " + std::to_string(f.faces) + "\n";
     s += "degenerate faces dropped: " + std::to_string(f.droppedFaces) + "\n";
@@ -113,7 +114,7 @@ std::string infoText(const std::string& file, const std::string& error, const NM
 }
 
 std::string infoJson(const std::string& file, const std::string& error, const NMeshFacts& f,
-                     NUnit unit) {
+                     NUnit unit, bool fileUnit) {
     // The facts of a file that was not read are not known: null, not those
     // of the empty mesh the failed load left (no faces, no area, oriented).
     const bool loaded = error.empty();
@@ -147,6 +148,7 @@ std::string infoJson(const std::string& file, const std::string& error, const NM
     s += "  \"nonManifoldVertices\": " + fact(std::to_string(f.nonManifoldVertices)) + ",\n";
     s += "  \"oriented\": " + flag(f.oriented) + ",\n";
     s += "  \"closed\": " + flag(f.closed()) + ",\n";
-    s += "  \"insideOut\": " + flag(f.insideOut()) + "\n";
+    s += "  \"insideOut\": " + flag(f.insideOut()) + ",\n";
+    s += "  \"unitFromFile\": " + flag(fileUnit) + "\n";
     return s + "}\n";
 }

@@ -10,7 +10,8 @@
 // The report of one file. error is empty after a successful load, else the
 // reason it failed (the facts are then those of the empty mesh, which the
 // text shows as they are and the JSON gives as null: not known).
+// unit is the file's own where fileUnit, else the one given.
 std::string infoText(const std::string& file, const std::string& error, const NMeshFacts& facts,
-                     NUnit unit);
+                     NUnit unit, bool fileUnit = false);
 std::string infoJson(const std::string& file, const std::string& error, const NMeshFacts& facts,
-                     NUnit unit);
+                     NUnit unit, bool fileUnit = false);

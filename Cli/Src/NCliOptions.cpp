@@ -11,6 +11,7 @@
 #include "base/NVersion.h"
 #include "facts/NUnits.h"
 #include "formats/NFileTypes.h"
+#include "scene/NBackground.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
 
@@ -120,7 +121,7 @@ void describeCli(CLI::App& app, NCliOptions& options) {
     render
         ->add_option_function<std::string>(
             "--mode", [&options](const std::string& v) { options.mode = renderModeNamed(v); },
-            "how the mesh is drawn (flat unless given)")
+            "how the mesh is drawn (unless given flat, points for a point cloud)")
         ->type_name("box|points|wire|flat|smooth")
         ->check(CLI::Validator(
             [](std::string& v) -> std::string {
@@ -159,6 +160,36 @@ void describeCli(CLI::App& app, NCliOptions& options) {
                 return parseSize(v, w, h) ? "" : "bad size '" + v + "' (WxH, each 1 to 8192)";
             },
             ""));
+    render
+        ->add_option_function<std::string>(
+            "--background",
+            [&options](const std::string& v) {
+                NBackground background = NBackgroundBlack;
+                backgroundFromKey(v, background);
+                options.background = background;
+            },
+            "the picture's background (black unless given; transparent: none, in a PNG)")
+        ->type_name("black|grey|white|transparent")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                NBackground background = NBackgroundBlack;
+                return backgroundFromKey(v, background)
+                           ? ""
+                           : "unknown background '" + v + "' (black, grey, white or transparent)";
+            },
+            ""));
+    render
+        ->add_option_function<std::string>(
+            "--up", [&options](const std::string& v) { options.up = upAxisFromName(v.c_str()); },
+            "the model's up axis, for the views (z unless given)")
+        ->type_name("z|y")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return upAxisFromName(v.c_str()) < 0 ? "unknown up axis '" + v + "' (z or y)" : "";
+            },
+            ""));
+    render->add_flag("--axes", options.axes,
+                     "draw the viewer's axes indicator in the lower left corner");
 
     CLI::App* convert = app.add_subcommand(
         "convert", "Writes the mesh as " + writtenTypesText("or") +
@@ -180,7 +211,8 @@ void describeCli(CLI::App& app, NCliOptions& options) {
                 "non-manifold edges and vertices, orientation; lengths in the file's unit as "
                 "given and in the other system.");
     addInput(*info, options);
-    info->add_option("--unit", options.unit, "the file's unit (mm unless given)")
+    info->add_option("--unit", options.unit,
+                     "the file's unit where it names none (mm unless given)")
         ->type_name("mm|cm|m|in")
         ->check(CLI::Validator(
             [](std::string& v) -> std::string {

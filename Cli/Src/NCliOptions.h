@@ -18,10 +18,15 @@ struct NCliOptions {
     // standard output: an ending of the table of file types ("stl").
     std::string from;
     std::string to;
-    std::string mode = "Flat"; // a mode name as NRenderMode has it
-    int view = 1;              // a ViewPreset: Top, the viewer's start view
+    // A mode name as NRenderMode has it; empty: the one the viewer opens the
+    // mesh in (Flat, Points for a point cloud).
+    std::string mode;
+    int view = 1; // a ViewPreset: Top, the viewer's start view
     bool orthographic = false;
     bool edges = false;
+    int background = 0; // an NBackground: black, as the viewer starts
+    int up = 0;         // an NUpAxis: +z, as the viewer starts
+    bool axes = false;  // the viewer's axes indicator, only when asked
     int width = 800;
     int height = 600;
     // info only: the file's unit (a key of NUnits) and the JSON form.

@@ -1,7 +1,11 @@
 // The panel of facts beside the window's content view.
 #include <QDockWidget>
+#include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "PlatformWindow.h"
 #include "PlatformWindowSurface.h"
@@ -17,6 +21,33 @@ QString escaped(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped();
 }
 
+// The panel's share of the window's width, at most: the view keeps the rest.
+constexpr int kPanelShareDivisor = 3;
+
+// Keeps the panel within its share of the window at every size: its
+// rows wrap to the width left them, and scroll when they are taller than
+// the window.
+class PanelWidthLimit : public QObject {
+public:
+    PanelWidthLimit(QMainWindow& window, QDockWidget& dock)
+        : QObject(&dock), m_rWindow(window), m_rDock(dock) {
+        window.installEventFilter(this);
+        limit();
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (receiver == &m_rWindow && event->type() == QEvent::Resize)
+            limit();
+        return false;
+    }
+
+private:
+    void limit() { m_rDock.setMaximumWidth(std::max(1, m_rWindow.width() / kPanelShareDivisor)); }
+
+    QMainWindow& m_rWindow;
+    QDockWidget& m_rDock;
+};
+
 QDockWidget* sidePanel(QMainWindow& window, bool make) {
     auto* dock = window.findChild<QDockWidget*>(kPanel);
     if (dock || !make)
@@ -26,13 +57,19 @@ QDockWidget* sidePanel(QMainWindow& window, bool make) {
     // Shown and hidden by the application's own command only.
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setAllowedAreas(Qt::RightDockWidgetArea);
-    auto* rows = new QLabel(dock);
+    auto* scroll = new QScrollArea(dock);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* rows = new QLabel(scroll);
     rows->setObjectName(kPanelRows);
     rows->setTextFormat(Qt::RichText);
     rows->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rows->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    rows->setWordWrap(true);
     rows->setMargin(8);
-    dock->setWidget(rows);
+    scroll->setWidget(rows);
+    dock->setWidget(scroll);
+    new PanelWidthLimit(window, *dock);
     dock->hide();
     window.addDockWidget(Qt::RightDockWidgetArea, dock);
     return dock;
@@ -57,16 +94,19 @@ void Window::setSidePanel(const std::string& title,
 }
 
 void Window::showSidePanel(bool shown) {
-    QDockWidget* dock = sidePanel(*m_oSurface->m_oWindow, shown);
+    QMainWindow& window = *m_oSurface->m_oWindow;
+    QDockWidget* dock = sidePanel(window, shown);
     if (!dock)
         return;
     if (!shown && dock->isVisible())
         m_oSurface->m_iSidePanelWidth = dock->width();
     dock->setVisible(shown);
-    // The width it had when the window was last closed, once.
-    if (shown && m_oSurface->m_iSidePanelWantedWidth > 0) {
-        m_oSurface->m_oWindow->resizeDocks({dock}, {m_oSurface->m_iSidePanelWantedWidth},
-                                           Qt::Horizontal);
+    // The width it had when the window was last closed, once, else its
+    // whole share, which its rows wrap to; never more than the share.
+    if (shown) {
+        const int share = window.width() / kPanelShareDivisor;
+        const int wanted = m_oSurface->m_iSidePanelWantedWidth;
+        window.resizeDocks({dock}, {wanted > 0 ? std::min(wanted, share) : share}, Qt::Horizontal);
         m_oSurface->m_iSidePanelWantedWidth = 0;
     }
 }

@@ -24,28 +24,54 @@ const char* const kStatusLabel = "statusLine";
 const char* const kProgressBar = "loadProgress";
 const char* const kProgressLabel = "loadProgressText";
 
+// The text as one line: each run of line breaks, tabs and other control
+// characters is one space. Drawn as it was given, a text of two lines in a
+// line's height has the first line's top and the last's bottom cut off.
+QString oneLine(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    bool broken = false; // the last space stands for control characters
+    for (const QChar c : text) {
+        const bool control = c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                             c == QChar::ParagraphSeparator;
+        if (control || (c == ' ' && broken)) {
+            if (!line.isEmpty() && !line.endsWith(' '))
+                line += ' ';
+            broken = broken || control;
+            continue;
+        }
+        broken = false;
+        line += c;
+    }
+    if (broken && line.endsWith(' '))
+        line.chop(1);
+    return line;
+}
+
 // The status line's text: never cut at the top or bottom (the label is at
-// least one line of its font high, and the text is drawn in the middle of
-// it), and a text wider than the line ends in "…" where it is cut. text()
-// keeps the whole text.
+// least one line of its font high, the text is drawn as one line in the
+// middle of it), and a text wider than the line ends in "…" where it is
+// cut. text() keeps the whole text.
 class StatusLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
     QString shownText() const {
-        return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        return fontMetrics().elidedText(oneLine(text()), Qt::ElideRight, contentsRect().width());
     }
     QSize minimumSizeHint() const override { return QSize(0, lineHeight()); }
     QSize sizeHint() const override {
-        return QSize(QLabel::sizeHint().width(),
-                     std::max(QLabel::sizeHint().height(), lineHeight()));
+        const QMargins m = contentsMargins();
+        return QSize(fontMetrics().horizontalAdvance(oneLine(text())) + m.left() + m.right(),
+                     lineHeight());
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         shownText());
     }
 
 private:

@@ -92,6 +92,9 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     m_oFolderSteps = std::make_unique<NemraFolderSteps>(
         m_rWindow, [this] { return shownOriginal(); },
         [this](const std::string& path) { openPath(path); });
+    m_oPictureCommands = std::make_unique<NemraPictureCommands>(m_rWindow, [this]() -> NWindow* {
+        return m_oViewController ? m_oViewController->renderWindow() : nullptr;
+    });
 }
 
 NemraAppDelegate::~NemraAppDelegate() {
@@ -101,6 +104,7 @@ NemraAppDelegate::~NemraAppDelegate() {
     m_oFolderSteps.reset();
     m_oPreferences.reset();
     m_oRecent.reset();
+    m_oPictureCommands.reset();
     m_oViewCommands.reset();
     // The window outlives the delegate: its items no longer reach it once
     // their bindings go with it.
@@ -132,6 +136,7 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     // Asking for the view runs the load step: view, context, scene, cube.
     m_rWindow.setContentView(m_oViewController->view());
     m_oViewController->startAnimation();
+    m_oPictureCommands->sceneMade();
     m_oMeshInfo = std::make_unique<NemraMeshInfo>(m_rWindow, *m_oViewController);
     m_oMeasure = std::make_unique<NemraMeasureTool>(m_rWindow, *m_oViewController, *m_oMeshInfo);
     m_oSavePicture = std::make_unique<NemraSavePicture>(m_rWindow, *m_oViewController,
@@ -302,8 +307,7 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         switch (outcome.kind) {
         case NemraOpenKind::Reload:
             // No message box: the last good picture stays, and watching goes on.
-            m_rWindow.setStatusText("Could not reload: " + problem->text + " " + problem->detail +
-                                    " Showing the last version that could be read.");
+            m_rWindow.setStatusText(reloadFailureNote(outcome.path, outcome.status));
             break;
         case NemraOpenKind::Launch: m_oLaunchProblems.push_back(*problem); break;
         case NemraOpenKind::BuiltIn:

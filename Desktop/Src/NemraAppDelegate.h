@@ -26,6 +26,7 @@
 #include "NemraPreferences.h"
 #include "NemraRecentMenu.h"
 #include "NemraReloadOnChange.h"
+#include "NemraPictureCommands.h"
 #include "NemraSavePicture.h"
 #include "NemraViewCommands.h"
 #include "open/NemraFilePrefetch.h"
@@ -165,6 +166,8 @@ private:
     std::unique_ptr<NemraReloadOnChange> m_oReload;
     // The View menu and the Render menu's drawing options.
     std::unique_ptr<NemraViewCommands> m_oViewCommands;
+    // The View menu's Point Size.
+    std::unique_ptr<NemraPictureCommands> m_oPictureCommands;
     // The first file of the launch, read while the window is being made.
     std::unique_ptr<NemraFilePrefetch> m_oPrefetch;
     // Open Recent, Clear Cache and the cache folder's bound; Preferences.

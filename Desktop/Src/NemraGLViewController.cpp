@@ -58,6 +58,13 @@ bool NemraGLViewController::drawPicture(int scale, bool transparent, NScenePictu
         return false;
     }
     const plat::Size size = view->bounds().size;
-    return drawScenePicture(*scene, static_cast<int>(size.width) * scale,
-                            static_cast<int>(size.height) * scale, transparent, picture, why);
+    // The picture is the model's alone, as nemra-cli draws it: the axes
+    // indicator is the view's.
+    const bool axes = scene->showsAxes();
+    scene->setShowAxes(false);
+    const bool drawn =
+        drawScenePicture(*scene, static_cast<int>(size.width) * scale,
+                         static_cast<int>(size.height) * scale, transparent, picture, why);
+    scene->setShowAxes(axes);
+    return drawn;
 }

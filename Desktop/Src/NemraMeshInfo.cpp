@@ -22,10 +22,12 @@ std::string point(const vcg::Point3d& p, NUnit unit) {
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& f, NUnit unit) {
+std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& f, NUnit unit,
+                                                              bool fileUnit) {
     std::vector<std::pair<std::string, std::string>> rows = {
         {"Vertices", std::to_string(f.vertices)},
-        {"Faces", std::to_string(f.faces)},
+        {"Faces",
+         f.faces == 0 && f.vertices > 0 ? "none (a point cloud)" : std::to_string(f.faces)},
         {"Degenerate faces dropped", std::to_string(f.droppedFaces)},
     };
     if (f.box.IsNull()) {
@@ -33,11 +35,18 @@ std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& 
         return rows;
     }
     const vcg::Point3d d = f.box.max - f.box.min;
+    // The file's own unit holds whatever View > Units says.
+    rows.push_back({"Unit", std::string(unitInfo(unit).name) +
+                                (fileUnit ? ", the file's own" : ", as chosen")});
     rows.push_back({"Size", formatSize(d[0], d[1], d[2], unit)});
     rows.push_back({"Box from", point(f.box.min, unit)});
     rows.push_back({"Box to", point(f.box.max, unit)});
+    // A point cloud has no surface to measure or mend.
+    if (f.faces == 0)
+        return rows;
     rows.push_back({"Area", formatQuantity(f.area, unit, 2)});
-    rows.push_back({"Volume", f.closed() && f.oriented ? formatQuantity(f.volume, unit, 3)
+    rows.push_back({"Volume", f.closed() && f.oriented ? formatQuantity(f.volume, unit, 3) +
+                                                             (f.insideOut() ? " (inside out)" : "")
                                                        : "none (not a closed, oriented surface)"});
     rows.push_back({"Components", std::to_string(f.components)});
     rows.push_back({"Boundary edges", std::to_string(f.boundaryEdges)});
@@ -45,7 +54,13 @@ std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& 
     rows.push_back({"Non-manifold vertices", std::to_string(f.nonManifoldVertices)});
     rows.push_back({"Coherently oriented", yesNo(f.oriented)});
     rows.push_back({"Closed", yesNo(f.closed())});
-    rows.push_back({"Inside out", yesNo(f.insideOut())});
+    // Closed and oriented, but wound inwards: shown lit all the same, yet a
+    // slicer or a boolean reads it as a hole. Said so that it can be mended.
+    rows.push_back({"Inside out", f.insideOut()
+                                      ? "Yes: every face points inwards (its volume is negative). "
+                                        "Reverse the faces (flip normals) in the program that made "
+                                        "the file, or a slicer may read it as a hole."
+                                      : "No"});
     return rows;
 }
 
@@ -122,11 +137,13 @@ void NemraMeshInfo::refresh() {
     scene->refreshMeshFacts();
     const bool computing = scene->isComputingMeshFacts();
     if (const NMeshFacts* facts = scene->meshFacts())
-        m_rWindow.setSidePanel("Mesh Info", meshInfoRows(*facts, m_eUnit));
+        m_rWindow.setSidePanel(
+            "Mesh Info", meshInfoRows(*facts, shownUnit(scene->fileUnitMillimetres(), m_eUnit),
+                                      namesUnit(scene->fileUnitMillimetres())));
     else if (computing)
         m_rWindow.setSidePanel("Mesh Info", {{"Computing", "the facts of the mesh\u2026"}});
-    else if (scene->faceCount() == 0)
-        m_rWindow.setSidePanel("Mesh Info", {{"Faces", "none"}});
+    else if (scene->vertexCount() == 0)
+        m_rWindow.setSidePanel("Mesh Info", {{"Vertices", "none"}, {"Faces", "none"}});
     else
         m_rWindow.setSidePanel("Mesh Info", {{"Facts", "not computed: out of memory"}});
     if (!computing && m_oPollTimer)

@@ -18,8 +18,10 @@
 #include "PlatformTimer.h"
 #include "PlatformWindow.h"
 
-// The panel's rows for the facts in the unit.
-std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& facts, NUnit unit);
+// The panel's rows for the facts in the unit, the file's own or the one
+// chosen.
+std::vector<std::pair<std::string, std::string>> meshInfoRows(const NMeshFacts& facts, NUnit unit,
+                                                              bool fileUnit = false);
 
 class NemraMeshInfo {
 public:

@@ -77,6 +77,11 @@ NemraMessage renderModeFailureMessage(const std::string& mode, int status) {
     return {"Nemra could not draw the mesh in " + mode + ".", sentence(describeStatus(status))};
 }
 
+std::string reloadFailureNote(const std::string& path, int status) {
+    return "Could not reload " + quoted(path) + ": " + sentence(describeStatus(status)) +
+           " Showing the last version that could be read.";
+}
+
 NemraMessage keptVersionGoneMessage(const std::string& path) {
     return {"The version of " + quoted(path) + " that was seen is no longer in the cache folder.",
             "It was removed by Clear Cache, by the cache folder's bound, or by hand. The file "

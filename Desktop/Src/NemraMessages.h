@@ -38,6 +38,9 @@ NemraMessage renderModeFailureMessage(const std::string& mode, int status);
 NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems);
 // The built-in cube could not be shown.
 NemraMessage builtInModelMessage(int status);
+// For the status line, one line: the shown file (a path) could not be
+// reloaded, why, and that its last good version stays.
+std::string reloadFailureNote(const std::string& path, int status);
 // The version of the file (a path) that Open Recent offered is no longer in
 // the cache folder.
 NemraMessage keptVersionGoneMessage(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "base/NPath.h"
 #include "base/NPrintable.h"
+#include "facts/NUnits.h"
 #include "NemraRecentFiles.h"
 #include "PlatformLocale.h"
 
@@ -22,7 +23,8 @@ std::string counted(int n, const char* one, const char* many) {
 
 } // namespace
 
-std::string meshSummary(int faces, int vertices, const vcg::Box3f& box) {
+std::string meshSummary(int faces, int vertices, const vcg::Box3f& box,
+                        double fileUnitMillimetres) {
     if (faces == 0 && vertices == 0)
         return "No mesh";
     std::string text = faces == 0 ? counted(vertices, "point", "points")
@@ -31,12 +33,16 @@ std::string meshSummary(int faces, int vertices, const vcg::Box3f& box) {
     if (!box.IsNull()) {
         text += ", " + number(box.DimX()) + " \u00d7 " + number(box.DimY()) + " \u00d7 " +
                 number(box.DimZ());
+        if (namesUnit(fileUnitMillimetres))
+            text +=
+                std::string(" ") + unitInfo(shownUnit(fileUnitMillimetres, kDefaultUnit)).symbol;
     }
     return text;
 }
 
 std::string sceneSummary(const NWindow& scene) {
-    return meshSummary(scene.faceCount(), scene.vertexCount(), scene.boundingBox());
+    return meshSummary(scene.faceCount(), scene.vertexCount(), scene.boundingBox(),
+                       scene.fileUnitMillimetres());
 }
 
 std::string displayName(const std::string& path) {

@@ -11,8 +11,11 @@
 // along x, y and z in the file's own units, each to four significant digits
 // ("0.92 × 1.516 × 3.244"); "3 points, 1 × 1 × 0" for vertices without
 // faces. The counts are grouped as the user's locale groups digits
-// ("5,000,000 faces"). An empty mesh is "No mesh".
-std::string meshSummary(int faces, int vertices, const vcg::Box3f& box);
+// ("5,000,000 faces"). An empty mesh is "No mesh". Where the file names its
+// unit (fileUnitMillimetres, else 0), the size is followed by its symbol
+// ("10 × 20 × 30 in").
+std::string meshSummary(int faces, int vertices, const vcg::Box3f& box,
+                        double fileUnitMillimetres = 0);
 // The summary of what the scene shows.
 std::string sceneSummary(const NWindow& scene);
 

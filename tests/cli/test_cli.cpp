@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CliRun.h"
+#include "N3mfTestPackage.h"
 #include "PngPicture.h"
 #include "TestFiles.h"
 #include "formats/NFileTypes.h"
@@ -110,6 +113,24 @@ TEST_F(Cli, InfoGivesTheFactsInTheUnitGiven) {
     const CliRun inches = runCli({"info", m_sCube, "--unit", "in"});
     EXPECT_NE(inches.out.find("volume: 8 in\u00b3 (131097 mm\u00b3)\n"), std::string::npos)
         << inches.out;
+    EXPECT_NE(inches.out.find("unit: in\n"), std::string::npos) << inches.out;
+
+    // A 3MF of inches is in inches whatever unit is given.
+    const std::string box = m_oDir.file("box.3mf");
+    modelPackage(box, boxModel("unit=\"inch\"", 10, 20, 30));
+    for (const char* given : {"mm", "cm"}) {
+        SCOPED_TRACE(given);
+        const CliRun own = runCli({"info", box, "--unit", given});
+        EXPECT_EQ(own.status, 0) << own.err;
+        for (const char* line : {"unit: in (the file's own)\n",
+                                 "size: 10 \u00d7 20 \u00d7 30 in (254 \u00d7 508 \u00d7 762 mm)\n",
+                                 "volume: 6000 in\u00b3 (98322384 mm\u00b3)\n"})
+            EXPECT_NE(own.out.find(line), std::string::npos) << line << own.out;
+        const CliRun json = runCli({"info", box, "--unit", given, "--json"});
+        EXPECT_NE(json.out.find("\"unit\": \"in\",\n"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"size\": [10, 20, 30],\n"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"unitFromFile\": true\n"), std::string::npos) << json.out;
+    }
 }
 
 TEST_F(Cli, RenderDrawsTheViewersPicture) {
@@ -378,6 +399,161 @@ TEST_F(Cli, ConvertWritesEveryTypeAndEachReadsBackAsTheSameMesh) {
             << c.name << info.out;
         EXPECT_NE(info.out.find("bounding box: -1 -1 -1 to 1 1 1\n"), std::string::npos)
             << c.name << info.out;
+    }
+}
+
+// A point cloud is drawn as the viewer draws it, in Points with points as
+// large as their share of the picture: 2,000 points on a sphere cover most
+// of its outline, at the default size and a small one.
+TEST_F(Cli, RenderOfAPointCloudFillsItsOutline) {
+    const int n = 2000;
+    std::string ply = "ply\nformat ascii 1.0\nelement vertex " + std::to_string(n) +
+                      "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
+    // Spread evenly over the unit sphere, along a spiral.
+    for (int i = 0; i < n; ++i) {
+        const double z = 1 - (2 * i + 1) / double(n);
+        const double r = std::sqrt(1 - z * z);
+        const double a = 2.39996322972865332 * i;
+        ply += std::to_string(r * std::cos(a)) + " " + std::to_string(r * std::sin(a)) + " " +
+               std::to_string(z) + "\n";
+    }
+    const std::string cloud = m_oDir.file("sphere.ply");
+    writeFile(cloud, ply);
+    for (const char* size : {"800x600", "256x256"}) {
+        SCOPED_TRACE(size);
+        const std::string png = m_oDir.file("sphere.png");
+        const CliRun r = runCli({"render", cloud, png, "--size", size});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PngPicture image(png);
+        ASSERT_FALSE(image.isNull());
+        int lit = 0, x0 = image.width(), x1 = -1, y0 = image.height(), y1 = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != kBlack) {
+                    ++lit;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GT(x1, x0) << "nothing drawn";
+        // The outline: the disc inside the lit pixels' box.
+        const double outline = 3.14159 / 4 * (x1 - x0 + 1) * (y1 - y0 + 1);
+        EXPECT_GT(x1 - x0, image.height() / 2);
+        EXPECT_GE(lit, 0.6 * outline) << lit << " of " << outline;
+    }
+}
+
+// --background: the picture's corner is the background's colour, the model
+// opaque over it; transparent leaves nothing behind the model (alpha 0), and
+// the thumbnailer's entry asks for it.
+TEST_F(Cli, RenderDrawsOnTheBackgroundAskedFor) {
+    const struct {
+        const char* background;
+        Rgba corner;
+    } cases[] = {
+        {"black", {0, 0, 0, 255}},
+        {"grey", {64, 64, 64, 255}},
+        {"white", {255, 255, 255, 255}},
+        {"transparent", {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background);
+        const std::string png = m_oDir.file(std::string(c.background) + ".png");
+        const CliRun r =
+            runCli({"render", m_sCube, png, "--background", c.background, "--size", "160x120"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PngPicture image(png);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixel(2, 2), c.corner);
+        const Rgba face = image.pixel(80, 60);
+        EXPECT_GT(face.r, 150);
+        EXPECT_EQ(face.a, 255);
+    }
+    const CliRun wrong = runCli({"render", m_sCube, "x.png", "--background", "blue"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("unknown background 'blue'"), std::string::npos) << wrong.err;
+
+    // The thumbnailer's command, as a file manager runs it.
+    const std::string entry = readFile(sourcePath("Desktop/Resources/nemra.thumbnailer.in"));
+    const size_t at = entry.find("Exec=nemra-cli ");
+    ASSERT_NE(at, std::string::npos) << entry;
+    std::istringstream line(entry.substr(at + 15, entry.find('\n', at) - at - 15));
+    std::vector<std::string> args;
+    for (std::string word; line >> word;)
+        args.push_back(word);
+    const std::string thumb = m_oDir.file("thumb.png");
+    for (std::string& arg : args) {
+        if (arg == "%i")
+            arg = m_sCube;
+        else if (arg == "%o")
+            arg = thumb;
+        else if (arg == "%sx%s")
+            arg = "128x128";
+    }
+    const CliRun thumbnail = runCli(args);
+    ASSERT_EQ(thumbnail.status, 0) << thumbnail.err;
+    const PngPicture image(thumb);
+    ASSERT_EQ(image.width(), 128);
+    EXPECT_EQ(image.pixel(1, 1).a, 0);
+    EXPECT_EQ(image.pixel(64, 64).a, 255);
+}
+
+// --up y: a model standing along +y stands in Front; with +z up (the start)
+// Front looks along its height.
+TEST_F(Cli, RenderStandsAYUpModelUpWithUpY) {
+    const std::string tall = m_oDir.file("tall.stl");
+    writeFile(tall, binaryStl(boxTriangles(1, 4, 1)));
+    const struct {
+        std::vector<std::string> up;
+        double minRatio, maxRatio; // the picture's height over its width
+    } cases[] = {
+        {{"--up", "y"}, 3.0, 5.0},
+        {{"--up", "z"}, 0.6, 1.6},
+        {{}, 0.6, 1.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.up.empty() ? "none" : c.up[1]);
+        const std::string png = m_oDir.file("tall.png");
+        std::vector<std::string> args = {"render", tall,      png,      "--view",
+                                         "front",  "--ortho", "--size", "200x200"};
+        args.insert(args.end(), c.up.begin(), c.up.end());
+        const CliRun r = runCli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PngPicture image(png);
+        int x0 = 200, x1 = -1, y0 = 200, y1 = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != kBlack)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                    y1 = std::max(y1, y);
+        ASSERT_GT(x1, x0);
+        const double ratio = double(y1 - y0 + 1) / double(x1 - x0 + 1);
+        EXPECT_GE(ratio, c.minRatio);
+        EXPECT_LE(ratio, c.maxRatio);
+    }
+    const CliRun wrong = runCli({"render", tall, "x.png", "--up", "x"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("unknown up axis 'x'"), std::string::npos) << wrong.err;
+}
+
+// The axes indicator is in a picture only when asked for (--axes).
+TEST_F(Cli, RenderDrawsTheAxesIndicatorOnlyWhenAsked) {
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        const std::string png = m_oDir.file("axes.png");
+        std::vector<std::string> args = {"render", m_sCube, png, "--size", "400x400"};
+        if (asked)
+            args.push_back("--axes");
+        const CliRun r = runCli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PngPicture image(png);
+        int red = 0, green = 0;
+        for (int y = 300; y < 400; ++y)
+            for (int x = 0; x < 100; ++x) {
+                red += image.pixel(x, y) == Rgba{255, 0, 0, 255};
+                green += image.pixel(x, y) == Rgba{0, 255, 0, 255};
+            }
+        EXPECT_EQ(red > 20, asked) << red;
+        EXPECT_EQ(green > 20, asked) << green;
     }
 }
 

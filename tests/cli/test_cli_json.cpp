@@ -45,6 +45,7 @@ TEST_F(Cli, InfoJsonHasItsDocumentedShape) {
         {"oriented", QJsonValue::Bool},
         {"closed", QJsonValue::Bool},
         {"insideOut", QJsonValue::Bool},
+        {"unitFromFile", QJsonValue::Bool},
     };
     // A name JSON must escape, and a byte that is no UTF-8.
     const std::string odd = m_oDir.file("say \"hi\"\\\xff.stl");
@@ -67,6 +68,7 @@ TEST_F(Cli, InfoJsonHasItsDocumentedShape) {
     EXPECT_EQ(o["version"].toInt(), 1);
     EXPECT_EQ(o["file"].toString(), QString::fromUtf8(m_oDir.file("say \"hi\"\\\uFFFD.stl")));
     EXPECT_EQ(o["unit"].toString(), "cm");
+    EXPECT_FALSE(o["unitFromFile"].toBool());
     EXPECT_EQ(o["faces"].toInt(), 12);
     EXPECT_EQ(o["box"].toObject()["min"].toArray(), (QJsonArray{-1, -1, -1}));
     EXPECT_EQ(o["box"].toObject()["max"].toArray(), (QJsonArray{1, 1, 1}));

@@ -127,8 +127,11 @@ TEST_F(FileColoursTest, AColouredPointCloudDrawsEachVertexInItsColour) {
     ASSERT_EQ(scene().renderMode(), Points);
     ASSERT_TRUE(scene().showsFileColours());
     frame();
+    // A square of the point size each, as large as the view chooses for two.
+    const int size = int(scene().pointSize());
+    EXPECT_EQ(size, 12);
     const Counts counts = countColours();
-    EXPECT_EQ(counts.red, 1);
-    EXPECT_EQ(counts.blue, 1);
+    EXPECT_EQ(counts.red, size * size);
+    EXPECT_EQ(counts.blue, size * size);
     EXPECT_EQ(counts.other, 0);
 }

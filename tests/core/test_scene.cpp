@@ -125,7 +125,9 @@ TEST_F(SceneTest, CubePicturesInEachMode) {
     const int flat = litPixels();
     EXPECT_NEAR(flat, 160 * 160, 900);
 
-    // The unlit modes draw the bare object colour, and only lines or dots.
+    // The unlit modes draw the bare object colour, and only lines or dots
+    // (points of OpenGL's size, one pixel).
+    scene().setPointSize(1);
     const std::array<int, 4> unlit{255, 128, 0, 255};
     struct Case {
         int mode;
@@ -244,6 +246,8 @@ TEST_F(SceneTest, APointCloudOpensInPointsAndDrawsItsVertices) {
         ply += std::to_string(i % 10) + " " + std::to_string(i / 10) + " 0\n";
     writeFile(m_oDir.file("cloud.ply"), ply);
     ASSERT_EQ(scene().openMesh(m_oDir.file("cloud.ply").c_str()), NStatusOk);
+    // Points of one pixel each.
+    scene().setPointSize(1);
     EXPECT_EQ(scene().m_oObject.m_eRenderMode, Points);
     EXPECT_EQ(scene().m_oObject.m_nPoints, 100u);
     frame();

@@ -253,3 +253,39 @@ TEST(WindowContent, TheStatusLineShowsWholeLinesAndElidesLongText) {
         EXPECT_EQ(window->shownStatusText(), shortText);
     }
 }
+
+// A text given with line breaks is drawn as one line: in a line's height,
+// lines drawn one under the other lose the first one's top and the last
+// one's bottom.
+TEST(WindowContent, TheStatusLineDrawsATextOfSeveralLinesAsOne) {
+    auto view = std::make_unique<NemraCGLView>(plat::Rect{{0, 0}, {200, 200}});
+    auto qtWindow = std::make_unique<QMainWindow>();
+    QMainWindow* qt = qtWindow.get();
+    std::unique_ptr<plat::Window> window = plat::WindowSurface::makeWindow(std::move(qtWindow));
+    window->prepareStatusLine();
+    window->setContentView(view.get());
+    qt->resize(1100, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(surfaceWindow(*view)));
+    QLabel* label = qt->statusBar()->findChild<QLabel*>("statusLine");
+    ASSERT_NE(label, nullptr);
+    const int height = qt->statusBar()->height();
+    const struct {
+        std::string given, shown;
+    } cases[] = {
+        {"The file is damaged.\n\n/tmp/a.stl Showing the last version.",
+         "The file is damaged. /tmp/a.stl Showing the last version."},
+        {"first\r\nsecond\tthird", "first second third"},
+        {"a \n b\n", "a b"},
+        {"\u2028one\u2029two", "one two"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        window->setStatusText(c.given);
+        QApplication::processEvents();
+        EXPECT_EQ(window->statusText(), c.given);
+        EXPECT_EQ(window->shownStatusText(), c.shown);
+        EXPECT_EQ(label->sizeHint().height(), label->minimumSizeHint().height());
+        EXPECT_EQ(qt->statusBar()->height(), height);
+    }
+}

@@ -353,7 +353,12 @@ TEST_F(ReloadTest, AHalfWrittenFileKeepsTheLastPictureAndTheFinishedOneIsShown) 
         const std::string full = binaryStl(boxTriangles(1, 3, 1));
         writeFile(m_sPath, full.substr(0, full.size() / 2));
         ASSERT_TRUE(waitForStatus(app, "Could not reload"));
-        EXPECT_NE(app.window.statusText().find("model.stl"), std::string::npos);
+        // One line: the file, why, and what is shown.
+        const std::string status = app.window.statusText();
+        EXPECT_EQ(status.rfind("Could not reload \u201cmodel.stl\u201d: ", 0), 0u) << status;
+        EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+        EXPECT_NE(status.find("Showing the last version that could be read."), std::string::npos)
+            << status;
         EXPECT_FLOAT_EQ(shownHeight(app), 2.0f);
         QImage image;
         EXPECT_TRUE(waitForPicture(

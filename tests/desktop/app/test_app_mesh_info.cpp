@@ -1,6 +1,9 @@
 // View ▸ Mesh Info, Units and Show Problems, used as a user uses them: the
 // key I on the view, the menus, a file opened while the panel is shown, and
 // the unit remembered by the next run.
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -9,6 +12,9 @@
 #include <cmath>
 
 #include "AppTest.h"
+#include "N3mfTestPackage.h"
+#include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
 #include "NemraMeshInfo.h"
 #include "PlatformSettings.h"
 
@@ -198,4 +204,132 @@ TEST_F(AppTest, MeasureBetweenTwoCornersOfTheCubeClickedOnThePicture) {
         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, a);
         EXPECT_TRUE(app.controller.renderWindow()->measurePoints().empty());
     });
+}
+
+// The panel leaves the view room at every size of the window down to the
+// one it opens at: it takes at most a third of the width, its rows wrap to
+// the width left them (none wider than the panel), and it can be narrowed
+// below its longest line. A point cloud's panel gives its vertices, box
+// and size.
+TEST_F(AppTest, MeshInfoTakesAtMostAThirdOfTheWindowAtEverySize) {
+    const std::string wide = m_oFiles.file("wide.stl");
+    writeFile(wide, binaryStl(boxTriangles({-12345.678f, -0.0012345f, 98765.43f},
+                                           {23456.789f, 0.0098765f, 198765.44f})));
+    const std::string cloud = m_oFiles.file("cloud.ply");
+    writeFile(cloud, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float "
+                     "y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 2 0.5\n");
+    runApp([&](AppSession& app) {
+        auto* dock = app.qtWindow.findChild<QDockWidget*>("sidePanel");
+        EXPECT_EQ(dock, nullptr) << "made when first shown";
+        ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Mesh Info"));
+        dock = app.qtWindow.findChild<QDockWidget*>("sidePanel");
+        ASSERT_NE(dock, nullptr);
+        auto* rows = dock->findChild<QLabel*>("sidePanelRows");
+        ASSERT_NE(rows, nullptr);
+        const struct {
+            std::string file;
+            std::string line; // a line the panel shows once the facts are in
+        } meshes[] = {
+            {"", "Inside out: No"},
+            {wide, "Non-manifold vertices: 0"},
+            {cloud, "Box to: 1, 2, 0.5 mm"},
+        };
+        const QSize sizes[] = {{640, 480}, {800, 600}, {1280, 800}, {700, 480}};
+        for (const auto& mesh : meshes) {
+            SCOPED_TRACE(mesh.file);
+            if (!mesh.file.empty())
+                app.delegate.openPath(mesh.file);
+            ASSERT_TRUE(waitFor([&] { return panelSays(app, mesh.line); }))
+                << app.window.sidePanelText();
+            for (const QSize& size : sizes) {
+                SCOPED_TRACE(size.width());
+                app.qtWindow.resize(size);
+                ASSERT_TRUE(waitFor([&] {
+                    QApplication::processEvents();
+                    return app.qtWindow.size() == size && dock->isVisible();
+                }));
+                QApplication::processEvents();
+                EXPECT_LE(dock->width(), size.width() / 3) << app.window.sidePanelText();
+                EXPECT_GE(app.view.frame().size.width, size.width() * 3 / 5);
+                // Wrapped to the panel, not cut at its edge.
+                EXPECT_LE(rows->width(), dock->width());
+                EXPECT_LT(dock->minimumSizeHint().width(), size.width() / 4);
+            }
+        }
+        // The cloud's panel: what it has, and nothing of a surface.
+        EXPECT_TRUE(panelSays(app, "Vertices: 3"));
+        EXPECT_TRUE(panelSays(app, "Faces: none (a point cloud)"));
+        EXPECT_TRUE(panelSays(app, "Size: 1 \u00d7 2 \u00d7 0.5 mm (0.0393701 \u00d7 "
+                                   "0.0787402 \u00d7 0.019685 in)"))
+            << app.window.sidePanelText();
+        EXPECT_TRUE(panelSays(app, "Box from: 0, 0, 0 mm"));
+        EXPECT_FALSE(panelSays(app, "Area: 0 mm\u00b2"));
+    });
+}
+
+// A 3MF of inches shows inches everywhere, whatever View > Units says; a file
+// that names no unit is in the unit chosen.
+TEST_F(AppTest, AFilesOwnUnitHoldsInThePanelAndTheStatusLine) {
+    const std::string inches = m_oFiles.file("inches.3mf");
+    modelPackage(inches, boxModel("unit=\"inch\"", 10, 20, 30));
+    runApp(
+        [&](AppSession& app) {
+            ASSERT_TRUE(waitFor([&] { return app.window.title() == "Nemra \u2014 inches.3mf"; }));
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 10 \u00d7 20 \u00d7 30 in");
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Mesh Info"));
+            const char* size = "Size: 10 \u00d7 20 \u00d7 30 in (254 \u00d7 508 \u00d7 762 mm)";
+            ASSERT_TRUE(waitFor([&] { return panelSays(app, size); }))
+                << app.window.sidePanelText();
+            EXPECT_TRUE(panelSays(app, "Unit: Inches, the file's own"));
+            ASSERT_TRUE(chooseUnit(app.qtWindow, "Centimetres"));
+            EXPECT_TRUE(panelSays(app, size)) << app.window.sidePanelText();
+            // The cube names none: centimetres, as chosen.
+            app.delegate.openPath(sourcePath("Desktop/Resources/cube.stl"));
+            ASSERT_TRUE(waitFor([&] { return panelSays(app, "Unit: Centimetres, as chosen"); }))
+                << app.window.sidePanelText();
+            EXPECT_TRUE(panelSays(app, "Size: 2 \u00d7 2 \u00d7 2 cm (0.787402 \u00d7 0.787402 "
+                                       "\u00d7 0.787402 in)"))
+                << app.window.sidePanelText();
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 2 \u00d7 2");
+        },
+        {inches});
+}
+
+// A closed, oriented mesh wound inwards: the panel says so, and what to do,
+// where it said only "Coherently oriented: Yes"; the right way round it
+// says nothing of it.
+TEST(MeshInfoRows, AnInsideOutMeshIsSaidToBeSoInWordsToActOn) {
+    TempDir dir;
+    std::vector<Triangle> inward = cubeTriangles();
+    for (Triangle& t : inward)
+        std::swap(t[1], t[2]);
+    const struct {
+        std::vector<Triangle> triangles;
+        const char* insideOut;
+        const char* volume;
+    } cases[] = {
+        {inward,
+         "Yes: every face points inwards (its volume is negative). Reverse the faces (flip "
+         "normals) in the program that made the file, or a slicer may read it as a hole.",
+         "-8 mm\u00b3 (-0.00048819 in\u00b3) (inside out)"},
+        {cubeTriangles(), "No", "8 mm\u00b3 (0.00048819 in\u00b3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.insideOut);
+        const std::string path = dir.file("cube.stl");
+        writeFile(path, binaryStl(c.triangles));
+        Nemra mesh;
+        ASSERT_EQ(loadMesh(mesh, path.c_str()), NStatusOk);
+        const auto rows = meshInfoRows(computeMeshFacts(mesh), NUnitMillimetre);
+        const auto row = [&](const std::string& label) {
+            for (const auto& [l, value] : rows)
+                if (l == label)
+                    return value;
+            return std::string("(none)");
+        };
+        EXPECT_EQ(row("Coherently oriented"), "Yes");
+        EXPECT_EQ(row("Closed"), "Yes");
+        EXPECT_EQ(row("Inside out"), c.insideOut);
+        EXPECT_EQ(row("Volume"), c.volume);
+    }
 }

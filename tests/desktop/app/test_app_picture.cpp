@@ -86,7 +86,10 @@ TEST_F(AppTest, SavePictureWritesTheViewAtTheChosenSizeAndBackground) {
             EXPECT_LT(opaque, 4 * onScreen * 105 / 100);
 
             // The choice is kept for the next picture; the view's size with
-            // its background is the view's picture as the screen shows it.
+            // its background is the view's picture as the screen shows it
+            // (the axes indicator, which pictures leave out, hidden).
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Show Axes"));
+            ASSERT_FALSE(app.controller.renderWindow()->showsAxes());
             {
                 DialogDriver driver({choosePictureOptions(0, false, shownSize, shownTransparent),
                                      typeFileName(once)});

@@ -41,7 +41,9 @@ TEST_F(AppTest, EachRenderModeItemChangesThePictureAndLeavesOneCheckMark) {
         const int flat = orangeArea(pictures["Flat"]).count;
         EXPECT_LT(orangeArea(pictures["Wire"]).count, flat / 4);
         EXPECT_LT(orangeArea(pictures["Box"]).count, flat / 4);
-        EXPECT_LE(orangeArea(pictures["Points"]).count, 8 * 4);
+        // The cube's eight corners, squares of the size the view chose.
+        const int point = int(app.controller.renderWindow()->pointSize());
+        EXPECT_LE(orangeArea(pictures["Points"]).count, 8 * point * point);
 
         // The active mode chosen again: still on, still the one.
         ASSERT_TRUE(chooseFromMenu(app.qtWindow, "Render", "Flat"));

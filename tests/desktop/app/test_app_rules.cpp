@@ -155,6 +155,25 @@ TEST(StatusLine, SizesHaveFourSignificantDigits) {
     EXPECT_EQ(meshSummary(0, 0, vcg::Box3f()), "No mesh");
 }
 
+// The size in the file's own unit where it names one; none where it does
+// not, or names none that is known.
+TEST(StatusLine, TheSizeNamesTheFilesOwnUnit) {
+    const vcg::Box3f box(vcg::Point3f(0, 0, 0), vcg::Point3f(10, 20, 30));
+    const struct {
+        double millimetres;
+        const char* summary;
+    } cases[] = {
+        {25.4, "12 faces, 8 vertices, 10 \u00d7 20 \u00d7 30 in"},
+        {0.001, "12 faces, 8 vertices, 10 \u00d7 20 \u00d7 30 \u00b5m"},
+        {304.8, "12 faces, 8 vertices, 10 \u00d7 20 \u00d7 30 ft"},
+        {1000, "12 faces, 8 vertices, 10 \u00d7 20 \u00d7 30 m"},
+        {0, "12 faces, 8 vertices, 10 \u00d7 20 \u00d7 30"},
+        {3, "12 faces, 8 vertices, 10 \u00d7 20 \u00d7 30"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(meshSummary(12, 8, box, c.millimetres), c.summary) << c.millimetres;
+}
+
 TEST(StatusLine, CountsAreGroupedAsTheLocaleGroupsDigits) {
     const vcg::Box3f box(vcg::Point3f(0, 0, 0), vcg::Point3f(2, 2, 2));
     const struct {

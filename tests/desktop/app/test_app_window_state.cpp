@@ -22,11 +22,13 @@ TEST_F(AppTest, TheSidePanelComesBackAsWideAsItWasLeft) {
         QDockWidget* dock = sidePanel(app);
         ASSERT_TRUE(dock);
         ASSERT_TRUE(waitFor([&] { return dock->isVisible(); }));
-        app.qtWindow.resizeDocks({dock}, {330}, Qt::Horizontal);
-        ASSERT_TRUE(waitFor([&] { return dock->width() > 300; }));
+        // Narrower than its share, a third of the window, which it is shown at.
+        app.qtWindow.resizeDocks({dock}, {230}, Qt::Horizontal);
+        ASSERT_TRUE(waitFor([&] { return dock->width() > 200 && dock->width() < 250; }));
         left = dock->width();
     });
-    ASSERT_GT(left, 300);
+    ASSERT_GT(left, 200);
+    ASSERT_LT(left, 250);
     runApp([&](AppSession& app) {
         EXPECT_EQ(app.qtWindow.size(), QSize(900, 600));
         ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Mesh Info"));

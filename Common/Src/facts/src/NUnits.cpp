@@ -5,20 +5,19 @@
 
 namespace {
 
-const NUnitInfo kUnits[NUnitCount] = {
-    {"mm", "mm", "Millimetres", 1.0},
-    {"cm", "cm", "Centimetres", 10.0},
-    {"m", "m", "Metres", 1000.0},
-    {"in", "in", "Inches", 25.4},
+const NUnitInfo kUnits[NUnitKnownCount] = {
+    {"mm", "mm", "Millimetres", 1.0},    {"cm", "cm", "Centimetres", 10.0},
+    {"m", "m", "Metres", 1000.0},        {"in", "in", "Inches", 25.4},
+    {"um", "\u00b5m", "Microns", 0.001}, {"ft", "ft", "Feet", 304.8},
 };
 
 const char* powerSuffix(int power) {
     return power == 2 ? "\u00b2" : power == 3 ? "\u00b3" : "";
 }
 
-// Inches beside metric units, millimetres beside inches.
+// Inches beside metric units, millimetres beside inches and feet.
 NUnit otherSystem(NUnit unit) {
-    return unit == NUnitInch ? NUnitMillimetre : NUnitInch;
+    return unit == NUnitInch || unit == NUnitFoot ? NUnitMillimetre : NUnitInch;
 }
 
 double converted(double value, NUnit from, NUnit to, int power) {
@@ -32,7 +31,18 @@ std::string withUnit(const std::string& number, NUnit unit, int power) {
 } // namespace
 
 const NUnitInfo& unitInfo(NUnit unit) {
-    return kUnits[unit >= 0 && unit < NUnitCount ? unit : kDefaultUnit];
+    return kUnits[unit >= 0 && unit < NUnitKnownCount ? unit : kDefaultUnit];
+}
+
+NUnit shownUnit(double fileUnitMillimetres, NUnit chosen) {
+    for (int u = 0; u < NUnitKnownCount; ++u)
+        if (fileUnitMillimetres == kUnits[u].millimetres)
+            return static_cast<NUnit>(u);
+    return chosen;
+}
+
+bool namesUnit(double fileUnitMillimetres) {
+    return shownUnit(fileUnitMillimetres, NUnitKnownCount) != NUnitKnownCount;
 }
 
 bool unitFromKey(const std::string& key, NUnit& unit) {

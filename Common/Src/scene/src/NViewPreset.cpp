@@ -6,6 +6,7 @@
 namespace {
 
 const char* const kNames[] = {"iso", "top", "bottom", "front", "back", "left", "right"};
+const char* const kUpNames[NUpAxisCount] = {"z", "y"};
 
 // The matrix whose rows are the view's right, up and towards-the-eye
 // directions in model coordinates.
@@ -47,4 +48,27 @@ vcg::Matrix44f viewPresetRotation(int preset) {
     case ViewRight: return fromRows(P(0, 1, 0), P(0, 0, 1), P(1, 0, 0));
     default: return fromRows(P(1, 0, 0), P(0, 1, 0), P(0, 0, 1));
     }
+}
+
+int upAxisFromName(const char* name) {
+    if (!name)
+        return -1;
+    for (int up = 0; up < NUpAxisCount; ++up)
+        if (std::strcmp(name, kUpNames[up]) == 0)
+            return up;
+    return -1;
+}
+
+const char* upAxisName(int up) {
+    return kUpNames[up == NUpY ? NUpY : NUpZ];
+}
+
+vcg::Matrix44f viewPresetRotation(int preset, int up) {
+    const vcg::Matrix44f view = viewPresetRotation(preset);
+    if (up != NUpY)
+        return view;
+    // +y to +z and +z to -y: a quarter turn about x.
+    const vcg::Matrix44f yUp =
+        fromRows(vcg::Point3f(1, 0, 0), vcg::Point3f(0, 0, -1), vcg::Point3f(0, 1, 0));
+    return view * yUp;
 }

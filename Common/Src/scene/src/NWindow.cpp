@@ -10,7 +10,10 @@
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 #include "formats/NMeshLoad.h"
+#include "NAxesIndicator.h"
 #include "NLights.h"
+#include "NPointSize.h"
+#include "scene/NBackground.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
 
@@ -64,12 +67,18 @@ void NWindow::reshape(const vcg::Point2i& size) {
 }
 
 void NWindow::drawFrame() {
+    const float* clear = backgroundInfo(NBackground(m_eBackground)).rgba;
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     m_oCamera.applyView();
+    glPointSize(pointSize());
     m_oObject.draw();
     drawProblems();
     drawMeasure();
+    if (m_bShowAxes)
+        drawAxesIndicator(turnOf(m_oObject), m_oCamera.m_oShot.Intrinsics.ViewportPx[0],
+                          m_oCamera.m_oShot.Intrinsics.ViewportPx[1]);
     m_bNeedsDisplay = false;
 }
 
@@ -152,13 +161,18 @@ void NWindow::move(float a, float b) {
     setNeedsDisplay();
 }
 
-void NWindow::pan(float dx, float dy) {
+float NWindow::pixelAtMiddle() const {
     const int height = m_oCamera.m_oShot.Intrinsics.ViewportPx[1];
     if (!(m_fFramedDistance > 0.0f) || height <= 0)
-        return;
-    // The size of a pixel where the middle of the object is.
+        return 0.0f;
     const float halfAngle = NCamera::kFieldOfViewDeg / 2 * kRadiansPerDegree;
-    const float unit = 2.0f * sightDepth() * std::tan(halfAngle) / float(height);
+    return std::max(0.0f, 2.0f * sightDepth() * std::tan(halfAngle) / float(height));
+}
+
+void NWindow::pan(float dx, float dy) {
+    const float unit = pixelAtMiddle();
+    if (!(unit > 0.0f))
+        return;
     m_oObject.m_oPos[0] += dx * unit;
     m_oObject.m_oPos[1] += dy * unit;
     setNeedsDisplay();
@@ -168,9 +182,20 @@ void NWindow::resetView() {
     showPresetView(ViewTop);
 }
 
+void NWindow::setShowAxes(bool on) {
+    m_bShowAxes = on;
+    setNeedsDisplay();
+}
+
+void NWindow::setUpAxis(int up) {
+    m_eUpAxis = up == NUpY ? NUpY : NUpZ;
+    showPresetView(m_ePreset);
+}
+
 void NWindow::showPresetView(int preset) {
+    m_ePreset = preset;
     m_oObject.m_oRot = vcg::Point3f(0, 0, 0);
-    m_oObject.m_oOrientation = viewPresetRotation(preset);
+    m_oObject.m_oOrientation = viewPresetRotation(preset, m_eUpAxis);
     m_oObject.m_oPos = vcg::Point3f(0, 0, 0);
     m_oObject.m_oPivotOffset = vcg::Point3f(0, 0, 0);
     if (frameView())
@@ -205,6 +230,25 @@ void NWindow::setHeadlightOnly(bool on) {
     m_bHeadlightOnly = on;
     setAddedLights(!on);
     setNeedsDisplay();
+}
+
+void NWindow::setBackground(int background) {
+    m_eBackground =
+        background >= 0 && background < NBackgroundCount ? background : NBackgroundBlack;
+    setNeedsDisplay();
+}
+
+void NWindow::setPointSize(float pixels) {
+    m_fPointSize = pixels > 0.0f ? std::clamp(pixels, kSmallestPointSize, kLargestPointSize) : 0.0f;
+    setNeedsDisplay();
+}
+
+float NWindow::pointSize() const {
+    if (m_fPointSize > 0.0f)
+        return m_fPointSize;
+    const float unit = pixelAtMiddle();
+    return automaticPointSize(unit > 0.0f ? m_fScale / unit : 0.0f,
+                              size_t(std::max(0, m_oObject.m_oMesh.vn)));
 }
 
 void NWindow::depthRange(float& front, float& back) const {
@@ -366,7 +410,7 @@ int NWindow::showLoadedMesh(int loaded, std::optional<int> mode) {
         z = std::max(outermostOffset(), std::min(z, innermostOffset()));
         fitClipPlanes();
     }
-    if (m_bMeshFactsWanted && loaded == NStatusOk && m_oObject.m_oMesh.fn > 0)
+    if (m_bMeshFactsWanted && loaded == NStatusOk && m_oObject.m_oMesh.vn > 0)
         m_oFactsJob.start(m_oObject.m_oMesh);
     return loaded != NStatusOk ? loaded : built;
 }
@@ -384,7 +428,7 @@ void NWindow::setMeshFactsWanted(bool wanted) {
     if (m_bMeshFactsTaken && m_bShowProblems)
         setNeedsDisplay();
     m_bMeshFactsTaken = false;
-    if (wanted && m_oObject.m_oMesh.fn > 0)
+    if (wanted && m_oObject.m_oMesh.vn > 0)
         m_oFactsJob.start(m_oObject.m_oMesh);
     else
         m_oFactsJob.clear();

@@ -1,11 +1,23 @@
-// The units a user can say a mesh file is in (STL and OBJ carry none), and
-// lengths, areas and volumes written in one with the other measuring system
-// beside: metric units with inches, inches with millimetres.
+// The units a user can say a mesh file is in (STL and OBJ carry none), the
+// units a file may name as its own (3MF), and lengths, areas and volumes
+// written in one with the other measuring system beside: metric units with
+// inches, inches with millimetres.
 #pragma once
 
 #include <string>
 
-enum NUnit : int { NUnitMillimetre, NUnitCentimetre, NUnitMetre, NUnitInch, NUnitCount };
+// The first NUnitCount are those a user can choose; a file may name the
+// micron and the foot too.
+enum NUnit : int {
+    NUnitMillimetre,
+    NUnitCentimetre,
+    NUnitMetre,
+    NUnitInch,
+    NUnitCount,
+    NUnitMicron = NUnitCount,
+    NUnitFoot,
+    NUnitKnownCount
+};
 
 struct NUnitInfo {
     const char* key;    // "mm", "cm", "m", "in": for settings and the command line
@@ -18,6 +30,12 @@ struct NUnitInfo {
 constexpr NUnit kDefaultUnit = NUnitMillimetre;
 
 const NUnitInfo& unitInfo(NUnit unit);
+// The unit lengths are shown in: the file's own (the length of its unit in
+// millimetres, Nemra::fileUnitMillimetres) where it names a known one, else
+// the one chosen.
+NUnit shownUnit(double fileUnitMillimetres, NUnit chosen);
+// Whether the file names a known unit of its own.
+bool namesUnit(double fileUnitMillimetres);
 // The unit of the key; false (unit unchanged) for any other text.
 bool unitFromKey(const std::string& key, NUnit& unit);
 

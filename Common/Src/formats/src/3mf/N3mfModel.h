@@ -100,6 +100,9 @@ struct N3mfObject {
 
 // One model part: its objects by id, and its build in the order given.
 struct N3mfModel {
+    // The length of the model's unit in millimetres (1 where it names none,
+    // as 3MF has it); 0 for a unit of a name 3MF does not have.
+    double unitMillimetres = 1.0;
     std::unordered_map<uint32_t, N3mfObject> objects;
     std::vector<N3mfUse> build;
     // The property groups that are colours, by id: base materials (their

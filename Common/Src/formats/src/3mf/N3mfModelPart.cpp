@@ -351,6 +351,7 @@ struct N3mfModelPart::State {
         switch (kind) {
         case Vertex: return vertex(atts);
         case Triangle: return triangle(atts);
+        case Model: return startModel(atts);
         case Object: return startObject(atts);
         case Mesh:
             if (object->isMesh || !object->components.empty())
@@ -543,6 +544,24 @@ struct N3mfModelPart::State {
             if (isNamed(atts[i], attribute))
                 c = parseColour(atts[i + 1]);
         group->push_back(c);
+    }
+
+    // The model's unit: millimetres unless it names another of the six.
+    void startModel(const char** atts) {
+        struct Unit {
+            const char* name;
+            double millimetres;
+        };
+        static const Unit kUnits[] = {{"micron", 0.001}, {"millimeter", 1.0}, {"centimeter", 10.0},
+                                      {"inch", 25.4},    {"foot", 304.8},     {"meter", 1000.0}};
+        model.unitMillimetres = 1.0;
+        for (int i = 0; atts[i]; i += 2)
+            if (isNamed(atts[i], "unit")) {
+                model.unitMillimetres = 0; // a unit of no known name: none
+                for (const Unit& u : kUnits)
+                    if (std::strcmp(atts[i + 1], u.name) == 0)
+                        model.unitMillimetres = u.millimetres;
+            }
     }
 
     void startObject(const char** atts) {

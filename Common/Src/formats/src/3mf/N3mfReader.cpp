@@ -165,6 +165,7 @@ int import3mf(Nemra& mesh, const char* path, uint64_t size, std::string* detail)
         placement.place(item.objectId, item.placement);
     if (placement.coloured())
         mesh.cornerColours = std::move(colours);
+    mesh.fileUnitMillimetres = model.unitMillimetres;
     return NStatusOk;
 }
 

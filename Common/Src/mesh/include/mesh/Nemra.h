@@ -27,6 +27,7 @@ public:
     void Clear() {
         TriMesh::Clear();
         fileColours = false;
+        fileUnitMillimetres = 0;
         cornerColours.clear();
         cornerColours.shrink_to_fit();
     }
@@ -37,6 +38,10 @@ public:
     // The file gave every vertex a colour of its own (its C()); otherwise
     // the colours are the importer's defaults and mean nothing.
     bool fileColours = false;
+
+    // The length of the file's own unit in millimetres, where the file names
+    // one (a 3MF model's unit); 0 when it names none (STL, OBJ, PLY, ...).
+    double fileUnitMillimetres = 0;
 
     // The file's colours of the faces' corners, three a face in face order
     // (corner j of face[i] at 3 * i + j; a face of one colour has it three

@@ -22,3 +22,14 @@ int viewPresetFromName(const char* name);
 // The rotation that turns the model from its own axes to the view's (x to the
 // right, y up, z towards the eye); the identity for Top and for unknown codes.
 vcg::Matrix44f viewPresetRotation(int preset);
+
+// The axis of the model that is up: +z (STL, 3D printing; the start) or +y
+// (most OBJ, glTF and many PLY files, whose front faces +z).
+enum NUpAxis : int { NUpZ = 0, NUpY = 1, NUpAxisCount };
+// The axis of a lower-case name ("z", "y"), or -1.
+int upAxisFromName(const char* name);
+const char* upAxisName(int up);
+// The preset's rotation for a model whose up is the axis given: with +y up,
+// the views are those of +z up of the model turned so that +y is +z and +z
+// is -y (Front looks at its +z side, Top down onto it from +y).
+vcg::Matrix44f viewPresetRotation(int preset, int up);

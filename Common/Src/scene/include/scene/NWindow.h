@@ -75,8 +75,17 @@ public:
 
     // The start view again: no turn, zoom or pan, the mesh framed.
     void resetView();
-    // The preset view (ViewPreset), framed, with no turn, zoom or pan.
+    // The preset view (ViewPreset) for the up axis, framed, with no turn,
+    // zoom or pan.
     void showPresetView(int preset);
+    // The model's up axis (NUpAxis; +z at the start), for the preset views
+    // and Reset View; the preset last shown is shown again for it.
+    void setUpAxis(int up);
+    int upAxis() const { return m_eUpAxis; }
+    // The axes indicator in the lower left corner, turned with the model
+    // (off at the start; the viewer turns it on).
+    void setShowAxes(bool on);
+    bool showsAxes() const { return m_bShowAxes; }
     // Orthographic or perspective projection, each framed alike.
     void setOrthographic(bool on);
     bool isOrthographic() const { return m_oCamera.m_bOrthographic; }
@@ -98,6 +107,17 @@ public:
     // seen from behind gets only the ambient light.
     void setLightBothSides(bool on);
     bool lightsBothSides() const { return m_bLightBothSides; }
+    // The size of Points' points in pixels, kept within what may be asked
+    // (1 to 20); 0, as at the start, lets the view choose: as large as the
+    // points' share of the mesh's extent on the screen (from 1 to 12), so that
+    // a sparse cloud fills its outline and a dense one draws single pixels.
+    void setPointSize(float pixels);
+    // The colour the picture is cleared to (NBackground; black at the start).
+    void setBackground(int background);
+    int background() const { return m_eBackground; }
+    float pointSizeAsked() const { return m_fPointSize; }
+    // The size the next frame draws points with.
+    float pointSize() const;
 
     // Rebuilds the arrays for the mode, for the current mesh only. Returns
     // NStatusOk, or NStatusOutOfMemory (the mode is then None).
@@ -164,6 +184,8 @@ public:
     // whether the file gave colours.
     int faceCount() const { return m_oObject.m_oMesh.fn; }
     int vertexCount() const { return m_oObject.m_oMesh.vn; }
+    // The length of the file's own unit in millimetres; 0 when it names none.
+    double fileUnitMillimetres() const { return m_oObject.m_oMesh.fileUnitMillimetres; }
     const vcg::Box3f& boundingBox() const { return m_oObject.m_oMesh.bbox; }
     int renderMode() const { return m_oObject.m_eRenderMode; }
     // Whether the mesh has colours of its own to draw, shown or not.
@@ -210,6 +232,9 @@ private:
     // The middle of turning put back at the middle of the box, the picture
     // kept.
     void unsetPivot();
+    // The size of a pixel where the middle of the object is; 0 before the
+    // view and the mesh have a size.
+    float pixelAtMiddle() const;
     // Where the orthographic view shows what the perspective shows.
     float orthographicDistance() const;
 
@@ -222,6 +247,11 @@ private:
     float m_fFramedFront;
     bool m_bLightBothSides;
     bool m_bHeadlightOnly = false;
+    float m_fPointSize = 0.0f;
+    int m_eBackground = 0; // NBackgroundBlack
+    int m_eUpAxis = 0;     // NUpZ
+    int m_ePreset = 1;     // ViewTop, the start view
+    bool m_bShowAxes = false;
     bool m_bNeedsDisplay = true;
     std::function<void()> m_oDisplayRequest;
     bool m_bMeshFactsWanted = false;
