@@ -330,8 +330,10 @@ void NemraAppDelegate::takeScreenshotWhenDrawn() {
         // A launch file still loading is waited for, and then a frame of it
         // with nothing left to draw.
         const unsigned long long frames = m_oViewController->framesPresented();
+        // Never the stand-in of a moving view: the full picture.
+        const NWindow* scene = m_oViewController->renderWindow();
         const bool drawn = !m_oViewController->isLoading() && frames > m_ullFramesAtOpen &&
-                           !m_oViewController->needsDisplay();
+                           !m_oViewController->needsDisplay() && !(scene && scene->drewStandIn());
         if (!drawn && m_iScreenshotTries < kScreenshotTries)
             return;
         const std::string& path = m_oLaunchOptions.screenshotPath;

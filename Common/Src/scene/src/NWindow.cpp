@@ -67,10 +67,16 @@ void NWindow::drawFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     m_oCamera.applyView();
-    m_oObject.draw();
+    m_bDrewStandIn = m_oStandIn.drawObject(m_oObject, m_bViewMoving);
     drawProblems();
     drawMeasure();
     m_bNeedsDisplay = false;
+}
+
+void NWindow::setViewMoving(bool moving) {
+    m_bViewMoving = moving;
+    if (!moving && m_bDrewStandIn)
+        setNeedsDisplay();
 }
 
 void NWindow::zoom(float delta) {
@@ -315,6 +321,7 @@ int NWindow::showLoadedMesh(int loaded, std::optional<int> mode) {
 
 void NWindow::releaseMeshForChange() {
     m_oFactsJob.clear();
+    m_oStandIn.meshChanged();
     m_oMeasure.clear();
     m_bMeshFactsTaken = false;
 }
@@ -408,8 +415,14 @@ bool NWindow::pickSurfacePoint(const vcg::Point2i& pixel, vcg::Point3f& point) {
         return false;
     // The frame on screen may be gone from the back buffer: draw it again,
     // with the marks, which leave the depth alone.
+    // The full mesh's depth, moving or not.
     const bool needed = m_bNeedsDisplay;
+    const bool moving = m_bViewMoving;
+    const bool drewStandIn = m_bDrewStandIn;
+    m_bViewMoving = false;
     drawFrame();
+    m_bViewMoving = moving;
+    m_bDrewStandIn = drewStandIn;
     m_bNeedsDisplay = needed;
     GLfloat depth = 1.0f;
     glReadPixels(pixel[0], pixel[1], 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);

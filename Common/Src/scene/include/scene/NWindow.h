@@ -13,6 +13,7 @@
 #include "facts/NMeshFactsJob.h"
 #include "scene/NCamera.h"
 #include "scene/NObject.h"
+#include "scene/NStandIn.h"
 
 class NWindow {
 public:
@@ -52,6 +53,17 @@ public:
     void setDisplayRequest(std::function<void()> request) {
         m_oDisplayRequest = std::move(request);
     }
+
+    // The view is moving (drag, wheel): the frames drawn meanwhile may show
+    // the stand-in where one is wanted and made (NStandIn). Told it stopped,
+    // the scene asks for the full picture when the last frame was the
+    // stand-in's.
+    void setViewMoving(bool moving);
+    bool isViewMoving() const { return m_bViewMoving; }
+    // The last frame drew the stand-in instead of the mesh.
+    bool drewStandIn() const { return m_bDrewStandIn; }
+    // The stand-in is made only where wanted (the viewer's scene).
+    NStandIn& standIn() { return m_oStandIn; }
 
     // Moves the object along z by delta * m_fScale / 250, towards the eye for
     // a positive delta; it stops before its nearest point reaches the eye's
@@ -211,4 +223,8 @@ private:
     std::vector<vcg::Point3f> m_oMeasure;
     // After the object: stopped before the mesh it reads goes.
     NMeshFactsJob m_oFactsJob;
+    bool m_bViewMoving = false;
+    bool m_bDrewStandIn = false;
+    // After the object too, for the same reason.
+    NStandIn m_oStandIn;
 };
