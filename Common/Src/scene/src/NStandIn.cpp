@@ -99,14 +99,16 @@ void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count,
 NStandIn::NStandIn() = default;
 
 NStandIn::~NStandIn() {
-    if (m_oRun)
-        m_oRun->cancel.request();
-    for (auto& retired : m_oRetired)
-        retired.first->cancel.request();
-    if (m_oThread.joinable())
-        m_oThread.join();
-    for (auto& retired : m_oRetired)
-        retired.second.join();
+    for (Job* job : {&m_oDrawn, &m_oNext})
+        if (job->run)
+            job->run->cancel.request();
+    for (Job& retired : m_oRetired)
+        retired.run->cancel.request();
+    for (Job* job : {&m_oDrawn, &m_oNext})
+        if (job->thread.joinable())
+            job->thread.join();
+    for (Job& retired : m_oRetired)
+        retired.thread.join();
 }
 
 void NStandIn::setWanted(bool wanted) {
@@ -115,24 +117,35 @@ void NStandIn::setWanted(bool wanted) {
         meshChanged();
 }
 
+void NStandIn::retire(Job& job) {
+    if (job.run) {
+        job.run->cancel.request();
+        std::unique_lock<std::mutex> lock(job.run->mutex);
+        job.run->copiedSignal.wait(lock, [&] { return job.run->copied; });
+    }
+    if (job.thread.joinable())
+        m_oRetired.push_back(std::move(job));
+    job = Job();
+}
+
 void NStandIn::meshChanged() {
     m_bTimed = false;
+    m_bStandInTimed = false;
+    m_bRemade = false;
     m_oArrays.reset();
-    if (m_oRun) {
-        m_oRun->cancel.request();
-        std::unique_lock<std::mutex> lock(m_oRun->mutex);
-        m_oRun->copiedSignal.wait(lock, [&] { return m_oRun->copied; });
-    }
-    if (m_oThread.joinable())
-        m_oRetired.emplace_back(std::move(m_oRun), std::move(m_oThread));
-    m_oRun.reset();
+    retire(m_oNext);
+    retire(m_oDrawn);
     reapFinished();
+}
+
+bool NStandIn::isDone(const Job& job) {
+    return job.run && job.run->done.load(std::memory_order_acquire);
 }
 
 void NStandIn::reapFinished() {
     for (auto it = m_oRetired.begin(); it != m_oRetired.end();) {
-        if (it->first->done.load(std::memory_order_acquire)) {
-            it->second.join();
+        if (isDone(*it)) {
+            it->thread.join();
             it = m_oRetired.erase(it);
         } else {
             ++it;
@@ -140,14 +153,14 @@ void NStandIn::reapFinished() {
     }
 }
 
-void NStandIn::start(const Nemra& mesh, size_t targetFaces) {
+void NStandIn::start(Job& job, const Nemra& mesh, size_t targetFaces) {
     auto run = std::make_shared<Run>();
-    m_oRun = run;
+    job.run = run;
     try {
-        m_oThread = std::thread([run, &mesh, targetFaces] { work(*run, mesh, targetFaces); });
+        job.thread = std::thread([run, &mesh, targetFaces] { work(*run, mesh, targetFaces); });
     } catch (const std::system_error&) {
-        // No thread to be had: the full object is drawn while moving too.
-        m_oRun.reset();
+        // No thread to be had: nothing new is drawn while moving.
+        job.run.reset();
     }
 }
 
@@ -175,21 +188,36 @@ void NStandIn::work(Run& run, const Nemra& mesh, size_t targetFaces) {
     run.done.store(true, std::memory_order_release);
 }
 
+void NStandIn::takeNext() {
+    if (!isDone(m_oNext))
+        return;
+    if (!m_oNext.run->ok) {
+        retire(m_oNext);
+        return;
+    }
+    retire(m_oDrawn);
+    m_oDrawn = std::move(m_oNext);
+    m_oNext = Job();
+    m_oArrays.reset();
+    reapFinished();
+}
+
 bool NStandIn::isReady() const {
-    return m_oRun && m_oRun->done.load(std::memory_order_acquire) && m_oRun->ok;
+    return isDone(m_oDrawn) && m_oDrawn.run->ok;
 }
 
 bool NStandIn::isMaking() const {
-    return m_oRun && !m_oRun->done.load(std::memory_order_acquire);
+    return (m_oDrawn.run && !isDone(m_oDrawn)) || (m_oNext.run && !isDone(m_oNext));
 }
 
 void NStandIn::waitUntilMade() {
-    if (m_oThread.joinable())
-        m_oThread.join();
+    for (Job* job : {&m_oDrawn, &m_oNext})
+        if (job->thread.joinable())
+            job->thread.join();
 }
 
 size_t NStandIn::faceCount() const {
-    return isReady() ? m_oRun->mesh.faceCount() : 0;
+    return isReady() ? m_oDrawn.run->mesh.faceCount() : 0;
 }
 
 bool NStandIn::drawObject(NObject& object, bool moving) {
@@ -218,17 +246,41 @@ void NStandIn::timeFullDraw(NObject& object) {
     auto target = static_cast<size_t>(double(faces) * (m_dBudget / seconds));
     target = std::max(target, kFewestFaces);
     if (2 * target <= faces)
-        start(object.m_oMesh, target);
+        start(m_oDrawn, object.m_oMesh, target);
 }
 
 bool NStandIn::drawStandIn(const NObject& object) {
     const int mode = object.m_eRenderMode;
-    if ((mode != Points && mode != Wire && mode != Flat && mode != Smooth) || !isReady())
+    takeNext();
+    if ((mode != Points && mode != Wire && mode != Flat && mode != Smooth) || !isReady() ||
+        !prepareArrays(object))
         return false;
-    const NStandInMesh& mesh = m_oRun->mesh;
+    if (m_bStandInTimed || m_bRemade) {
+        drawArrays(object);
+        return true;
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    drawArrays(object);
+    glFinish();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    m_bStandInTimed = true;
+    if (!(seconds > 1.25 * m_dBudget))
+        return true;
+    const size_t faces = faceCount();
+    const auto target = static_cast<size_t>(double(faces) * (m_dBudget / seconds));
+    if (target >= kFewestFaces && 5 * target < 4 * faces) {
+        m_bRemade = true;
+        start(m_oNext, object.m_oMesh, target);
+    }
+    return true;
+}
+
+bool NStandIn::prepareArrays(const NObject& object) {
+    const int mode = object.m_eRenderMode;
+    const NStandInMesh& mesh = m_oDrawn.run->mesh;
     const bool edges = object.m_bShowEdges && (mode == Flat || mode == Smooth);
     const bool colours = object.showsFileColours() && !mesh.colours.empty() && mode != Wire;
-    const unsigned char* vertexColours = colours ? mesh.colours.data() : nullptr;
     try {
         if (!m_oArrays || m_oArrays->mode != mode || m_oArrays->edges != edges ||
             (mode == Flat && colours != !m_oArrays->cornerColours.empty())) {
@@ -247,6 +299,15 @@ bool NStandIn::drawStandIn(const NObject& object) {
         m_oArrays.reset();
         return false;
     }
+    return true;
+}
+
+void NStandIn::drawArrays(const NObject& object) {
+    const int mode = object.m_eRenderMode;
+    const NStandInMesh& mesh = m_oDrawn.run->mesh;
+    const bool edges = m_oArrays->edges;
+    const bool colours = object.showsFileColours() && !mesh.colours.empty() && mode != Wire;
+    const unsigned char* vertexColours = colours ? mesh.colours.data() : nullptr;
     const Arrays& arrays = *m_oArrays;
     const auto faces = static_cast<GLsizei>(mesh.faceCount());
 
@@ -292,5 +353,4 @@ bool NStandIn::drawStandIn(const NObject& object) {
     // After a draw from a colour array the current colour is undefined.
     glColor4f(object.m_oColor[0], object.m_oColor[1], object.m_oColor[2], 1.0f);
     glPopMatrix();
-    return true;
 }

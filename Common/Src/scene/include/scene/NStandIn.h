@@ -2,8 +2,11 @@
 // drawn within the frame budget is drawn as a coarser copy of itself
 // (NStandInMesh), so that it follows the hand. The first full draw of each
 // mesh shown is timed; where it took longer than the budget, a worker makes
-// the copy, of as many faces as the budget affords by that time. Until the
-// copy is there, and in Box and None, the full object is drawn. A still
+// the copy, of as many faces as the budget affords by that time. The first
+// draw of the copy is timed too: where it still takes much longer (the full
+// draw left out the back faces of a closed mesh, which the copy cannot), a
+// smaller one is made once, the first drawn until it is there. Until a copy
+// is there, and in Box and None, the full object is drawn. A still
 // picture is always the full one: the scene draws the stand-in only while
 // told that the view moves.
 #pragma once
@@ -60,19 +63,36 @@ public:
 private:
     struct Run;
     struct Arrays;
+    // A worker and what it makes.
+    struct Job {
+        std::shared_ptr<Run> run;
+        std::thread thread;
+    };
     static void work(Run& run, const Nemra& mesh, size_t targetFaces);
-    void start(const Nemra& mesh, size_t targetFaces);
+    static bool isDone(const Job& job);
+    void start(Job& job, const Nemra& mesh, size_t targetFaces);
+    // Cancelled, waited for until its copy of the mesh is made, and left to
+    // finish among the retired.
+    void retire(Job& job);
+    void takeNext();
     void timeFullDraw(NObject& object);
     bool drawStandIn(const NObject& object);
+    // The arrays of the object's mode made, or false without the memory.
+    bool prepareArrays(const NObject& object);
+    void drawArrays(const NObject& object);
     void reapFinished();
 
     bool m_bWanted = false;
     double m_dBudget = kDefaultBudget;
-    // The mesh shown has had its full draw timed.
+    // The mesh shown has had its full draw timed, and its stand-in's first
+    // draw; a smaller stand-in was asked for.
     bool m_bTimed = false;
-    std::shared_ptr<Run> m_oRun;
-    std::thread m_oThread;
-    std::vector<std::pair<std::shared_ptr<Run>, std::thread>> m_oRetired;
+    bool m_bStandInTimed = false;
+    bool m_bRemade = false;
+    // The stand-in drawn once made, and a smaller one being made.
+    Job m_oDrawn;
+    Job m_oNext;
+    std::vector<Job> m_oRetired;
     // The arrays of the stand-in for the mode they were made for.
     std::unique_ptr<Arrays> m_oArrays;
 };
