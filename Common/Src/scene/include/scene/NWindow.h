@@ -35,8 +35,10 @@ public:
     void reshape(const vcg::Point2i& size);
 
     // Clears and draws one frame; the caller presents it. Uses only the
-    // prepared arrays: no allocation, no walk over the mesh. The picture is
-    // then current: needsDisplay() is false until the next change.
+    // prepared arrays: no allocation, no walk over the mesh (while moving,
+    // the stand-in's arrays for a mode are made at its first frame in it).
+    // The picture is then current: needsDisplay() is false until the next
+    // change.
     void drawFrame();
 
     // Whether anything drawn changed since the last frame: every operation
