@@ -96,8 +96,9 @@ TEST(StlAsciiParts, EveryCutGivesWhatOneReaderGives) {
     for (const auto& c : cases) {
         const Read whole = readIn(c.text, c.text.size() + 1);
         EXPECT_EQ(whole.status, c.status) << c.what;
-        if (c.status == NStatusOk)
+        if (c.status == NStatusOk) {
             EXPECT_EQ(whole.corners.size(), 9u * 300) << c.what;
+        }
         for (const size_t bytes :
              {size_t(50), size_t(97), size_t(333), size_t(1000), size_t(4096)}) {
             const Read parts = readIn(c.text, bytes);

@@ -1,6 +1,9 @@
 #include "scene/NStandIn.h"
 
 #include <GL/gl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -34,6 +37,9 @@ struct NStandIn::Arrays {
 };
 
 namespace {
+
+// The worker's niceness: a thread of its own is lowered alone on Linux.
+constexpr int kWorkerNiceness = 10;
 
 // The grey of the edges over the faces, as the full object draws them.
 constexpr float kEdgeGrey = 0.15f;
@@ -165,6 +171,9 @@ void NStandIn::start(Job& job, const Nemra& mesh, size_t targetFaces) {
 }
 
 void NStandIn::work(Run& run, const Nemra& mesh, size_t targetFaces) {
+    // Behind everything else the program does: it starts beside the frame
+    // that is being presented, and nothing waits for it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNiceness);
     NStandInSource source;
     bool copied = false;
     try {
