@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +38,9 @@ struct NStandIn::Arrays {
 };
 
 namespace {
+
+// The faces the simplification is given, for each face of its target.
+constexpr size_t kSourceFacesPerTarget = 16;
 
 // The worker's niceness: a thread of its own is lowered alone on Linux.
 constexpr int kWorkerNiceness = 10;
@@ -177,7 +181,12 @@ void NStandIn::work(Run& run, const Nemra& mesh, size_t targetFaces) {
     NStandInSource source;
     bool copied = false;
     try {
-        copied = copyStandInSource(mesh, source, &run.cancel);
+        // A face in every kSourceFacesPerTarget times the target is enough
+        // for the clustering to find the surface.
+        const auto faces = static_cast<size_t>(mesh.fn < 0 ? 0 : mesh.fn);
+        const size_t stride =
+            std::max<size_t>(1, faces / (kSourceFacesPerTarget * targetFaces + 1));
+        copied = copyStandInSource(mesh, source, stride, &run.cancel);
     } catch (const std::bad_alloc&) {
         copied = false;
     }

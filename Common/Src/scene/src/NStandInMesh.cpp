@@ -2,6 +2,7 @@
 
 #include <meshoptimizer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,55 +15,59 @@ void putColour(unsigned char* at, const vcg::Color4b& c) {
 
 } // namespace
 
-bool copyStandInSource(const Nemra& mesh, NStandInSource& out, const NCancel* cancel) {
+bool copyStandInSource(const Nemra& mesh, NStandInSource& out, size_t faceStride,
+                       const NCancel* cancel) {
     const size_t vertices = mesh.vert.size();
     // The indices are 32 bits wide: a larger mesh gets no stand-in.
     if (vertices > std::numeric_limits<std::uint32_t>::max())
         return false;
-    out.positions.resize(3 * vertices);
-    for (size_t i = 0; i < vertices; ++i) {
-        if (stopAt(cancel, i))
-            return false;
-        const vcg::Point3f& p = mesh.vert[i].cP();
-        for (int c = 0; c < 3; ++c)
-            out.positions[3 * i + c] = p[c];
-    }
+    faceStride = std::max<size_t>(faceStride, 1);
     const bool colours = mesh.hasFileColours();
     const bool corners = !mesh.cornerColours.empty();
-    if (colours) {
-        out.colours.assign(4 * vertices, 255);
-        if (!corners)
-            for (size_t i = 0; i < vertices; ++i)
-                putColour(&out.colours[4 * i], mesh.vert[i].cC());
-    }
-    out.indices.clear();
-    out.indices.reserve(3 * size_t(mesh.fn < 0 ? 0 : mesh.fn));
+    // The vertices the copied faces use, numbered in the order met.
+    constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> number(vertices, kUnused);
+    out = NStandInSource();
+    out.indices.reserve(3 * (size_t(mesh.fn < 0 ? 0 : mesh.fn) / faceStride + 1));
     const NVertex* first = mesh.vert.data();
+    size_t live = 0;
     for (size_t i = 0; i < mesh.face.size(); ++i) {
         if (stopAt(cancel, i))
             return false;
         const NFace& f = mesh.face[i];
-        if (f.IsD())
+        if (f.IsD() || live++ % faceStride != 0)
             continue;
         for (int j = 0; j < 3; ++j) {
-            const auto v = static_cast<std::uint32_t>(f.cV(j) - first);
-            out.indices.push_back(v);
+            const auto v = static_cast<size_t>(f.cV(j) - first);
+            if (number[v] == kUnused) {
+                number[v] = static_cast<std::uint32_t>(out.positions.size() / 3);
+                const vcg::Point3f& p = mesh.vert[v].cP();
+                out.positions.insert(out.positions.end(), {p[0], p[1], p[2]});
+                if (colours)
+                    out.colours.resize(out.colours.size() + 4, 255);
+                if (colours && !corners)
+                    putColour(&out.colours[out.colours.size() - 4], mesh.vert[v].cC());
+            }
+            out.indices.push_back(number[v]);
             if (corners)
-                putColour(&out.colours[4 * size_t(v)], mesh.cornerColours[3 * i + j]);
+                putColour(&out.colours[4 * size_t(number[v])], mesh.cornerColours[3 * i + j]);
         }
     }
     return true;
 }
 
-NStandInMesh simplifyForStandIn(const NStandInSource& source, size_t targetFaces) {
+NStandInMesh simplifyForStandIn(NStandInSource& source, size_t targetFaces) {
     NStandInMesh out;
     const size_t vertices = source.positions.size() / 3;
-    std::vector<std::uint32_t> kept(source.indices.size());
-    // No bound on the error: the count is what the frame can afford.
-    const size_t count = meshopt_simplifySloppy(kept.data(), source.indices.data(),
-                                                source.indices.size(), source.positions.data(),
-                                                vertices, 3 * sizeof(float), 3 * targetFaces, 1.0f);
+    // No bound on the error: the count is what the frame can afford. The
+    // kept faces are written over the corners read, never ahead of them
+    // (and whatever it writes names a vertex of the source).
+    std::vector<std::uint32_t>& kept = source.indices;
+    const size_t count =
+        meshopt_simplifySloppy(kept.data(), kept.data(), kept.size(), source.positions.data(),
+                               vertices, 3 * sizeof(float), 3 * targetFaces, 1.0f);
     kept.resize(count);
+    kept.shrink_to_fit();
 
     // The vertices the kept faces use, numbered in the order met.
     constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();

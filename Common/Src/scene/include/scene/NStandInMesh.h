@@ -28,19 +28,25 @@ struct NStandInMesh {
 };
 
 // What the simplification reads of a mesh, copied so that the mesh may
-// change as soon as the copy is made: the positions of every vertex place
-// and the corners of the live faces.
+// change as soon as the copy is made: the corners of the live faces (of one
+// in faceStride of them), numbered among the vertices they use, and those
+// vertices' positions.
 struct NStandInSource {
     std::vector<float> positions;
     std::vector<std::uint32_t> indices;
     std::vector<unsigned char> colours;
 };
 
-// Copies what the simplification needs; false when cancelled (the copy is
-// then incomplete). Throws std::bad_alloc when short of memory.
-bool copyStandInSource(const Nemra& mesh, NStandInSource& out, const NCancel* cancel = nullptr);
+// Copies what the simplification needs, from every faceStride-th live face
+// (a mesh many times the target's faces is clustered as well from a share of
+// them, for a share of the memory and time); false when cancelled (the copy
+// is then incomplete). Throws std::bad_alloc when short of memory.
+bool copyStandInSource(const Nemra& mesh, NStandInSource& out, size_t faceStride = 1,
+                       const NCancel* cancel = nullptr);
 
 // The source's faces simplified to at most targetFaces, with the vertices no
 // face uses dropped; perhaps none where the target is very small. Throws
 // std::bad_alloc when short of memory.
-NStandInMesh simplifyForStandIn(const NStandInSource& source, size_t targetFaces);
+// The source's corners are simplified in place, to save a second array of
+// them: the source is left with its positions alone.
+NStandInMesh simplifyForStandIn(NStandInSource& source, size_t targetFaces);
