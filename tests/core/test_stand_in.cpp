@@ -7,6 +7,7 @@
 
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
+#include "NScenePicture.h"
 #include "scene/NRenderMode.h"
 #include "scene/NStandInMesh.h"
 #include "test_scene_fixture.h"
@@ -83,6 +84,24 @@ TEST_F(StandInTest, DrawnOnlyWhileMovingAndTheStillPictureAfterItIsTheFullOne) {
     EXPECT_FALSE(scene().drewStandIn());
     scene().setViewMoving(false);
     EXPECT_FALSE(scene().needsDisplay());
+}
+
+TEST_F(StandInTest, ASavedPictureIsTheFullOneWhileTheViewMoves) {
+    openSphere();
+    makeStandIn();
+    NScenePicture still, moving;
+    std::string why;
+    ASSERT_TRUE(drawScenePicture(scene(), kWidth, kHeight, false, still, why)) << why;
+    scene().setViewMoving(true);
+    scene().move(0, 0);
+    frame();
+    ASSERT_TRUE(scene().drewStandIn());
+    ASSERT_TRUE(drawScenePicture(scene(), kWidth, kHeight, false, moving, why)) << why;
+    EXPECT_TRUE(moving.rgba == still.rgba);
+    // The view moves on, with its stand-in.
+    EXPECT_TRUE(scene().isViewMoving());
+    frame();
+    EXPECT_TRUE(scene().drewStandIn());
 }
 
 TEST_F(StandInTest, ASceneThatDoesNotWantOneNeverDrawsOne) {
