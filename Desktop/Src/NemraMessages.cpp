@@ -66,6 +66,13 @@ NemraMessage renderModeFailureMessage(const std::string& mode, int status) {
     return {"Nemra could not draw the mesh in " + mode + ".", sentence(describeStatus(status))};
 }
 
+NemraMessage keptVersionGoneMessage(const std::string& path) {
+    return {"The version of " + quoted(path) + " that was seen is no longer in the cache folder.",
+            "It was removed by Clear Cache, by the cache folder's bound, or by hand. The file "
+            "itself is opened from Open Recent as it is now.\n\n" +
+                printableName(path)};
+}
+
 NemraMessage pictureFailureMessage(const std::string& path, const std::string& why) {
     return {"Nemra could not save the picture " + quoted(path) + ".",
             why + "\n\n" + printableName(path)};

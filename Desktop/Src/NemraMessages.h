@@ -28,5 +28,8 @@ NemraMessage renderModeFailureMessage(const std::string& mode, int status);
 NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems);
 // The built-in cube could not be shown.
 NemraMessage builtInModelMessage(int status);
+// The version of the file (a path) that Open Recent offered is no longer in
+// the cache folder.
+NemraMessage keptVersionGoneMessage(const std::string& path);
 // The picture of the view could not be saved to the path; why is a sentence.
 NemraMessage pictureFailureMessage(const std::string& path, const std::string& why);

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "base/NFileHold.h"
 #include "base/NMemoryFile.h"
 #include "mesh/Nemra.h"
 #include "PlatformTypes.h"
@@ -37,8 +38,14 @@ public:
     // cannot be written, the bytes are loaded all the same (from memory, else
     // from sourcePath, the user's file). name ends in the type, and is where
     // an OBJ's material libraries are looked for.
+    //
+    // With a keptPath, the bytes are written there first, held (NFileHold)
+    // from before the file takes its name, and the numbered copy becomes
+    // another name of that file: the kept version is the very bytes loaded,
+    // whatever another viewer numbering alike writes meanwhile.
     NemraMeshLoader(const std::string& copyPath, const std::string& name,
-                    const std::string& sourcePath, NemraFileBytes bytes);
+                    const std::string& sourcePath, NemraFileBytes bytes,
+                    const std::string& keptPath = "");
     // Waits for the worker, unless the load was abandoned.
     ~NemraMeshLoader();
     NemraMeshLoader(const NemraMeshLoader&) = delete;
@@ -57,6 +64,10 @@ public:
     // Only once finished: NStatusOk, or why the copy could not be written
     // (the copy's path empty: NStatusNoFolder).
     int writeStatus() const { return m_oWork->writeStatus; }
+    // Only once finished: whether the kept version was written, and its
+    // hold, which the caller takes over.
+    bool kept() const { return m_oWork->kept; }
+    NFileHold takeKeptHold() { return std::move(m_oWork->keptHold); }
     // Only once finished: the load's NStatus, and the mesh it filled.
     int status() const { return m_oWork->status; }
     Nemra& mesh() { return m_oWork->mesh; }
@@ -71,7 +82,10 @@ private:
     // What the worker fills, shared with it so that it can outlive the
     // loader when abandoned.
     struct Work {
-        std::string path; // the copy's; empty for none
+        std::string path;     // the copy's; empty for none
+        std::string keptPath; // the kept version's; empty for none
+        bool kept = false;
+        NFileHold keptHold;
         std::string name;
         std::string sourcePath;
         NemraFileBytes bytes; // to be written, then let go
@@ -85,6 +99,7 @@ private:
         bool finished = false;
     };
     static void copyAndLoad(Work& work);
+    static int writeCopies(Work& work, const NMemoryFile& memory);
 
     std::shared_ptr<Work> m_oWork;
     std::thread m_oWorker;

@@ -79,9 +79,13 @@ void NemraOpenRoad::start(NemraOpenRequest request) {
                        ? "copy." + request.type
                        : request.path;
         }
+        const std::string kept = folderStatus == NStatusOk && request.keep
+                                     ? newKeptCopyPath(folder, request.type)
+                                     : std::string();
         pending.loader = std::make_unique<NemraMeshLoader>(
             folderStatus == NStatusOk ? outcome.copyPath : std::string(), name, request.path,
-            std::move(request.bytes));
+            std::move(request.bytes), kept);
+        outcome.keptPath = kept;
     }
     m_oPending.push_back(std::move(pending));
 }
@@ -179,6 +183,17 @@ void NemraOpenRoad::handOverNext() {
             outcome.copyFailed = outcome.copyStatus != NStatusOk;
         }
         outcome.status = loader->status();
+        if (loader->kept() && outcome.status == NStatusOk) {
+            outcome.keptHold = std::make_shared<NFileHold>(loader->takeKeptHold());
+        } else {
+            // Nothing of a file that was not shown is kept; its numbered copy
+            // stays, as every copy does.
+            if (loader->kept()) {
+                loader->takeKeptHold().release();
+                removeUnlessHeld({outcome.keptPath});
+            }
+            outcome.keptPath.clear();
+        }
     }
     // Only a mesh that loaded is handed over: after any failure the scene
     // shows what it showed.
@@ -201,9 +216,11 @@ void NemraOpenRoad::handOverNext() {
     }
     // The scene's previous mesh goes with the loader.
     pending.loader.reset();
+    // The kept version stays held by whoever takes it from the outcome.
     m_oLast = outcome;
+    m_oLast.keptHold.reset();
     if (outcome.kind == NemraOpenKind::BuiltIn)
-        m_oBuiltIn = outcome;
+        m_oBuiltIn = m_oLast;
     if (m_oOutcome)
         m_oOutcome(outcome);
 }

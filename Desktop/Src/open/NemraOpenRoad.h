@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "base/NFileHold.h"
 #include "open/NemraMeshLoader.h"
 #include "PlatformTimer.h"
 #include "PlatformTypes.h"
@@ -40,6 +41,9 @@ struct NemraOpenRequest {
     NemraFileBytes bytes;
     // NStatusOk when the bytes are the file's, else why it could not be read.
     int readStatus = 0;
+    // Keep this version in the cache folder, for Open Recent to offer once
+    // the file has changed or gone.
+    bool keep = false;
 };
 
 // What one request came to.
@@ -63,6 +67,10 @@ struct NemraOpenOutcome {
     // Where the copy was to go; empty when there is no cache folder or none
     // was numbered.
     std::string copyPath;
+    // The kept version (the request asked to keep it and it was written),
+    // else empty; held while the outcome, or whoever takes keptHold, holds it.
+    std::string keptPath;
+    std::shared_ptr<NFileHold> keptHold;
 };
 
 class NemraOpenRoad {
