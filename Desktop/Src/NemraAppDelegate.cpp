@@ -9,7 +9,9 @@
 #include "PlatformLog.h"
 #include "PlatformPanels.h"
 #include "PlatformSettings.h"
+#include "formats/NMeshSave.h"
 #include "scene/NRenderMode.h"
+#include "scene/NWindow.h"
 
 namespace {
 
@@ -192,6 +194,16 @@ NemraOpenRequest NemraAppDelegate::openRequest(const std::string& path, NemraOpe
     request.path = path;
     request.type = meshTypeOfPath(path);
     request.keep = keep && !path.empty() && kind != NemraOpenKind::BuiltIn;
+    // A name without an ending ("model"): the type its first bytes show,
+    // where they leave no doubt, as loadMesh finds it (a type's ending on
+    // other bytes is the loader's to mend; another program's ending stays
+    // refused).
+    if (!path.empty() && fileNameOfPath(path).find('.') == std::string::npos)
+        if (const NFileType* found = fileTypeOfBytes(path.c_str())) {
+            request.type = found->endings.front();
+            request.typeNote =
+                std::string("its bytes are ") + found->name + ": read as " + found->name;
+        }
     // A refused type is not read: the road refuses it.
     if (isPlainMeshType(request.type)) {
         // What the file is like before it is read: a change during the read
@@ -216,7 +228,7 @@ std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& 
         return builtInModelMessage(outcome.status);
     if (outcome.refused)
         return typeRefusedMessage(name);
-    return openFailureMessage(name, outcome.status);
+    return openFailureMessage(name, outcome.status, outcome.detail);
 }
 
 void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
@@ -281,6 +293,7 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         // while that mesh is shown.
         m_sCopyNote = outcome.copyFailed ? copiesNotKeptNote(outcome.copyPath, outcome.copyStatus)
                                          : std::string();
+        m_sReadNote = readAsNote(outcome.detail);
         showSceneSummary();
         enableFileItems();
     }
@@ -314,6 +327,7 @@ void NemraAppDelegate::showLaunchProblems() {
 void NemraAppDelegate::showSceneSummary() {
     if (const NWindow* scene = m_oViewController->renderWindow())
         m_rWindow.setStatusText(sceneSummary(*scene) +
+                                (m_sReadNote.empty() ? "" : ". " + m_sReadNote) +
                                 (m_sCopyNote.empty() ? "" : ". " + m_sCopyNote));
 }
 
@@ -354,7 +368,11 @@ void NemraAppDelegate::saveFile(plat::MenuItem* sender) {
         return;
     }
     m_sSaveFolder = folderOfPath(m_sSaveFile);
-    m_rWindow.setStatusText("Saved " + displayName(m_sSaveFile));
+    // Saved all the same: what the type could not keep is said.
+    const NWindow* scene = m_oViewController->renderWindow();
+    const std::string unkept =
+        scene ? unkeptBySave(scene->m_oObject.m_oMesh, m_sSaveFile.c_str()) : std::string();
+    m_rWindow.setStatusText("Saved " + displayName(m_sSaveFile) + savedNote(unkept));
 }
 
 void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {

@@ -128,6 +128,9 @@ private:
     std::string m_sShownFile;
     // Why the mesh shown has no copy in the cache folder; empty when it has.
     std::string m_sCopyNote;
+    // For the status line while that mesh is shown: it was read as another
+    // type than its name says (readAsNote).
+    std::string m_sReadNote;
     // Where the last save went, for Save As to start in.
     std::string m_sSaveFolder;
     size_t m_iLaunchFilesLeft = 0;

@@ -22,9 +22,20 @@ std::string quoted(const std::string& path) {
 
 } // namespace
 
-NemraMessage openFailureMessage(const std::string& path, int status) {
+NemraMessage openFailureMessage(const std::string& path, int status, const std::string& detail) {
     return {"Nemra could not open " + quoted(path) + ".",
-            sentence(describeStatus(status)) + "\n\n" + printableName(path)};
+            sentence(describeLoad(status, printableName(detail))) + "\n\n" + printableName(path)};
+}
+
+std::string readAsNote(const std::string& detail) {
+    if (detail.empty())
+        return "";
+    const std::string text = sentence(printableName(detail));
+    return text.substr(0, text.size() - 1);
+}
+
+std::string savedNote(const std::string& unkept) {
+    return unkept.empty() ? "" : ". " + sentence(unkept);
 }
 
 std::string copiesNotKeptNote(const std::string& copyPath, int status) {

@@ -87,7 +87,7 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         if (copy)
             writer =
                 startOrRunHere([&work, &memory, &written] { written = writeCopies(work, memory); });
-        work.status = loadMesh(work.mesh, memory.path().c_str(), work.name.c_str());
+        work.status = loadMesh(work.mesh, memory.path().c_str(), work.name.c_str(), &work.detail);
         if (writer.joinable())
             writer.join();
         work.writeStatus = written;
@@ -101,9 +101,9 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
     // Held while it is read: no viewer's bound removes it meanwhile.
     const NFileHold reading = work.writeStatus == NStatusOk ? NFileHold(work.path) : NFileHold();
     if (reading.holds())
-        work.status = loadMesh(work.mesh, work.path.c_str());
+        work.status = loadMesh(work.mesh, work.path.c_str(), work.path.c_str(), &work.detail);
     else if (!work.sourcePath.empty())
-        work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str());
+        work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str(), &work.detail);
     else
         work.status = work.writeStatus;
 }

@@ -70,6 +70,8 @@ public:
     NFileHold takeKeptHold() { return std::move(m_oWork->keptHold); }
     // Only once finished: the load's NStatus, and the mesh it filled.
     int status() const { return m_oWork->status; }
+    // Only once finished: what the reader found wrong beyond the status.
+    const std::string& detail() const { return m_oWork->detail; }
     Nemra& mesh() { return m_oWork->mesh; }
 
     // Called on the worker with the copy's path before each load: a test
@@ -92,6 +94,7 @@ private:
         Nemra mesh;
         int writeStatus = 0;
         int status = 0;
+        std::string detail;
         // Set once, under the mutex, when the worker is done with the rest;
         // ended is told then.
         mutable std::mutex mutex;

@@ -45,6 +45,7 @@ void NemraOpenRoad::start(NemraOpenRequest request) {
     NemraOpenOutcome& outcome = pending.outcome;
     outcome.kind = request.kind;
     outcome.path = request.path;
+    outcome.detail = request.typeNote;
     // The type becomes part of a path: "../x" or "stl/y" must never get there.
     if (!isPlainMeshType(request.type)) {
         outcome.status = NStatusNotMeshPath;
@@ -194,6 +195,8 @@ void NemraOpenRoad::handOverNext() {
             }
             outcome.keptPath.clear();
         }
+        if (outcome.status != NStatusOk || !loader->detail().empty())
+            outcome.detail = loader->detail();
     }
     // Only a mesh that loaded is handed over: after any failure the scene
     // shows what it showed.

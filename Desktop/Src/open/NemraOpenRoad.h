@@ -36,8 +36,11 @@ struct NemraOpenRequest {
     NemraOpenKind kind = NemraOpenKind::Open;
     // The user's file; empty for bytes that come from nowhere on disk.
     std::string path;
-    // The type of the copy: the text after the file's last dot.
+    // The type of the copy: the text after the file's last dot, or the type
+    // the file's first bytes show where its name ends in none read.
     std::string type;
+    // Where type comes from the bytes: what the status line says of it.
+    std::string typeNote;
     NemraFileBytes bytes;
     // NStatusOk when the bytes are the file's, else why it could not be read.
     int readStatus = 0;
@@ -53,6 +56,10 @@ struct NemraOpenOutcome {
     // 0, or the NStatus code of what went wrong: reading the file, the type,
     // or the load.
     int status = 0;
+    // What the reader found wrong beyond the status; after a load that
+    // succeeded, a note on the type read where the name did not give it
+    // (loadMesh); or empty.
+    std::string detail;
     // The type would leave the cache folder: nothing was read or numbered.
     bool refused = false;
     // The file itself could not be read (status says why).

@@ -23,6 +23,7 @@
 #include "3mf/N3mfParserHandle.h"
 #include "base/NBulkMemory.h"
 #include "base/NParallel.h"
+#include "base/NPrintable.h"
 #include "base/NStatus.h"
 
 namespace {
@@ -434,14 +435,21 @@ int verdict(const N3mfModel& model, const N3mfLimits& limits, N3mfTotals& totals
 }
 
 int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& totals,
-                const N3mfLimits& limits) {
+                const N3mfLimits& limits, std::string& why) {
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(zip_open(path, ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!zip)
+    if (!zip) {
+        if (error == ZIP_ER_NOZIP)
+            why = "it is not a zip package, as a 3MF file is";
+        else if (error != ZIP_ER_MEMORY)
+            why = "its zip directory is damaged";
         return error == ZIP_ER_MEMORY ? NStatusOutOfMemory : NStatusDamaged;
+    }
     const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
-    if (entries <= 0)
+    if (entries <= 0) {
+        why = "the zip package is empty";
         return NStatusDamaged;
+    }
 
     // The directory's sizes first, so that a bomb is refused before any of
     // it is inflated: each entry may inflate to so many times its own
@@ -469,8 +477,11 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
                 : std::min(limits.maxInflatedBytes,
                            st.comp_size * limits.maxInflateRatio + (uint64_t(1) << 20));
         promised = sum(promised, st.size);
-        if (st.size > entryAllowed || promised > limits.maxInflatedBytes)
+        if (st.size > entryAllowed || promised > limits.maxInflatedBytes) {
+            why = "the part " + printableName(st.name) + " would inflate to " +
+                  std::to_string(st.size) + " bytes, beyond what a package of its size may hold";
             return NStatusTooLarge;
+        }
         list.push_back({lowerCase(st.name), st.size, st});
     }
     const uint64_t allowed = limits.maxInflatedBytes;
@@ -494,15 +505,20 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
                            ? int(NStatusOk)
                            : int(NStatusDamaged);
             });
-        if (status != NStatusOk)
+        if (status != NStatusOk) {
+            if (status == NStatusDamaged)
+                why = "the relationships part " + printableName(list[i].stat.name) + " is damaged";
             return status;
+        }
         if (relationships.strayModel)
             return NStatusDamaged;
         if (list[i].lowerName == "_rels/.rels")
             rootModel = relationships.rootModel;
     }
-    if (rootModel.empty())
-        return NStatusDamaged; // no model part named
+    if (rootModel.empty()) {
+        why = "the package names no model part (3D/3dmodel.model) in _rels/.rels";
+        return NStatusDamaged;
+    }
 
     bool sawRoot = false;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -542,8 +558,13 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
                 return parsed(part.parse(piece, count, last));
             });
         }
-        if (status != NStatusOk)
+        if (status != NStatusOk) {
+            if (status == NStatusDamaged)
+                why = "the model part " + printableName(list[i].stat.name) +
+                      (part.why().empty() ? std::string(" is damaged or is not well-formed 3MF")
+                                          : ": " + part.why());
             return status;
+        }
         // Every model part's build is bounded, the root's is read.
         N3mfTotals partTotals;
         status = verdict(part.model(), limits, partTotals);
@@ -556,17 +577,24 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
             totals = partTotals;
         }
     }
+    if (!sawRoot)
+        why = "the package has no model part /" + printableName(rootModel) +
+              ", which its relationships name";
     return sawRoot ? NStatusOk : NStatusDamaged;
 }
 
 } // namespace
 
 int read3mfPackage(const char* path, uint64_t size, N3mfModel& model, N3mfTotals& totals,
-                   const N3mfLimits& limits) {
+                   const N3mfLimits& limits, std::string* why) {
     model = N3mfModel();
     totals = N3mfTotals();
     try {
-        return readPackage(path, size, model, totals, limits);
+        std::string said;
+        const int status = readPackage(path, size, model, totals, limits, said);
+        if (why)
+            *why = status == NStatusOk ? std::string() : said;
+        return status;
     } catch (const std::bad_alloc&) {
         return NStatusOutOfMemory;
     } catch (const std::length_error&) {
