@@ -222,10 +222,10 @@ public:
         std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_pZip, index, 0));
         if (!file)
             return NStatusDamaged;
-        m_oPiece.resize(kPiece);
+        buffers();
         uint64_t entryBytes = 0;
         for (;;) {
-            const zip_int64_t got = zip_fread(file.get(), m_oPiece.data(), kPiece);
+            const zip_int64_t got = zip_fread(file.get(), m_oPiece.get(), kPiece);
             if (got < 0)
                 return NStatusDamaged; // a bad stream or a wrong checksum
             entryBytes += uint64_t(got);
@@ -236,7 +236,7 @@ public:
                 return NStatusTooLarge;
             if (got == 0 && entryBytes != st.size)
                 return NStatusDamaged;
-            const int status = sink(m_oPiece.data(), int(got), got == 0);
+            const int status = sink(m_oPiece.get(), int(got), got == 0);
             if (status != NStatusOk || got == 0)
                 return status;
         }
@@ -250,20 +250,19 @@ public:
         auto state = std::make_unique<inflate_state>();
         isal_inflate_init(state.get());
         state->crc_flag = ISAL_GZIP_NO_HDR; // raw deflate, the zip's checksum kept
-        m_oPiece.resize(kPiece);
-        m_oDeflated.resize(kPiece);
+        buffers();
         uint64_t entryBytes = 0;
         bool inputEnded = false;
         for (;;) {
             if (state->avail_in == 0 && !inputEnded) {
-                const zip_int64_t got = zip_fread(file.get(), m_oDeflated.data(), kPiece);
+                const zip_int64_t got = zip_fread(file.get(), m_oDeflated.get(), kPiece);
                 if (got < 0)
                     return NStatusDamaged;
                 inputEnded = got == 0;
-                state->next_in = reinterpret_cast<uint8_t*>(m_oDeflated.data());
+                state->next_in = reinterpret_cast<uint8_t*>(m_oDeflated.get());
                 state->avail_in = uint32_t(got);
             }
-            state->next_out = reinterpret_cast<uint8_t*>(m_oPiece.data());
+            state->next_out = reinterpret_cast<uint8_t*>(m_oPiece.get());
             state->avail_out = uint32_t(kPiece);
             const uint32_t inBefore = state->avail_in;
             if (isal_inflate(state.get()) < 0)
@@ -276,14 +275,14 @@ public:
             if (m_nInflated > m_nAllowed)
                 return NStatusTooLarge;
             if (produced > 0) {
-                const int status = sink(m_oPiece.data(), int(produced), false);
+                const int status = sink(m_oPiece.get(), int(produced), false);
                 if (status != NStatusOk)
                     return status;
             }
             if (state->block_state == ISAL_BLOCK_FINISH) {
                 if (entryBytes != st.size || state->crc != st.crc)
                     return NStatusDamaged;
-                return sink(m_oPiece.data(), 0, true);
+                return sink(m_oPiece.get(), 0, true);
             }
             // The stream ends short: no final block.
             if (produced == 0 && state->avail_in == inBefore && (inputEnded || inBefore > 0))
@@ -353,7 +352,15 @@ private:
     zip_t* m_pZip;
     uint64_t m_nAllowed;
     uint64_t m_nInflated = 0;
-    std::vector<char> m_oPiece, m_oDeflated;
+    // The pieces' buffers, made once for the package and left unwritten
+    // until filled (a small part touches few of their pages).
+    void buffers() {
+        if (!m_oPiece) {
+            m_oPiece.reset(new char[kPiece]);
+            m_oDeflated.reset(new char[kPiece]);
+        }
+    }
+    std::unique_ptr<char[]> m_oPiece, m_oDeflated;
 };
 
 // The objects with what each comes to, components expanded, worked out
