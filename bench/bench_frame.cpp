@@ -2,14 +2,23 @@
 // offscreen context, side by side with the bare draw of the same arrays:
 // glClear, one glDrawArrays and nothing else. Every frame ends with
 // glFinish, so the rendering itself is timed, not only its submission.
+// Then Flat's arrays drawn four ways by turns (client arrays, a buffer
+// object, a display list, and Smooth's shared vertices by glDrawElements
+// from buffer objects), and a moving frame with the stand-in against the
+// still one.
 //
 //   nemra_bench_frame <mesh folder> [benchmark options]
 #include <benchmark/benchmark.h>
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <vector>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -150,6 +159,129 @@ void paired(benchmark::State& state, const ModeInfo& m) {
     g_oPaired[m.name] = {frameMs / n, bareMs / n};
 }
 
+// Flat's arrays drawn by each way in turn, one frame each per iteration.
+void drawPaths(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    NWindow& scene = *g_pScene;
+    if (scene.renderMeshMode(Flat) != NStatusOk) {
+        state.SkipWithError("arrays could not be built");
+        return;
+    }
+    const NObject& object = scene.m_oObject;
+    const Nemra& mesh = object.m_oMesh;
+    const GLsizei count = 3 * mesh.fn;
+    const auto bytes = GLsizeiptr(count) * 3 * GLsizeiptr(sizeof(float));
+    GLuint buffers[4];
+    glGenBuffers(4, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, bytes, object.m_fVertexes.get(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, bytes, object.m_fNormals.get(), GL_STATIC_DRAW);
+    // Smooth's shared vertices: positions and normals a vertex, indices a corner.
+    std::vector<float> shared(6 * mesh.vert.size());
+    for (size_t i = 0; i < mesh.vert.size(); ++i)
+        for (int c = 0; c < 3; ++c) {
+            shared[6 * i + c] = mesh.vert[i].cP()[c];
+            shared[6 * i + 3 + c] = mesh.vert[i].cN()[c];
+        }
+    std::vector<GLuint> indices;
+    for (const NFace& f : mesh.face)
+        if (!f.IsD())
+            for (int j = 0; j < 3; ++j)
+                indices.push_back(GLuint(f.cV(j) - mesh.vert.data()));
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shared.size() * sizeof(float)), shared.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[3]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    const ModeInfo flat = {Flat, "Flat", GL_TRIANGLES, true};
+    beginBare(flat);
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    glEndList();
+
+    double ms[4] = {};
+    auto timed = [&](int way, const auto& draw) {
+        const auto t0 = Clock::now();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw();
+        glFinish();
+        ms[way] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        timed(0, [&] {
+            glVertexPointer(3, GL_FLOAT, 0, object.m_fVertexes.get());
+            glNormalPointer(GL_FLOAT, 0, object.m_fNormals.get());
+            glDrawArrays(GL_TRIANGLES, 0, count);
+        });
+        timed(1, [&] {
+            glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+            glNormalPointer(GL_FLOAT, 0, nullptr);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glDrawArrays(GL_TRIANGLES, 0, count);
+        });
+        timed(2, [&] { glCallList(list); });
+        timed(3, [&] {
+            glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+            glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), nullptr);
+            glNormalPointer(GL_FLOAT, 6 * sizeof(float),
+                            reinterpret_cast<const void*>(3 * sizeof(float)));
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[3]);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        });
+    }
+    endBare();
+    glDeleteLists(list, 1);
+    glDeleteBuffers(4, buffers);
+    const double n = double(state.iterations());
+    state.counters["client_ms"] = ms[0] / n;
+    state.counters["buffer_ms"] = ms[1] / n;
+    state.counters["list_ms"] = ms[2] / n;
+    state.counters["indexed_ms"] = ms[3] / n;
+}
+
+// A moving frame with the stand-in (made for the default budget) and a
+// still one, by turns.
+void standIn(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    NWindow& scene = *g_pScene;
+    if (scene.renderMeshMode(Flat) != NStatusOk) {
+        state.SkipWithError("arrays could not be built");
+        return;
+    }
+    scene.standIn().setWanted(true);
+    scene.standIn().meshChanged();
+    scene.drawFrame();
+    scene.standIn().waitUntilMade();
+    double moving = 0, still = 0;
+    for (auto _ : state) {
+        scene.setViewMoving(true);
+        auto t0 = Clock::now();
+        scene.drawFrame();
+        glFinish();
+        moving += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        scene.setViewMoving(false);
+        t0 = Clock::now();
+        scene.drawFrame();
+        glFinish();
+        still += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["moving_ms"] = moving / n;
+    state.counters["still_ms"] = still / n;
+    state.counters["stand_in_faces"] = double(scene.standIn().faceCount());
+    scene.standIn().setWanted(false);
+}
+
 // Flat with the edges drawn over the faces: the cost of Show Edges.
 void flatWithEdges(benchmark::State& state) {
     NWindow& scene = *g_pScene;
@@ -176,7 +308,8 @@ void clearOnly(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const std::string dir = argc > 1 ? argv[1] : "bench-meshes";
-    const std::string path = dir + "/torus-1m.stl";
+    const char* file = std::getenv("BENCH_FRAME_MESH");
+    const std::string path = dir + "/" + (file ? file : "torus-1m.stl");
 
     NOffscreenContext context(kWidth, kHeight);
     if (!context.ok()) {
@@ -214,6 +347,12 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("DrawPaths/Flat", drawPaths)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(4.0);
+    benchmark::RegisterBenchmark("StandIn/Flat", standIn)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0);
     for (const ModeInfo& m : kModes)
         benchmark::RegisterBenchmark((std::string("Paired/") + m.name).c_str(),
                                      [&m](benchmark::State& s) { paired(s, m); })

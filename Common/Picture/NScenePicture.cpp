@@ -166,7 +166,11 @@ bool drawScenePicture(NWindow& scene, int width, int height, bool transparent,
         glStencilFunc(GL_ALWAYS, 1, 0xff);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     }
+    // The full picture, never the stand-in of a view still moving.
+    const bool moving = scene.isViewMoving();
+    scene.setViewMoving(false);
     scene.drawFrame();
+    scene.setViewMoving(moving);
     glDisable(GL_STENCIL_TEST);
 
     glFinish();

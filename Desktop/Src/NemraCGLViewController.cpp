@@ -12,6 +12,7 @@ NemraCGLViewController::~NemraCGLViewController() {
     m_oOpenRoad.setScene(nullptr);
     m_oAnimationTimer.reset();
     m_oFrameSoon.reset();
+    m_oSettle.reset();
     if (m_oRenderWindow)
         m_oRenderWindow->setDisplayRequest(nullptr);
     m_oRenderWindow.reset();
@@ -22,8 +23,11 @@ void NemraCGLViewController::loadView() {
     m_dAnimationFrameInterval = kFrameInterval;
     m_oAnimationTimer.reset();
     m_oFrameSoon.reset();
+    m_oSettle.reset();
     m_oRenderWindow = std::make_unique<NWindow>();
     m_oRenderWindow->setDisplayRequest([this] { displayRequested(); });
+    // A mesh too large to turn smoothly is drawn coarser while it moves.
+    m_oRenderWindow->standIn().setWanted(true);
     m_oOpenRoad.setScene(m_oRenderWindow.get());
     reshapeSceneToView();
 }
@@ -107,15 +111,33 @@ void NemraCGLViewController::setAnimationFrameInterval(double seconds) {
     }
 }
 
-void NemraCGLViewController::zoom(float delta) {
+void NemraCGLViewController::viewMoves() {
+    if (!m_oRenderWindow)
+        return;
+    m_oRenderWindow->setViewMoving(true);
+    m_oSettle = plat::Timer::scheduledTimer(kSettleDelay, [this] { viewSettled(); });
+}
+
+void NemraCGLViewController::viewSettled() {
+    // Destroyed from its own call, which the timer allows.
+    m_oSettle.reset();
     if (m_oRenderWindow)
-        m_oRenderWindow->zoom(m_bZoomInverted ? -delta : delta);
+        m_oRenderWindow->setViewMoving(false);
+}
+
+void NemraCGLViewController::zoom(float delta) {
+    if (!m_oRenderWindow)
+        return;
+    viewMoves();
+    m_oRenderWindow->zoom(m_bZoomInverted ? -delta : delta);
 }
 
 void NemraCGLViewController::zoomAt(float delta, double x, double y) {
-    if (m_oRenderWindow)
-        m_oRenderWindow->zoomAt(m_bZoomInverted ? -delta : delta,
-                                vcg::Point2f(static_cast<float>(x), static_cast<float>(y)));
+    if (!m_oRenderWindow)
+        return;
+    viewMoves();
+    m_oRenderWindow->zoomAt(m_bZoomInverted ? -delta : delta,
+                            vcg::Point2f(static_cast<float>(x), static_cast<float>(y)));
 }
 
 void NemraCGLViewController::viewDoubleClicked(double x, double y) {
@@ -129,8 +151,10 @@ void NemraCGLViewController::viewClicked(double x, double y) {
 }
 
 void NemraCGLViewController::moveX(float moveX, float moveY) {
-    if (m_oRenderWindow)
-        m_oRenderWindow->move(moveX, moveY);
+    if (!m_oRenderWindow)
+        return;
+    viewMoves();
+    m_oRenderWindow->move(moveX, moveY);
 }
 
 void NemraCGLViewController::pan(float dx, float dy) {
@@ -139,6 +163,7 @@ void NemraCGLViewController::pan(float dx, float dy) {
         return;
     const double points = installed->frame().size.width;
     const double ratio = points > 0 ? installed->bounds().size.width / points : 1.0;
+    viewMoves();
     m_oRenderWindow->pan(static_cast<float>(dx * ratio), static_cast<float>(dy * ratio));
 }
 

@@ -61,6 +61,16 @@ public:
     void setAnimationFrameInterval(double seconds);
     // The running timer, or null.
     const plat::Timer* animationTimer() const { return m_oAnimationTimer.get(); }
+    // The view moved kSettleDelay ago or less: the timer that ends the
+    // moving runs.
+    bool isSettling() const { return m_oSettle != nullptr; }
+    // The view has stopped: the full picture is drawn where the last frame
+    // was the stand-in's (the settle timer's call; tests call it at once).
+    void viewSettled();
+
+    // The stand-in drawn while the view moves gives way to the full picture
+    // once no zoom, turn or pan has come for this long.
+    static constexpr double kSettleDelay = 0.1;
 
     void zoom(float delta) override;
     // Towards the point: what the picture shows there stays there.
@@ -110,6 +120,9 @@ protected:
 private:
     void reshapeSceneToView();
     void drawRequestedFrame();
+    // A zoom, turn or pan is coming: the scene is told the view moves, and
+    // the settle timer starts again.
+    void viewMoves();
 
     ClickHandler m_oClickHandler;
     bool m_bZoomInverted = false;
@@ -118,6 +131,7 @@ private:
     double m_dAnimationFrameInterval = 0;
     std::unique_ptr<plat::Timer> m_oAnimationTimer;
     std::unique_ptr<plat::Timer> m_oFrameSoon;
+    std::unique_ptr<plat::Timer> m_oSettle;
     std::unique_ptr<NWindow> m_oRenderWindow;
     // Goes before the scene it hands loads to.
     NemraOpenRoad m_oOpenRoad;

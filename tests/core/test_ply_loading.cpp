@@ -7,6 +7,7 @@
 // and an empty mesh, and a variant not read says so (NStatusNotSupported).
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -144,6 +145,33 @@ TEST_F(PlyLoadingTest, ValidFilesGiveTheirMesh) {
         ASSERT_EQ(load(c.bytes), NStatusOk) << c.what;
         EXPECT_EQ(mesh().vn, c.vn) << c.what;
         EXPECT_EQ(mesh().fn, c.fn) << c.what;
+    }
+}
+
+TEST_F(PlyLoadingTest, AsciiFloatsReadAsTheNearestFloatOfTheirText) {
+    // Each text read as a double first and then rounded to a float gives
+    // another float than the text's nearest one.
+    const struct {
+        const char* what;
+        const char* text;
+        float expected;
+    } cases[] = {
+        // Just above the middle of 1 and the next float: as a double it is
+        // the middle itself, which rounds to the even float, 1.
+        {"above a middle", "1.00000005960464477539062500001", std::nextafter(1.0f, 2.0f)},
+        {"below a middle", "-1.00000017881393432617187499999", -std::nextafter(1.0f, 2.0f)},
+        // FLT_MAX's shortest text is above FLT_MAX as a double.
+        {"the largest float", "3.4028235e+38", FLT_MAX},
+        {"the smallest float", "1e-45", std::nextafter(0.0f, 1.0f)},
+    };
+    for (const auto& c : cases) {
+        const std::string body = std::string(c.text) + " 0 0\n0 1 0\n0 0 1\n3 0 1 2\n";
+        ASSERT_EQ(load(ply("ascii", vertexHeader(3) + faceHeader(1), body)), NStatusOk) << c.what;
+        bool found = false;
+        for (const NVertex& v : mesh().vert)
+            found =
+                found || (!v.IsD() && v.cP()[1] == 0 && v.cP()[2] == 0 && v.cP()[0] == c.expected);
+        EXPECT_TRUE(found) << c.what;
     }
 }
 

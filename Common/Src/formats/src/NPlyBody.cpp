@@ -1,7 +1,10 @@
 #include "NPlyBody.h"
 
+#include <fast_float/fast_float.h>
+
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -111,6 +114,24 @@ bool NPlyBody::readText(NPlyType t, double& value) {
             return false;
         value = double(v);
         return true;
+    }
+    if (t == NPlyType::Float) {
+        // Straight to the nearest float: read as a double first, a text
+        // near the middle of two floats could round twice to the wrong one
+        // (and FLT_MAX's shortest text rounds above FLT_MAX as a double).
+        float f = 0;
+        const auto r = fast_float::from_chars(start, end, f);
+        if (r.ec != std::errc() || r.ptr != end)
+            return false;
+        const bool infinity =
+            *start == 'i' || *start == 'I' ||
+            (*start == '-' && end - start > 1 && (start[1] == 'i' || start[1] == 'I'));
+        if (!std::isinf(f) || infinity) {
+            value = double(f);
+            return true;
+        }
+        // Beyond a float's range: read as a double, as before, so that the
+        // caller's checks see the number the file wrote.
     }
     const auto r = std::from_chars(start, end, value);
     return r.ec == std::errc() && r.ptr == end;

@@ -3,7 +3,9 @@
 #include <wrap/io_trimesh/import_stl.h>
 
 #include "base/NStatus.h"
+#include "NFileBytes.h"
 #include "NImportedMesh.h"
+#include "NStlAscii.h"
 #include "NStlCheck.h"
 #include "NStlFault.h"
 
@@ -11,7 +13,45 @@ namespace {
 
 using Importer = vcg::tri::io::ImporterSTL<Nemra>;
 
+// The ASCII form: the file read once, its facets read in parts side by side,
+// the corners merged as the library's importer merges them.
+int importAsciiStl(Nemra& mesh, const char* path) {
+    NBulkVector<char> bytes;
+    const int read = readFileOnce(path, bytes);
+    if (read != NStatusOk)
+        return read;
+    std::vector<std::vector<vcg::Point3f>> parts;
+    const int status = readAsciiStlCorners(bytes.data(), bytes.size(), parts);
+    bytes = NBulkVector<char>();
+    if (status != NStatusOk)
+        return status;
+    size_t corners = 0;
+    for (const auto& part : parts)
+        corners += part.size();
+    if (corners > Importer::CornerMerger::MaxCorners())
+        return NStatusDamaged;
+    mesh.Clear();
+    Importer::CornerMerger merger(corners);
+    for (auto& part : parts) {
+        for (const vcg::Point3f& p : part)
+            merger.Add(p);
+        std::vector<vcg::Point3f>().swap(part);
+    }
+    if (corners > 0)
+        merger.Build(mesh, vcg::tri::Allocator<Nemra>::AddFaces(mesh, corners / 3));
+    return NStatusOk;
+}
+
 int importStl(Nemra& mesh, const char* path, std::string* detail) {
+    bool binary = false;
+    // A file the test cannot read is left to the importer, which says why.
+    if (Importer::IsSTLBinary(path, binary) && !binary) {
+        const int status = importAsciiStl(mesh, path);
+        // The facet at fault is found afresh.
+        if (status == NStatusDamaged && detail)
+            *detail = asciiStlFaultDetail(path);
+        return status;
+    }
     int mask = 0;
     const int rc = Importer::Open(mesh, path, mask, nullptr);
     if (rc == Importer::E_NOERROR)
@@ -20,7 +60,6 @@ int importStl(Nemra& mesh, const char* path, std::string* detail) {
         return NStatusCantOpen;
     // A binary file's faults are the check's to say; a text file's facet is
     // found afresh.
-    bool binary = false;
     if (detail && Importer::IsSTLBinary(path, binary) && !binary)
         *detail = asciiStlFaultDetail(path);
     return NStatusDamaged;

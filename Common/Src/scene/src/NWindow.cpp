@@ -73,13 +73,19 @@ void NWindow::drawFrame() {
     glLoadIdentity();
     m_oCamera.applyView();
     glPointSize(pointSize());
-    m_oObject.draw();
+    m_bDrewStandIn = m_oStandIn.drawObject(m_oObject, m_bViewMoving);
     drawProblems();
     drawMeasure();
     if (m_bShowAxes)
         drawAxesIndicator(turnOf(m_oObject), m_oCamera.m_oShot.Intrinsics.ViewportPx[0],
                           m_oCamera.m_oShot.Intrinsics.ViewportPx[1]);
     m_bNeedsDisplay = false;
+}
+
+void NWindow::setViewMoving(bool moving) {
+    m_bViewMoving = moving;
+    if (!moving && m_bDrewStandIn)
+        setNeedsDisplay();
 }
 
 void NWindow::zoom(float delta) {
@@ -417,6 +423,7 @@ int NWindow::showLoadedMesh(int loaded, std::optional<int> mode) {
 
 void NWindow::releaseMeshForChange() {
     m_oFactsJob.clear();
+    m_oStandIn.meshChanged();
     m_oMeasure.clear();
     m_bMeshFactsTaken = false;
 }
@@ -510,8 +517,14 @@ bool NWindow::pickSurfacePoint(const vcg::Point2i& pixel, vcg::Point3f& point) {
         return false;
     // The frame on screen may be gone from the back buffer: draw it again,
     // with the marks, which leave the depth alone.
+    // The full mesh's depth, moving or not.
     const bool needed = m_bNeedsDisplay;
+    const bool moving = m_bViewMoving;
+    const bool drewStandIn = m_bDrewStandIn;
+    m_bViewMoving = false;
     drawFrame();
+    m_bViewMoving = moving;
+    m_bDrewStandIn = drewStandIn;
     m_bNeedsDisplay = needed;
     GLfloat depth = 1.0f;
     glReadPixels(pixel[0], pixel[1], 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);

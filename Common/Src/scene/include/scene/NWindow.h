@@ -13,6 +13,7 @@
 #include "facts/NMeshFactsJob.h"
 #include "scene/NCamera.h"
 #include "scene/NObject.h"
+#include "scene/NStandIn.h"
 
 class NWindow {
 public:
@@ -34,8 +35,10 @@ public:
     void reshape(const vcg::Point2i& size);
 
     // Clears and draws one frame; the caller presents it. Uses only the
-    // prepared arrays: no allocation, no walk over the mesh. The picture is
-    // then current: needsDisplay() is false until the next change.
+    // prepared arrays: no allocation, no walk over the mesh (while moving,
+    // the stand-in's arrays for a mode are made at its first frame in it).
+    // The picture is then current: needsDisplay() is false until the next
+    // change.
     void drawFrame();
 
     // Whether anything drawn changed since the last frame: every operation
@@ -52,6 +55,17 @@ public:
     void setDisplayRequest(std::function<void()> request) {
         m_oDisplayRequest = std::move(request);
     }
+
+    // The view is moving (drag, wheel): the frames drawn meanwhile may show
+    // the stand-in where one is wanted and made (NStandIn). Told it stopped,
+    // the scene asks for the full picture when the last frame was the
+    // stand-in's.
+    void setViewMoving(bool moving);
+    bool isViewMoving() const { return m_bViewMoving; }
+    // The last frame drew the stand-in instead of the mesh.
+    bool drewStandIn() const { return m_bDrewStandIn; }
+    // The stand-in is made only where wanted (the viewer's scene).
+    NStandIn& standIn() { return m_oStandIn; }
 
     // Moves the object along z by delta * m_fScale / 250, towards the eye for
     // a positive delta; it stops before its nearest point reaches the eye's
@@ -260,4 +274,8 @@ private:
     std::vector<vcg::Point3f> m_oMeasure;
     // After the object: stopped before the mesh it reads goes.
     NMeshFactsJob m_oFactsJob;
+    bool m_bViewMoving = false;
+    bool m_bDrewStandIn = false;
+    // After the object too, for the same reason.
+    NStandIn m_oStandIn;
 };
