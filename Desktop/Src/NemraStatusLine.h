@@ -13,7 +13,10 @@
 // faces. The counts are grouped as the user's locale groups digits
 // ("5,000,000 faces"). An empty mesh is "No mesh".
 std::string meshSummary(int faces, int vertices, const vcg::Box3f& box);
-// The summary of what the scene shows.
+// What the file holds that is not drawn, for the status line ("The file's
+// lines and textures are not drawn"), from NUndrawn bits; empty for none.
+std::string undrawnNote(unsigned undrawn);
+// The summary of what the scene shows, and what of the file it leaves out.
 std::string sceneSummary(const NWindow& scene);
 
 // The last part of a path: what the user calls the file.

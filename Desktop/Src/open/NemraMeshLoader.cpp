@@ -68,7 +68,7 @@ NemraMeshLoader::NemraMeshLoader(const std::string& copyPath, const std::string&
 void NemraMeshLoader::copyAndLoad(Work& work) {
     // The import reads the bytes from memory while the copy is written
     // beside it: neither waits for the other.
-    passGate(work.name);
+    passGate(work.path.empty() ? work.name : work.path);
     std::unique_ptr<NMemoryFile> held = std::move(work.bytes.memory);
     if (!held) {
         held = std::make_unique<NMemoryFile>();
@@ -97,7 +97,7 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         copy ? plat::replaceWholeFile(work.path, work.bytes.buffer) : NStatusNoFolder;
     plat::Bytes().swap(work.bytes.buffer);
     if (work.writeStatus == NStatusOk)
-        work.status = loadMesh(work.mesh, work.path.c_str());
+        work.status = loadMesh(work.mesh, work.path.c_str(), work.name.c_str());
     else if (!work.sourcePath.empty())
         work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str());
     else

@@ -108,6 +108,7 @@ bool swapMeshes(Nemra& a, Nemra& b) {
     std::swap(a.C(), b.C());
     std::swap(a.imark, b.imark);
     std::swap(a.fileColours, b.fileColours);
+    std::swap(a.undrawn, b.undrawn);
     std::swap(a.cornerColours, b.cornerColours);
     return true;
 }

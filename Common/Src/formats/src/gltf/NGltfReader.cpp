@@ -93,7 +93,25 @@ struct Totals {
     bool triangles_ = false;
     bool vertexColours = false;
     bool materialColours = false;
+    unsigned undrawn = 0; // NUndrawn bits: lines, and textures of what is drawn
 };
+
+bool isLines(int mode) {
+    return mode == TINYGLTF_MODE_LINE || mode == TINYGLTF_MODE_LINE_LOOP ||
+           mode == TINYGLTF_MODE_LINE_STRIP;
+}
+
+// Whether the material shows a texture (its colour, normals, light or
+// shine), none of which is drawn.
+bool hasTexture(const tinygltf::Model& model, int material) {
+    if (material < 0 || size_t(material) >= model.materials.size())
+        return false;
+    const tinygltf::Material& m = model.materials[size_t(material)];
+    return m.pbrMetallicRoughness.baseColorTexture.index >= 0 ||
+           m.pbrMetallicRoughness.metallicRoughnessTexture.index >= 0 ||
+           m.normalTexture.index >= 0 || m.occlusionTexture.index >= 0 ||
+           m.emissiveTexture.index >= 0;
+}
 
 class Placing {
 public:
@@ -113,6 +131,8 @@ public:
                     if (p.material < -1 ||
                         (p.material >= 0 && size_t(p.material) >= m_rModel.materials.size()))
                         return NStatusDamaged;
+                    if (pass == 0 && isLines(p.mode))
+                        t.undrawn |= NUndrawnLines;
                     const int position = attribute(p, "POSITION");
                     const bool drawn = pass == 0 ? isTriangles(p.mode)
                                                  : !t.triangles_ && p.mode == TINYGLTF_MODE_POINTS;
@@ -134,6 +154,8 @@ public:
                     }
                     if (pass == 0 && triangles > 0)
                         t.triangles_ = true;
+                    if (hasTexture(m_rModel, p.material))
+                        t.undrawn |= NUndrawnTextures;
                     t.vertexColours = t.vertexColours || attribute(p, "COLOR_0") >= 0;
                     if (p.material >= 0 && !gltfIsWhite(gltfBaseColour(m_rModel, p.material)))
                         t.materialColours = true;
@@ -322,6 +344,7 @@ int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size) {
         if ((status = placing.place(placement, totals)) != NStatusOk)
             return status;
     mesh.fileColours = totals.vertexColours;
+    mesh.undrawn = totals.undrawn;
     return NStatusOk;
 }
 

@@ -21,12 +21,19 @@ class NVertex : public vcg::Vertex<NUsedTypes, vcg::vertex::Coord3f, vcg::vertex
 class NFace : public vcg::Face<NUsedTypes, vcg::face::VertexRef, vcg::face::FFAdj,
                                vcg::face::BitFlags, vcg::face::Normal3f> {};
 
+// What a file holds that the viewer does not draw, as bits of Nemra::undrawn.
+enum NUndrawn : unsigned {
+    NUndrawnLines = 1u,    // line primitives (a glTF's lines, loops and line strips)
+    NUndrawnTextures = 2u, // textures of the materials of what is drawn
+};
+
 class Nemra : public vcg::tri::TriMesh<std::vector<NVertex>, std::vector<NFace>> {
 public:
     // Empties the mesh, colours included.
     void Clear() {
         TriMesh::Clear();
         fileColours = false;
+        undrawn = 0;
         cornerColours.clear();
         cornerColours.shrink_to_fit();
     }
@@ -37,6 +44,10 @@ public:
     // The file gave every vertex a colour of its own (its C()); otherwise
     // the colours are the importer's defaults and mean nothing.
     bool fileColours = false;
+
+    // The NUndrawn bits of what the file holds and the mesh leaves out, so
+    // that the status line can say so.
+    unsigned undrawn = 0;
 
     // The file's colours of the faces' corners, three a face in face order
     // (corner j of face[i] at 3 * i + j; a face of one colour has it three
