@@ -17,3 +17,7 @@ int read3mf(Nemra& mesh, const char* path);
 int readGltf(Nemra& mesh, const char* path, const char* name = nullptr);
 // AMF, plain XML or zipped.
 int readAmf(Nemra& mesh, const char* path);
+// STEP and IGES, read by the CAD helper in a process of its own
+// (cad/NCadReader.cpp).
+int readStep(Nemra& mesh, const char* path);
+int readIges(Nemra& mesh, const char* path);
