@@ -9,6 +9,7 @@
 
 #include "base/NPath.h"
 #include "facts/NUnits.h"
+#include "formats/NCadDetail.h"
 #include "formats/NFileTypes.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
@@ -101,6 +102,20 @@ void addInput(CLI::App& command, NCliOptions& options) {
     command.add_option("--from", options.from, "the type of the mesh on standard input (IN is -)")
         ->type_name(typeChoices(false))
         ->check(typeValidator(false));
+    std::string details;
+    for (const NCadDetailRow& row : cadDetails())
+        details += std::string(details.empty() ? "" : "|") + row.name;
+    command
+        .add_option("--cad-detail", options.cadDetail,
+                    "how finely STEP and IGES shapes are cut into triangles (normal unless given)")
+        ->type_name(details)
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return cadDetailNamed(v)
+                           ? ""
+                           : "unknown detail '" + v + "' (" + cadDetailNamesText() + ")";
+            },
+            ""));
 }
 
 } // namespace

@@ -18,6 +18,9 @@ struct NCliOptions {
     // standard output: an ending of the table of file types ("stl").
     std::string from;
     std::string to;
+    // How finely STEP and IGES shapes are cut into triangles: a name of the
+    // table of CAD details.
+    std::string cadDetail = "normal";
     std::string mode = "Flat"; // a mode name as NRenderMode has it
     int view = 1;              // a ViewPreset: Top, the viewer's start view
     bool orthographic = false;
