@@ -72,9 +72,15 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     m_oViewCommands = std::make_unique<NemraViewCommands>(m_rWindow, [this]() -> NWindow* {
         return m_oViewController ? m_oViewController->renderWindow() : nullptr;
     });
+    // A STEP or IGES file shown is read again at the detail chosen.
+    m_oCadDetail = std::make_unique<NemraCadDetail>(m_rWindow, [this] {
+        if (!m_sShownFile.empty() && readsCadDetail(m_sShownFile.c_str()))
+            reloadPath(m_sShownFile);
+    });
 }
 
 NemraAppDelegate::~NemraAppDelegate() {
+    m_oCadDetail.reset();
     m_oViewCommands.reset();
     // The window outlives the delegate: its items no longer reach it once
     // their bindings go with it.

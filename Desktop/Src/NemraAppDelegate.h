@@ -16,6 +16,7 @@
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
 #include "NemraMenuBinding.h"
+#include "NemraCadDetail.h"
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
@@ -139,6 +140,9 @@ private:
     std::unique_ptr<NemraReloadOnChange> m_oReload;
     // The View menu and the Render menu's drawing options.
     std::unique_ptr<NemraViewCommands> m_oViewCommands;
+    // View ▸ CAD Detail; made with the delegate, so that the launch's files
+    // are read at the detail remembered.
+    std::unique_ptr<NemraCadDetail> m_oCadDetail;
     // The first file of the launch, read while the window is being made.
     std::unique_ptr<NemraFilePrefetch> m_oPrefetch;
 };

@@ -74,9 +74,9 @@ const std::vector<NFileType>& fileTypes() {
         {"AMF", {"amf"}, "XML or zipped", "application/x-amf", "AMF 3D model", {},
          readAt<readAmf>, false, {}, nullptr, NSaveNeeds::Faces},
         {"STEP", {"step", "stp"}, "", "model/step", "STEP 3D model", {"ISO-10303-21;"},
-         readAt<readStep>, false, {}, nullptr, NSaveNeeds::Faces},
+         readStep, false, {}, nullptr, NSaveNeeds::Faces},
         {"IGES", {"iges", "igs"}, "", "model/iges", "IGES 3D model", {},
-         readAt<readIges>, false, {}, nullptr, NSaveNeeds::Faces},
+         readIges, false, {}, nullptr, NSaveNeeds::Faces},
     };
     // clang-format on
     return types;

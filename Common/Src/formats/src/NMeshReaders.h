@@ -18,6 +18,6 @@ int readGltf(Nemra& mesh, const char* path, const char* name = nullptr);
 // AMF, plain XML or zipped.
 int readAmf(Nemra& mesh, const char* path);
 // STEP and IGES, read by the CAD helper in a process of its own
-// (cad/NCadReader.cpp).
-int readStep(Nemra& mesh, const char* path);
-int readIges(Nemra& mesh, const char* path);
+// (cad/NCadReader.cpp). Rows of the table as they are: the name is not read.
+int readStep(Nemra& mesh, const char* path, const char* name);
+int readIges(Nemra& mesh, const char* path, const char* name);

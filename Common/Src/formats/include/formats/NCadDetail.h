@@ -27,6 +27,9 @@ const NCadDetailRow* cadDetailNamed(const std::string& name);
 // "coarse, normal or fine".
 std::string cadDetailNamesText();
 
+// Whether the file at path is read at a detail (a STEP or IGES file).
+bool readsCadDetail(const char* path);
+
 // The detail the next STEP or IGES read uses (normal until set); any thread
 // may read it while another sets it.
 NCadDetail cadDetail();

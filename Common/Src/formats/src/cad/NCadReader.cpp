@@ -13,6 +13,7 @@
 #include "cad/NCadHelper.h"
 #include "cad/NCadStream.h"
 #include "formats/NCadDetail.h"
+#include "formats/NFileTypes.h"
 
 namespace {
 
@@ -58,10 +59,15 @@ int readCad(Nemra& mesh, const char* path, const char* kind) {
 
 } // namespace
 
-int readStep(Nemra& mesh, const char* path) {
+int readStep(Nemra& mesh, const char* path, const char*) {
     return readCad(mesh, path, "step");
 }
 
-int readIges(Nemra& mesh, const char* path) {
+int readIges(Nemra& mesh, const char* path, const char*) {
     return readCad(mesh, path, "iges");
+}
+
+bool readsCadDetail(const char* path) {
+    const NFileType* type = fileTypeOfPath(path);
+    return type && (type->read == readStep || type->read == readIges);
 }
