@@ -420,10 +420,12 @@ TEST_F(GltfLoading, DamagedAndHostileFilesAreRefusedWithTheirReason) {
          NStatusDamaged},
         {"zeros more than the file has bytes", unindexedHuge.json(unindexedHuge.dataUri()),
          "a.gltf", NStatusTooLarge},
-        {"Draco compression",
+        // Decoded, its view holds no Draco data (test_gltf_draco.cpp reads
+        // what Draco wrote).
+        {"a Draco view that is not",
          replaced("\"mode\":4", "\"mode\":4,\"extensions\":{\"KHR_draco_mesh_compression\":{"
                                 "\"bufferView\":0,\"attributes\":{\"POSITION\":0}}}"),
-         "a.gltf", NStatusNotSupported},
+         "a.gltf", NStatusDamaged},
         {"an extension required and unknown",
          b.json(b.dataUri(), "[{\"mesh\":0}]", "[{\"nodes\":[0]}]",
                 R"("extensionsRequired":["EXT_meshopt_compression"])"),

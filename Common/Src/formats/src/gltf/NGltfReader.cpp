@@ -26,6 +26,7 @@
 #include "base/NStatus.h"
 #include "gltf/NGltfAccessors.h"
 #include "gltf/NGltfColour.h"
+#include "gltf/NGltfDraco.h"
 #include "gltf/NGltfFiles.h"
 #include "gltf/NGltfScene.h"
 
@@ -39,11 +40,12 @@ constexpr uint64_t kMaxPlacedBeyondStored = 10'000'000;
 
 // Extensions a file may require that change nothing of the triangles'
 // places or their colours read here (or, for quantisation, are read as any
-// accessor is).
+// accessor is, and Draco's compression is decoded before anything is read).
 bool harmlessRequirement(const std::string& extension) {
-    static const char* const known[] = {"KHR_mesh_quantization", "KHR_texture_transform",
-                                        "KHR_texture_basisu",    "EXT_texture_webp",
-                                        "KHR_lights_punctual",   "KHR_materials_"};
+    static const char* const known[] = {"KHR_mesh_quantization", "KHR_draco_mesh_compression",
+                                        "KHR_texture_transform", "KHR_texture_basisu",
+                                        "EXT_texture_webp",      "KHR_lights_punctual",
+                                        "KHR_materials_"};
     for (const char* name : known)
         if (extension.compare(0, std::strlen(name), name) == 0)
             return true;
@@ -297,6 +299,18 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
                           nullptr);
     std::string err, warn;
     const bool binary = size >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    // A file with Draco's primitives is given to the parser without their
+    // indices, which name accessors of no view until they are decoded.
+    std::vector<unsigned char> withoutDraco;
+    if (gltfWithoutDracoIndices(bytes.data(), size_t(size), binary, withoutDraco)) {
+        NBulkVector<unsigned char>().swap(bytes);
+        bytes.resize(withoutDraco.size());
+        std::memcpy(bytes.data(), withoutDraco.data(), withoutDraco.size());
+        std::vector<unsigned char>().swap(withoutDraco);
+        size = bytes.size();
+        if (size > kMaxGltfBytes)
+            return NStatusTooLarge;
+    }
     bool loaded = false;
     try {
         loaded = binary
@@ -322,6 +336,8 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
 int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size) {
     tinygltf::Model model;
     int status = parse(path, name, size, model);
+    if (status == NStatusOk)
+        status = decodeGltfDraco(model);
     std::vector<NGltfPlacement> placements;
     if (status == NStatusOk)
         status = gltfScenePlacements(model, placements);
