@@ -8,15 +8,12 @@
 #include <cstdlib>
 
 #include "base/NPath.h"
+#include "base/NVersion.h"
 #include "facts/NUnits.h"
 #include "formats/NCadDetail.h"
 #include "formats/NFileTypes.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
-
-#ifndef NEMRA_VERSION
-#define NEMRA_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -123,7 +120,7 @@ void addInput(CLI::App& command, NCliOptions& options) {
 void describeCli(CLI::App& app, NCliOptions& options) {
     app.name("nemra-cli");
     app.description("Renders, converts and describes triangle meshes without a display.");
-    app.set_version_flag("--version", std::string("nemra-cli ") + NEMRA_VERSION,
+    app.set_version_flag("--version", std::string("nemra-cli ") + nemraVersion(),
                          "print the version and exit");
     app.set_help_flag("-h,--help", "print this help and exit");
     app.require_subcommand(1, 1);

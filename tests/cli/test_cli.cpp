@@ -317,7 +317,7 @@ TEST_F(Cli, ConvertWritesTheChosenFormatAndLosesNothingOnFailure) {
     const CliRun toStl =
         runCli({"convert", m_oDir.file("cube.obj"), m_oDir.file("back.stl"), "--ascii"});
     ASSERT_EQ(toStl.status, 0) << toStl.err;
-    EXPECT_EQ(readFile(m_oDir.file("back.stl")).rfind("solid vcg\n", 0), 0u);
+    EXPECT_EQ(readFile(m_oDir.file("back.stl")).rfind("solid back (Nemra ", 0), 0u);
 
     // Failures: the old file stays, nothing else appears.
     writeFile(m_oDir.file("keep.obj"), "old\n");

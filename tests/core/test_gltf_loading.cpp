@@ -363,6 +363,11 @@ TEST_F(GltfLoading, DamagedAndHostileFilesAreRefusedWithTheirReason) {
         return at == std::string::npos ? j : j.replace(at, from.size(), to);
     };
     const std::string glb = Builder::glb(b.json(""), b.bin());
+    // A file of one mesh, placed once, and nothing else.
+    auto meshOnly = [](const std::string& mesh) {
+        return R"({"asset":{"version":"2.0"},"meshes":[)" + mesh +
+               R"(],"nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}]})";
+    };
     struct Case {
         const char* name;
         std::string bytes;
@@ -430,6 +435,20 @@ TEST_F(GltfLoading, DamagedAndHostileFilesAreRefusedWithTheirReason) {
          b.json(b.dataUri(), "[{\"mesh\":0}]", "[{\"nodes\":[0]}]",
                 R"("extensionsRequired":["EXT_meshopt_compression"])"),
          "a.gltf", NStatusNotSupported},
+        // What the parser passes over in silence would show a part of the
+        // file as the whole.
+        {"primitives that are not an array",
+         meshOnly(R"({"primitives":{"p":{"attributes":{"POSITION":0}}}})"), "a.gltf",
+         NStatusDamaged},
+        {"a mesh without primitives", meshOnly(R"({"primitives":[]})"), "a.gltf", NStatusDamaged},
+        {"a primitive without attributes", meshOnly(R"({"primitives":[{"mode":4}]})"), "a.gltf",
+         NStatusDamaged},
+        {"a default scene where there are none",
+         b.json(b.dataUri(), "[{\"mesh\":0}]", "[]", "\"scene\":0"), "a.gltf", NStatusDamaged},
+        {"glTF 1.0", replaced("\"version\":\"2.0\"", "\"version\":\"1.0\""), "a.gltf",
+         NStatusNotSupported},
+        {"a binary glTF 1.0", glb.substr(0, 4) + std::string("\x01\0\0\0", 4) + glb.substr(8),
+         "a.glb", NStatusNotSupported},
         {"a GLB cut short", glb.substr(0, glb.size() - 8), "a.glb", NStatusDamaged},
         {"a GLB whose length is past its end",
          glb.substr(0, 8) + std::string("\xff\xff\xff\x7f", 4) + glb.substr(12), "a.glb",

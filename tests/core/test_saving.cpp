@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "base/NStatus.h"
+#include "base/NVersion.h"
 #include "ChildProcess.h"
+#include "formats/NMeshSave.h"
 #include "formats/NStatusText.h"
 #include "scene/NObject.h"
 #include "TestFiles.h"
@@ -54,10 +56,10 @@ TEST_F(Saving, WriterChosenByTheEnding) {
         const char* firstLine; // nullptr: no file
     };
     const Case cases[] = {
-        {"model.stl", "solid vcg"}, {"MODEL.STL", "solid vcg"}, {"model.Stl", "solid vcg"},
-        {"mystl", "solid vcg"},     {"a.obj.stl", "solid vcg"}, {"a.stl.obj", "####"},
-        {"model.obj", "####"},      {"model.ply", "ply"},       {"MODEL.OFF", "OFF"},
-        {"model.dae", nullptr},     {"model", nullptr},         {"model.st", nullptr},
+        {"model.stl", "solid model"}, {"MODEL.STL", "solid MODEL"}, {"model.Stl", "solid model"},
+        {"mystl", "solid mystl"},     {"a.obj.stl", "solid a.obj"}, {"a.stl.obj", "####"},
+        {"model.obj", "####"},        {"model.ply", "ply"},         {"MODEL.OFF", "OFF"},
+        {"model.dae", nullptr},       {"model", nullptr},           {"model.st", nullptr},
     };
     for (const Case& c : cases) {
         const std::string path = m_oDir.file(c.name);
@@ -70,7 +72,7 @@ TEST_F(Saving, WriterChosenByTheEnding) {
         ASSERT_EQ(status, NStatusOk) << c.name;
         const auto text = lines(readFile(path));
         ASSERT_FALSE(text.empty()) << c.name;
-        EXPECT_EQ(text.front(), c.firstLine) << c.name;
+        EXPECT_EQ(text.front().rfind(c.firstLine, 0), 0u) << c.name << ": " << text.front();
     }
     // Nothing but the targets and the source was written: no temporary file,
     // and no material library beside the OBJ files.
@@ -83,8 +85,8 @@ TEST_F(Saving, AsciiStlReadsBackAsTheSameMesh) {
     const std::string path = m_oDir.file("out.stl");
     ASSERT_EQ(m_oObject.save(path.c_str()), NStatusOk);
     const auto text = lines(readFile(path));
-    EXPECT_EQ(text.front(), "solid vcg");
-    EXPECT_EQ(text.back(), "endsolid vcg");
+    EXPECT_EQ(text.front(), std::string("solid out (Nemra ") + nemraVersion() + ")");
+    EXPECT_EQ(text.back(), "endsolid out");
     EXPECT_EQ(text.size(), 2u + 7u * 12u);
     for (const std::string& line : text) {
         float x, y, z;
@@ -98,6 +100,47 @@ TEST_F(Saving, AsciiStlReadsBackAsTheSameMesh) {
     EXPECT_EQ(again.m_oMesh.fn, 12);
     EXPECT_EQ(again.m_oMesh.bbox.min, m_oObject.m_oMesh.bbox.min);
     EXPECT_EQ(again.m_oMesh.bbox.max, m_oObject.m_oMesh.bbox.max);
+}
+
+// Each file says that Nemra wrote it, where its format has a place for that,
+// and a name from the file's own name never breaks the header: a line break
+// in it would have started a line (in OBJ, a vertex) of its own.
+TEST_F(Saving, FilesNameTheirWriterAndKeepTheirHeaderWhole) {
+    const std::string writer = std::string("Nemra ") + nemraVersion();
+    struct Case {
+        const char* name;
+        NStlForm form;
+        std::string expected; // found in the file's first 400 bytes
+    };
+    const Case cases[] = {
+        {"part.stl", NStlForm::Ascii, "solid part (" + writer + ")\n"},
+        {"part.stl", NStlForm::Binary, writer + " binary STL: part"},
+        {"part.obj", NStlForm::Ascii, "# OBJ file written by " + writer + "\n"},
+        {"part.ply", NStlForm::Ascii, "\ncomment " + writer + "\n"},
+        {"part.glb", NStlForm::Ascii, "\"generator\":\"" + writer + "\""},
+        {"two\nv 9 9 9.obj", NStlForm::Ascii, "# Object two_v 9 9 9.obj\n"},
+        {"two\nfacet.stl", NStlForm::Ascii, "solid two_facet ("},
+    };
+    for (const Case& c : cases) {
+        const std::string path = m_oDir.file(c.name);
+        ASSERT_EQ(saveMesh(m_oObject.m_oMesh, path.c_str(), c.form), NStatusOk) << c.name;
+        const std::string head = readFile(path).substr(0, 400);
+        EXPECT_NE(head.find(c.expected), std::string::npos) << c.name << ":\n" << head;
+        if (c.form == NStlForm::Binary) {
+            EXPECT_NE(head.rfind("solid", 0), 0u) << "a binary STL that begins as a text one";
+        }
+        NObject again;
+        ASSERT_EQ(again.load(path.c_str()), NStatusOk) << c.name;
+        EXPECT_EQ(again.m_oMesh.fn, 12) << c.name;
+        EXPECT_EQ(again.m_oMesh.vn, 8) << c.name;
+    }
+    // The 3MF model part names its writer in the well-known metadata; the
+    // package is compressed, so it is read back through the reader alone.
+    const std::string package = m_oDir.file("part.3mf");
+    ASSERT_EQ(saveMesh(m_oObject.m_oMesh, package.c_str()), NStatusOk);
+    NObject again;
+    ASSERT_EQ(again.load(package.c_str()), NStatusOk);
+    EXPECT_EQ(again.m_oMesh.fn, 12);
 }
 
 TEST_F(Saving, ObjRenumbersTheVerticesLeftAfterTheMerge) {

@@ -1,11 +1,13 @@
 #include "NMeshWriters.h"
 
 #include <cerrno>
+#include <string>
 
 #include <wrap/io_trimesh/export_ply.h>
 #include <wrap/io_trimesh/export_stl.h>
 
 #include "3mf/N3mfWriter.h"
+#include "NFileSignature.h"
 #include "NTextWriters.h"
 #include "base/NGuarded.h"
 #include "base/NReplaceFile.h"
@@ -68,9 +70,11 @@ template <class Write> int replaceWith(const char* path, Write write) {
 }
 
 // Runs one of the project's text writers into the safe replacement of path.
-int replaceWithText(const Nemra& mesh, const char* path, int (*write)(const Nemra&, const char*)) {
-    return statusOfAllocation(
-        [&] { return replaceFile(path, [&](const char* temp) { return write(mesh, temp); }); });
+int replaceWithText(const Nemra& mesh, const char* path,
+                    int (*write)(const Nemra&, const char*, const char*)) {
+    return statusOfAllocation([&] {
+        return replaceFile(path, [&](const char* temp) { return write(mesh, temp, path); });
+    });
 }
 
 } // namespace
@@ -78,8 +82,11 @@ int replaceWithText(const Nemra& mesh, const char* path, int (*write)(const Nemr
 int writeStl(Nemra& mesh, const char* path, NStlForm form) {
     if (form == NStlForm::Ascii)
         return replaceWithText(mesh, path, writeStlText);
+    // The 80 bytes before the facets name the writer; they must not begin
+    // with "solid", which readers take for the sign of a text file.
+    const std::string label = writerSignature() + " binary STL: " + meshNameOfPath(path, true);
     return replaceWith(path, [&](const char* temp) {
-        return io::ExporterSTL<Nemra>::Save(mesh, temp, true, 0, nullptr);
+        return io::ExporterSTL<Nemra>::Save(mesh, temp, true, 0, label.c_str());
     });
 }
 
@@ -92,9 +99,12 @@ int writeObj(Nemra& mesh, const char* path, NStlForm) {
 int writePly(Nemra& mesh, const char* path, NStlForm) {
     return statusOfAllocation([&] {
         const FaceColours faceColours(mesh);
-        const int mask = kGeometry | vertexColours(mesh) | faceColours.mask();
+        io::PlyInfo info;
+        info.mask = kGeometry | vertexColours(mesh) | faceColours.mask();
+        // The header's comment naming the writer (vcglib patch 0503).
+        info.header = writerSignature();
         return replaceWith(path, [&](const char* temp) {
-            return io::ExporterPLY<Nemra>::Save(mesh, temp, mask, true, nullptr);
+            return io::ExporterPLY<Nemra>::Save(mesh, temp, true, info, nullptr);
         });
     });
 }

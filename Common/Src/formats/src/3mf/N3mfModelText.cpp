@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+#include "NFileSignature.h"
 
 namespace {
 
@@ -94,7 +97,10 @@ std::string modelPartText(const Nemra& mesh) {
     // About 60 bytes a vertex and 50 a triangle, more with colours.
     text.reserve(size_t(mesh.vn) * 64 + size_t(mesh.fn) * (coloured ? 96 : 56) + 1024);
     Text out(text);
-    out << kHead << " <resources>\n";
+    // The well-known metadata naming the program that wrote the package.
+    const std::string signature = writerSignature();
+    out << kHead << " <metadata name=\"Application\">" << std::string_view(signature)
+        << "</metadata>\n <resources>\n";
     if (coloured) {
         out << "  <m:colorgroup id=\"" << kGroupId << "\">\n";
         for (const vcg::Color4b& c : colours.group) {

@@ -13,6 +13,7 @@
 
 #include "base/NReplaceFile.h"
 #include "base/NStatus.h"
+#include "NFileSignature.h"
 #include "gltf/NGltfColour.h"
 
 namespace {
@@ -163,7 +164,8 @@ std::string glbOf(const Nemra& mesh) {
         }
         primitives += "}";
     }
-    std::string text = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Nemra\"},\"scene\":0,"
+    std::string text = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"" + writerSignature() +
+                       "\"},\"scene\":0,"
                        "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0}],"
                        "\"meshes\":[{\"primitives\":[" +
                        primitives + "]}]";

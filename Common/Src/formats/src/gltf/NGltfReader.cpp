@@ -299,6 +299,9 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
                           nullptr);
     std::string err, warn;
     const bool binary = size >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    // A binary glTF 1.0 (its container's version 1) is not read.
+    if (binary && size >= 8 && bytes[4] == 1 && bytes[5] == 0 && bytes[6] == 0 && bytes[7] == 0)
+        return NStatusNotSupported;
     // A file with Draco's primitives is given to the parser without their
     // indices, which name accessors of no view until they are decoded.
     std::vector<unsigned char> withoutDraco;
@@ -327,6 +330,19 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
     }
     if (!loaded)
         return folder.missing ? NStatusMissingPart : NStatusDamaged;
+    // glTF 1.0 parses as JSON, but its objects are keyed by name where 2.0
+    // has arrays, so nothing of it would be read.
+    if (model.asset.version.compare(0, 2, "2.") != 0 ||
+        (!model.asset.minVersion.empty() && model.asset.minVersion.compare(0, 4, "2.0") != 0))
+        return NStatusNotSupported;
+    // The parser passes over a primitive (or a mesh's primitives) it cannot
+    // read and says so only in its errors: the file is then not what it
+    // shows. A mesh needs one primitive at least.
+    if (!err.empty())
+        return NStatusDamaged;
+    for (const tinygltf::Mesh& m : model.meshes)
+        if (m.primitives.empty())
+            return NStatusDamaged;
     for (const std::string& extension : model.extensionsRequired)
         if (!harmlessRequirement(extension))
             return NStatusNotSupported;

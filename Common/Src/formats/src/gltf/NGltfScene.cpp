@@ -80,6 +80,9 @@ bool gltfMirrors(const NGltfMatrix& m) {
 int gltfScenePlacements(const tinygltf::Model& model, std::vector<NGltfPlacement>& placements) {
     placements.clear();
     const size_t nodes = model.nodes.size();
+    // A default scene where there is none.
+    if (model.defaultScene >= 0 && size_t(model.defaultScene) >= model.scenes.size())
+        return NStatusDamaged;
     if (model.scenes.empty() && nodes == 0) {
         // Meshes alone, placed nowhere: each shown where it is.
         for (size_t mesh = 0; mesh < model.meshes.size(); ++mesh)
