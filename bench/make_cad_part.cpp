@@ -25,9 +25,10 @@ int main(int argc, char** argv) {
     builder.MakeCompound(holes);
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 15; ++j)
-            builder.Add(holes, BRepPrimAPI_MakeCylinder(
-                                   gp_Ax2(gp_Pnt(5 + 10 * i, 5 + 10 * j, -1), gp_Dir(0, 0, 1)), 3, 12)
-                                   .Shape());
+            builder.Add(holes,
+                        BRepPrimAPI_MakeCylinder(
+                            gp_Ax2(gp_Pnt(5 + 10 * i, 5 + 10 * j, -1), gp_Dir(0, 0, 1)), 3, 12)
+                            .Shape());
     BRepAlgoAPI_Cut cut(plate, holes);
     if (!cut.IsDone())
         return 1;
