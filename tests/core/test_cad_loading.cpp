@@ -68,9 +68,11 @@ TEST_F(CadLoading, ABoxInStepAndIgesUnderEveryEndingIsItsTwelveTriangles) {
         EXPECT_FALSE(mesh().hasFileColours());
         // Wound outwards: the normals of the faces point away from the middle.
         const vcg::Point3f middle = (mesh().bbox.min + mesh().bbox.max) / 2;
-        for (const NFace& f : mesh().face)
-            if (!f.IsD())
+        for (const NFace& f : mesh().face) {
+            if (!f.IsD()) {
                 EXPECT_GT((f.cP(0) - middle).dot(f.cN()), 0);
+            }
+        }
     }
 }
 
