@@ -1,10 +1,12 @@
 #include "NCadMesher.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <IMeshTools_Parameters.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Quantity_ColorRGBA.hxx>
@@ -167,7 +169,22 @@ int meshCadDocument(const Handle(TDocStd_Document) & doc, const NCadDetailRow& d
     const double diagonal = std::sqrt(box.SquareExtent());
     if (!(diagonal > 0) || !std::isfinite(diagonal))
         return NStatusDamaged;
-    BRepMesh_IncrementalMesh mesher(all, detail.deflection * diagonal, false, detail.angle, true);
+    IMeshTools_Parameters parameters;
+    parameters.Deflection = detail.deflection * diagonal;
+    parameters.Angle = detail.angle;
+    parameters.InParallel = true;
+    // Flat faces first, without looking for points inside them: a plate
+    // with many holes spends most of its meshing there, and a flat face
+    // needs none. The rest then meshes on the same edges.
+    TopoDS_Compound flat;
+    builder.MakeCompound(flat);
+    for (TopExp_Explorer e(all, TopAbs_FACE); e.More(); e.Next())
+        if (BRepAdaptor_Surface(TopoDS::Face(e.Current()), false).GetType() == GeomAbs_Plane)
+            builder.Add(flat, e.Current());
+    IMeshTools_Parameters flatParameters = parameters;
+    flatParameters.InternalVerticesMode = false;
+    BRepMesh_IncrementalMesh(flat, flatParameters);
+    BRepMesh_IncrementalMesh(all, parameters);
     for (const TDF_Label& root : roots)
         placer.place(root, TopLoc_Location(), std::nullopt, 0);
     if (!placer.coloured())
