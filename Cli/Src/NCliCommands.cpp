@@ -15,9 +15,10 @@
 #include "formats/NStatusText.h"
 #include "NCliInfo.h"
 #include "NCliJpeg.h"
-#include "NCliPng.h"
 #include "NCliStreams.h"
 #include "NOffscreenContext.h"
+#include "NPng.h"
+#include "NScenePicture.h"
 #include "scene/NObject.h"
 #include "scene/NRenderMode.h"
 #include "scene/NWindow.h"
@@ -81,7 +82,9 @@ int runRender(const NCliOptions& options) {
     const std::string input = readablePath(options, scratch);
     if (input.empty())
         return 1;
-    NOffscreenContext context(options.width, options.height);
+    // The picture is drawn into a framebuffer of its own size: the
+    // context's surface is never drawn into, and holds no pixels of it.
+    NOffscreenContext context(1, 1);
     if (!context.ok()) {
         std::fprintf(stderr, "nemra-cli: no OpenGL context: %s\n", context.error().c_str());
         return 1;
@@ -98,9 +101,14 @@ int runRender(const NCliOptions& options) {
         built = scene.setShowEdges(true);
     if (built != NStatusOk)
         return fail(options.input, built);
-    scene.drawFrame();
-
-    const std::vector<unsigned char> pixels = context.readPixels();
+    // Drawn as the viewer's Save Picture draws it.
+    NScenePicture drawn;
+    std::string why;
+    if (!drawScenePicture(scene, options.width, options.height, false, drawn, why)) {
+        std::fprintf(stderr, "nemra-cli: the picture could not be drawn: %s\n", why.c_str());
+        return 1;
+    }
+    const std::vector<unsigned char>& pixels = drawn.rgba;
     std::vector<unsigned char> picture;
     if (options.output != "-" && isJpegPath(options.output)) {
         const std::string error = encodeJpeg(options.width, options.height, pixels.data(), picture);

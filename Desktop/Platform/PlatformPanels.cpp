@@ -1,10 +1,16 @@
 #include "PlatformPanels.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+
+#include <algorithm>
 
 #include "PlatformFileTypes.h"
 
@@ -114,8 +120,46 @@ public:
         QFileDialog::accept();
     }
 
+    // The panel's own controls, in rows under the file list of Qt's dialog
+    // (its grid, which it builds without native dialogs).
+    void addOptions(const std::string& choiceLabel, const std::vector<std::string>& items,
+                    size_t shown, const std::string& checkBoxLabel, bool checked) {
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!grid)
+            return;
+        if (!items.empty()) {
+            const int row = grid->rowCount();
+            auto* label = new QLabel(QString::fromStdString(choiceLabel), this);
+            m_pChoice = new QComboBox(this);
+            m_pChoice->setObjectName("optionChoice");
+            for (const std::string& item : items)
+                m_pChoice->addItem(QString::fromStdString(item));
+            m_pChoice->setCurrentIndex(
+                static_cast<int>(std::min(shown, static_cast<size_t>(items.size() - 1))));
+            label->setBuddy(m_pChoice);
+            grid->addWidget(label, row, 0);
+            grid->addWidget(m_pChoice, row, 1);
+        }
+        if (!checkBoxLabel.empty()) {
+            m_pCheckBox = new QCheckBox(QString::fromStdString(checkBoxLabel), this);
+            m_pCheckBox->setObjectName("optionCheckBox");
+            m_pCheckBox->setChecked(checked);
+            grid->addWidget(m_pCheckBox, grid->rowCount(), 1);
+        }
+    }
+    size_t optionChosen(size_t otherwise) const {
+        return m_pChoice && m_pChoice->currentIndex() >= 0
+                   ? static_cast<size_t>(m_pChoice->currentIndex())
+                   : otherwise;
+    }
+    bool optionChecked(bool otherwise) const {
+        return m_pCheckBox ? m_pCheckBox->isChecked() : otherwise;
+    }
+
 private:
     std::vector<SavePanel::TypeChoice> m_oChoices;
+    QComboBox* m_pChoice = nullptr;
+    QCheckBox* m_pCheckBox = nullptr;
 };
 
 } // namespace
@@ -146,6 +190,8 @@ int SavePanel::runModal() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.showChoice(m_nShownType);
+    dialog.addOptions(m_sOptionLabel, m_oOptionItems, m_nOptionChosen, m_sCheckBoxLabel,
+                      m_bChecked);
     if (!m_sNameField.empty())
         dialog.selectFile(QString::fromStdString(m_sNameField));
     if (dialog.exec() != QDialog::Accepted)
@@ -155,6 +201,8 @@ int SavePanel::runModal() {
         return 0;
     m_sPath = paths.front();
     m_nChosenType = dialog.chosenType();
+    m_nOptionChosen = dialog.optionChosen(m_nOptionChosen);
+    m_bChecked = dialog.optionChecked(m_bChecked);
     return 1;
 }
 

@@ -70,11 +70,32 @@ public:
     // there are no choices.
     size_t chosenType() const { return m_nChosenType; }
 
+    // Controls under the panel's file list, for what is written besides the
+    // name: a choice among items, shown with its label ("Size:"), and a
+    // check box. Neither is shown unless set. After OK, the index of the
+    // item chosen and the box's state; as set otherwise.
+    void setOptionChoice(std::string label, std::vector<std::string> items, size_t shown) {
+        m_sOptionLabel = std::move(label);
+        m_oOptionItems = std::move(items);
+        m_nOptionChosen = shown;
+    }
+    size_t optionChosen() const { return m_nOptionChosen; }
+    void setOptionCheckBox(std::string label, bool checked) {
+        m_sCheckBoxLabel = std::move(label);
+        m_bChecked = checked;
+    }
+    bool optionChecked() const { return m_bChecked; }
+
     int runModal();
     // The absolute path after OK; empty otherwise.
     const std::string& path() const { return m_sPath; }
 
 private:
+    std::string m_sOptionLabel;
+    std::vector<std::string> m_oOptionItems;
+    size_t m_nOptionChosen = 0;
+    std::string m_sCheckBoxLabel;
+    bool m_bChecked = false;
     std::string m_sNameField;
     std::string m_sPath;
     std::vector<TypeChoice> m_oTypeChoices;

@@ -105,6 +105,14 @@ void SurfaceWindow::mouseReleaseEvent(QMouseEvent* event) {
             Event(locationInWindow(event->position()), modifierFlags(event->modifiers())));
 }
 
+void SurfaceWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The press before it was handed on as a press; this is the news that
+    // it made a double-click.
+    if (event->button() == Qt::LeftButton && m_eDragButton == Qt::LeftButton)
+        m_rView.mouseDoubleClicked(
+            Event(locationInWindow(event->position()), modifierFlags(event->modifiers())));
+}
+
 void SurfaceWindow::wheelEvent(QWheelEvent* event) {
     // With Alt held, X servers' Qt turns a vertical wheel into a horizontal one.
     int angle = event->angleDelta().y();

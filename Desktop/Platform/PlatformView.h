@@ -48,6 +48,9 @@ public:
     virtual void mouseDragged(const Event&) {}
     // The left button, pressed in the view, released.
     virtual void mouseUp(const Event&) {}
+    // The left button pressed a second time soon after the first, near
+    // where it was: after that press's mouseDown.
+    virtual void mouseDoubleClicked(const Event&) {}
     // The same for the right button, and for the middle one ("other").
     virtual void rightMouseDown(const Event&) {}
     virtual void rightMouseDragged(const Event&) {}

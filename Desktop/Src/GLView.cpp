@@ -13,6 +13,21 @@ const uint32_t GLView::kPixelFormatAttributes[] = {
 };
 // clang-format on
 
+const std::vector<GLView::PointerAction>& GLView::pointerActions() {
+    static const std::vector<PointerAction> actions = {
+        {"Drag", "Turn the model"},
+        {"Alt+Drag, or Right-drag", "Zoom towards where the drag started (upwards: closer)"},
+        {"Shift+Drag, or Middle-drag", "Move the model with the pointer"},
+        {"Wheel", "Zoom towards the pointer (up: closer)"},
+        {"Double-click on the model", "Turn about the point under the pointer, brought to the "
+                                      "middle of the view"},
+        {"Double-click on the background", "Turn about the model's middle, brought to the "
+                                           "middle of the view"},
+        {"Click, while measuring", "A point of the measure"},
+    };
+    return actions;
+}
+
 GLView::GLView(const plat::Rect& frame, plat::GLContext* shareContext) : NemraCGLView(frame) {
     setPixelFormat(plat::GLPixelFormat::create(kPixelFormatAttributes));
     if (m_oPixelFormat)
@@ -50,7 +65,15 @@ void GLView::reshape() {
 
 void GLView::mouseDown(const plat::Event& event) {
     m_oLastMovementPosition = event.locationInWindow();
+    m_oDragStart = convertPointToBacking(m_oLastMovementPosition);
     m_bMovedSinceDown = false;
+}
+
+void GLView::mouseDoubleClicked(const plat::Event& event) {
+    if (!delegate())
+        return;
+    const plat::Point p = convertPointToBacking(event.locationInWindow());
+    delegate()->viewDoubleClicked(p.x, p.y);
 }
 
 void GLView::mouseUp(const plat::Event& event) {
@@ -67,7 +90,7 @@ void GLView::mouseDragged(const plat::Event& event) {
         m_bMovedSinceDown = true;
     if (delegate()) {
         if (event.modifierFlags() & plat::ModifierOption)
-            delegate()->zoom(static_cast<float>(p.y - last.y));
+            delegate()->zoomAt(static_cast<float>(p.y - last.y), m_oDragStart.x, m_oDragStart.y);
         else if (event.modifierFlags() & plat::ModifierShift)
             delegate()->pan(static_cast<float>(p.x - last.x), static_cast<float>(p.y - last.y));
         else
@@ -78,6 +101,7 @@ void GLView::mouseDragged(const plat::Event& event) {
 
 void GLView::rightMouseDown(const plat::Event& event) {
     m_oLastMovementPosition = event.locationInWindow();
+    m_oDragStart = convertPointToBacking(m_oLastMovementPosition);
 }
 
 // Upwards brings the object closer, as an Option-drag does; window managers
@@ -85,7 +109,8 @@ void GLView::rightMouseDown(const plat::Event& event) {
 void GLView::rightMouseDragged(const plat::Event& event) {
     const plat::Point p = event.locationInWindow();
     if (delegate())
-        delegate()->zoom(static_cast<float>(p.y - m_oLastMovementPosition.y));
+        delegate()->zoomAt(static_cast<float>(p.y - m_oLastMovementPosition.y), m_oDragStart.x,
+                           m_oDragStart.y);
     m_oLastMovementPosition = p;
 }
 
@@ -103,7 +128,9 @@ void GLView::otherMouseDragged(const plat::Event& event) {
 
 void GLView::scrollWheel(const plat::Event& event) {
     // Scrolling up (positive steps) brings the object closer, as an
-    // Option-drag upwards does.
-    if (delegate())
-        delegate()->zoom(static_cast<float>(event.wheelSteps() * kWheelStepZoom));
+    // Option-drag upwards does, towards the pointer.
+    if (!delegate())
+        return;
+    const plat::Point p = convertPointToBacking(event.locationInWindow());
+    delegate()->zoomAt(static_cast<float>(event.wheelSteps() * kWheelStepZoom), p.x, p.y);
 }

@@ -2,13 +2,15 @@
 // the context to itself when the platform focuses it, keeps the context in
 // step with its frame before telling its delegate, and turns left-button
 // drags into zoom requests (Option held), pan requests (Shift held) or turn
-// requests (neither), right-button drags and wheel steps into zoom requests,
-// and middle-button drags into pan requests. It draws nothing itself: its controller
-// draws every frame into the context.
+// requests (neither), right-button drags and wheel steps into zoom requests
+// (about where the drag started, or the wheel's pointer), middle-button
+// drags into pan requests, and a double-click into a request to centre. It draws nothing itself:
+// its controller draws every frame into the context.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "NemraCGLView.h"
 #include "PlatformGLContext.h"
@@ -24,6 +26,15 @@ public:
     // framed view of a cube about 13% of the way to its front face; the scene
     // stops the zoom before the front reaches the eye.
     static constexpr float kWheelStepZoom = 50.0f;
+
+    // What each gesture of the pointer does, as the Help menu's table lists
+    // it: the gesture ("Right-drag") and its action, one row each, in the
+    // order of the handlers below.
+    struct PointerAction {
+        const char* gesture;
+        const char* action;
+    };
+    static const std::vector<PointerAction>& pointerActions();
 
     // Makes the pixel format and the context (sharing objects with
     // shareContext when given), neither attached nor current. Without a
@@ -47,6 +58,7 @@ public:
     void mouseDown(const plat::Event& event) override;
     void mouseDragged(const plat::Event& event) override;
     void mouseUp(const plat::Event& event) override;
+    void mouseDoubleClicked(const plat::Event& event) override;
     void rightMouseDown(const plat::Event& event) override;
     void rightMouseDragged(const plat::Event& event) override;
     void otherMouseDown(const plat::Event& event) override;
@@ -59,4 +71,7 @@ private:
     plat::Point m_oLastMovementPosition;
     // A click is a press and release with no movement between.
     bool m_bMovedSinceDown = false;
+    // Where the drag started, in the drawing surface's pixels: a zoom drag
+    // zooms about it.
+    plat::Point m_oDragStart;
 };

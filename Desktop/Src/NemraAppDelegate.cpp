@@ -5,6 +5,7 @@
 #include "NemraStatusLine.h"
 #include "open/NemraMeshType.h"
 #include "PlatformFiles.h"
+#include "PlatformIcon.h"
 #include "PlatformLog.h"
 #include "PlatformPanels.h"
 #include "scene/NRenderMode.h"
@@ -48,6 +49,8 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     if (!m_oLaunchOptions.files.empty() &&
         isPlainMeshType(meshTypeOfPath(m_oLaunchOptions.files.front())))
         m_oPrefetch = std::make_unique<NemraFilePrefetch>(m_oLaunchOptions.files.front());
+    if (!plat::setApplicationIcon("nemra", "png"))
+        plat::log("The window's icon nemra.png is missing");
     // The view must not change size when a load's progress shows: that
     // draws a large mesh once more.
     m_rWindow.prepareStatusLine();
@@ -114,6 +117,10 @@ void NemraAppDelegate::applicationDidFinishLaunching() {
     m_oViewController->startAnimation();
     m_oMeshInfo = std::make_unique<NemraMeshInfo>(m_rWindow, *m_oViewController);
     m_oMeasure = std::make_unique<NemraMeasureTool>(m_rWindow, *m_oViewController, *m_oMeshInfo);
+    m_oSavePicture = std::make_unique<NemraSavePicture>(m_rWindow, *m_oViewController,
+                                                        [this] { return m_sShownFile; });
+    m_oInvertZoom = std::make_unique<NemraInvertZoom>(m_rWindow, *m_oViewController);
+    m_oHelp = std::make_unique<NemraHelp>(m_rWindow, *m_oViewController);
     showSceneSummary();
     // Handed over from the run loop once loaded, the window on the screen.
     road.handOver();
@@ -340,14 +347,17 @@ void NemraAppDelegate::takeScreenshotWhenDrawn() {
                            !m_oViewController->needsDisplay();
         if (!drawn && m_iScreenshotTries < kScreenshotTries)
             return;
+        // Drawn off the screen as Save Picture draws, at the view's size:
+        // nothing is grabbed from the screen, which a Wayland session and
+        // the offscreen platform do not give.
         const std::string& path = m_oLaunchOptions.screenshotPath;
-        if (m_rWindow.saveScreenshot(path)) {
-            plat::log("Saved a screenshot of the window to " + path);
-            m_oScreenshotTimer->invalidate();
+        std::string why;
+        m_oScreenshotTimer->invalidate();
+        if (writeViewPicture(*m_oViewController, path, 1, false, why)) {
+            plat::log("Saved a screenshot of the view to " + path);
             m_rApplication.terminate(0);
-        } else if (m_iScreenshotTries >= kScreenshotTries) {
-            plat::log("Could not save a screenshot of the window to " + path);
-            m_oScreenshotTimer->invalidate();
+        } else {
+            plat::log("Could not save a screenshot of the view to " + path + ": " + why);
             m_rApplication.terminate(1);
         }
     });

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "NemraGLViewController.h"
+#include "NemraHelp.h"
+#include "NemraInvertZoom.h"
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
 #include "NemraMenuBinding.h"
@@ -20,6 +22,7 @@
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraReloadOnChange.h"
+#include "NemraSavePicture.h"
 #include "NemraViewCommands.h"
 #include "open/NemraFilePrefetch.h"
 #include "PlatformApplication.h"
@@ -122,6 +125,12 @@ private:
     // The Mesh Info panel, Units and Show Problems, over the controller.
     std::unique_ptr<NemraMeshInfo> m_oMeshInfo;
     std::unique_ptr<NemraMeasureTool> m_oMeasure;
+    // File ▸ Save Picture…, over the controller.
+    std::unique_ptr<NemraSavePicture> m_oSavePicture;
+    // View ▸ Invert Zoom, over the controller.
+    std::unique_ptr<NemraInvertZoom> m_oInvertZoom;
+    // The Help menu.
+    std::unique_ptr<NemraHelp> m_oHelp;
     // In the order Box, Points, Wire, Flat, Smooth.
     std::vector<ModeItem> m_oModeItems;
     // Open and Quit.

@@ -109,7 +109,18 @@ void NemraCGLViewController::setAnimationFrameInterval(double seconds) {
 
 void NemraCGLViewController::zoom(float delta) {
     if (m_oRenderWindow)
-        m_oRenderWindow->zoom(delta);
+        m_oRenderWindow->zoom(m_bZoomInverted ? -delta : delta);
+}
+
+void NemraCGLViewController::zoomAt(float delta, double x, double y) {
+    if (m_oRenderWindow)
+        m_oRenderWindow->zoomAt(m_bZoomInverted ? -delta : delta,
+                                vcg::Point2f(static_cast<float>(x), static_cast<float>(y)));
+}
+
+void NemraCGLViewController::viewDoubleClicked(double x, double y) {
+    if (m_oRenderWindow)
+        m_oRenderWindow->centreOn(vcg::Point2i(static_cast<int>(x), static_cast<int>(y)));
 }
 
 void NemraCGLViewController::viewClicked(double x, double y) {

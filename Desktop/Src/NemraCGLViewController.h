@@ -63,6 +63,15 @@ public:
     const plat::Timer* animationTimer() const { return m_oAnimationTimer.get(); }
 
     void zoom(float delta) override;
+    // Towards the point: what the picture shows there stays there.
+    void zoomAt(float delta, double x, double y) override;
+    // With true, every zoom request goes the other way: the wheel turned
+    // up and a zoom drag upwards move the object away.
+    void setZoomInverted(bool inverted) { m_bZoomInverted = inverted; }
+    bool isZoomInverted() const { return m_bZoomInverted; }
+    // The point of the model under it becomes the middle of turning and of
+    // the view; on the background, the middle of the model's box does.
+    void viewDoubleClicked(double x, double y) override;
     void moveX(float moveX, float moveY) override;
     // Passed on to the click handler, when there is one.
     void viewClicked(double x, double y) override;
@@ -103,6 +112,7 @@ private:
     void drawRequestedFrame();
 
     ClickHandler m_oClickHandler;
+    bool m_bZoomInverted = false;
 
     bool m_bAnimating = false;
     double m_dAnimationFrameInterval = 0;

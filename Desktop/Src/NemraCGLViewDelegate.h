@@ -9,6 +9,20 @@ public:
     // An Option-drag's or a right-drag's vertical movement in points, or a
     // wheel step's worth; positive brings the object closer.
     virtual void zoom(float delta) = 0;
+    // The same about a point of the drawing surface (device pixels, origin
+    // lower left): the wheel's pointer, or where a zoom drag started. What
+    // the picture shows there stays there.
+    virtual void zoomAt(float delta, double x, double y) {
+        (void)x;
+        (void)y;
+        zoom(delta);
+    }
+    // A double-click of the left button at the point of the drawing surface
+    // (device pixels, origin lower left).
+    virtual void viewDoubleClicked(double x, double y) {
+        (void)x;
+        (void)y;
+    }
     // A plain drag: the turn about the x axis (from the vertical movement),
     // then about the y axis (from the horizontal one).
     virtual void moveX(float moveX, float moveY) = 0;

@@ -48,3 +48,16 @@ void NemraGLViewController::drawFrame() {
         view->context()->flushBuffer();
     ++m_uFramesPresented;
 }
+
+bool NemraGLViewController::drawPicture(int scale, bool transparent, NScenePicture& picture,
+                                        std::string& why) {
+    GLView* view = glView();
+    NWindow* scene = renderWindow();
+    if (!view || !scene || !view->context() || !view->context()->makeCurrentContext()) {
+        why = "There is no OpenGL context to draw it with.";
+        return false;
+    }
+    const plat::Size size = view->bounds().size;
+    return drawScenePicture(*scene, static_cast<int>(size.width) * scale,
+                            static_cast<int>(size.height) * scale, transparent, picture, why);
+}

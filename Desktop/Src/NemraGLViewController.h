@@ -4,8 +4,11 @@
 // the context.
 #pragma once
 
+#include <string>
+
 #include "GLView.h"
 #include "NemraCGLViewController.h"
+#include "NScenePicture.h"
 
 class NemraGLViewController : public NemraCGLViewController {
 public:
@@ -28,6 +31,11 @@ public:
 
     // How the built-in cube's opening went, from the load step on.
     const NemraOpenOutcome& builtInModelOutcome() { return openRoad().builtInOutcome(); }
+
+    // The scene as the view shows it, drawn off the screen at scale times the
+    // view's size in pixels, with the view's context: Save Picture and
+    // --screenshot. False, with why set, when it cannot be drawn.
+    bool drawPicture(int scale, bool transparent, NScenePicture& picture, std::string& why);
 
     // Frames drawn and flushed so far.
     unsigned long long framesPresented() const { return m_uFramesPresented; }

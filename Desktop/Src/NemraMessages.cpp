@@ -65,3 +65,8 @@ NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems) {
 NemraMessage renderModeFailureMessage(const std::string& mode, int status) {
     return {"Nemra could not draw the mesh in " + mode + ".", sentence(describeStatus(status))};
 }
+
+NemraMessage pictureFailureMessage(const std::string& path, const std::string& why) {
+    return {"Nemra could not save the picture " + quoted(path) + ".",
+            why + "\n\n" + printableName(path)};
+}

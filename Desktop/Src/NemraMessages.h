@@ -28,3 +28,5 @@ NemraMessage renderModeFailureMessage(const std::string& mode, int status);
 NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems);
 // The built-in cube could not be shown.
 NemraMessage builtInModelMessage(int status);
+// The picture of the view could not be saved to the path; why is a sentence.
+NemraMessage pictureFailureMessage(const std::string& path, const std::string& why);

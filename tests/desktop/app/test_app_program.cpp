@@ -95,19 +95,49 @@ TEST_F(ProgramTest, AFileGivenAtStartIsShownAndTheScreenshotSavedBeforeItQuits) 
     const std::string shot = m_oFiles.file("shot.png");
     // -platform is the toolkit's: it takes it and its value.
     EXPECT_EQ(run({"-platform", "xcb", "--screenshot", q(shot), q(model)}), 0) << m_sOutput;
-    EXPECT_NE(m_sOutput.find("Saved a screenshot of the window to " + shot), std::string::npos)
+    EXPECT_NE(m_sOutput.find("Saved a screenshot of the view to " + shot), std::string::npos)
         << m_sOutput;
     EXPECT_EQ(cacheEntries(), (std::vector<std::string>{"0.stl", "1.obj"}));
     EXPECT_EQ(readFile(cacheFile("1.obj")), readFile(model));
 
-    // The window: menus above, the tall box in the middle of the view.
+    // The view of the 640 x 480 window, without the menus and the status
+    // line: the tall box in its middle.
     const QImage image(q(shot));
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(640, 480));
+    EXPECT_EQ(image.width(), 640);
+    EXPECT_GT(image.height(), 400);
+    EXPECT_LT(image.height(), 480);
     const OrangeArea area = orangeArea(image);
     EXPECT_GT(area.count, 100);
     EXPECT_GT(area.box.height(), 3 * area.box.width());
     EXPECT_LE(std::abs(area.box.center().x() - 320), 2);
+}
+
+// The screenshot is drawn off the screen, not grabbed from it: the toolkit's
+// offscreen platform, which shows nothing on any screen, gives the picture
+// the X server's window gives, and both are nemra-cli's render of the file
+// at the view's size, pixel for pixel.
+TEST_F(ProgramTest, TheScreenshotIsDrawnOffTheScreenAsNemraCliRendersIt) {
+    const std::string model = m_oFiles.file("tall.stl");
+    writeFile(model, binaryStl(boxTriangles(0.5f, 2, 1)));
+    const std::string onX = m_oFiles.file("x.png"), offscreen = m_oFiles.file("offscreen.png");
+    ASSERT_EQ(run({"-platform", "xcb", "--screenshot", q(onX), q(model)}), 0) << m_sOutput;
+    ASSERT_EQ(run({"-platform", "offscreen", "--screenshot", q(offscreen), q(model)}), 0)
+        << m_sOutput;
+    const QImage fromX(q(onX)), fromOffscreen(q(offscreen));
+    ASSERT_FALSE(fromX.isNull());
+    ASSERT_FALSE(fromOffscreen.isNull());
+    EXPECT_GT(orangeArea(fromOffscreen).count, 1000);
+    EXPECT_EQ(fromOffscreen.convertToFormat(QImage::Format_RGBA8888),
+              fromX.convertToFormat(QImage::Format_RGBA8888));
+
+    const std::string rendered = m_oFiles.file("cli.png");
+    const QString size = QStringLiteral("%1x%2").arg(fromX.width()).arg(fromX.height());
+    ASSERT_EQ(QProcess::execute(NEMRA_CLI, {"render", q(model), q(rendered), "--size", size}), 0);
+    const QImage fromCli(q(rendered));
+    ASSERT_EQ(fromCli.size(), fromX.size());
+    EXPECT_EQ(fromCli.convertToFormat(QImage::Format_RGBA8888),
+              fromX.convertToFormat(QImage::Format_RGBA8888));
 }
 
 TEST_F(ProgramTest, EveryLaunchCountsFromZeroAgainReplacingOnlyCopiesOfTheSameName) {

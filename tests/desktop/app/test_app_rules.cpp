@@ -64,6 +64,9 @@ TEST(LaunchOptions, FilesAndTheScreenshot) {
         {{"a.stl", "--screenshot=s.png"}, {"a.stl"}, "s.png"},
         {{"--", "--screenshot", "s.png"}, {"--screenshot", "s.png"}, ""},
         {{"--screenshot"}, {"--screenshot"}, ""}, // no value: a file of that name
+        {{"--screenshot", "a.png", "m.stl", "--screenshot", "b.png"}, {"m.stl"}, "b.png"},
+        {{"--screenshot", "--", "m.stl"}, {"m.stl"}, "--"}, // a value, whatever it is
+        {{"-platform", "xcb", "-", "m.stl"}, {"-", "m.stl"}, ""},
     };
     for (const Case& c : cases) {
         const NemraLaunchOptions options = parseLaunchOptions(c.arguments);
@@ -96,6 +99,12 @@ TEST(LaunchOptions, UsageVersionAndUnknownOptionsAreAnsweredBeforeAnyWindow) {
         {{"-platform", "xcb", "a.stl"}, A::Run},
         {{"--platform", "--help"}, A::Run},
         {{"-display", ":1", "-reverse", "-style", "fusion"}, A::Run},
+        {{"a.stl", "-platform"}, A::Run}, // the toolkit does without its value
+        // Whichever comes first is answered.
+        {{"--help", "--frobnicate"}, A::Help},
+        {{"--frobnicate", "--help"}, A::Wrong},
+        {{"--version", "-h"}, A::Version},
+        {{"--screenshot", "--version"}, A::Run},
     };
     for (const Case& c : cases) {
         std::string line;

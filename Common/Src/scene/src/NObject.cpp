@@ -264,7 +264,7 @@ void drawFacesWithEdges(const float* vertexes, const float* normals, const unsig
 
 NObject::NObject()
     : m_eRenderMode(None), m_nPoints(0), m_oPos(0, 0, 0), m_oRot(0, 0, 0),
-      m_oColor(1.0f, 0.5f, 0.0f, 1.0f), m_bShowEdges(false) {
+      m_oColor(1.0f, 0.5f, 0.0f, 1.0f), m_oPivotOffset(0, 0, 0), m_bShowEdges(false) {
     m_oOrientation.SetIdentity();
 }
 
@@ -387,8 +387,9 @@ void NObject::applyPlacement() const {
     // Stored row after row; OpenGL reads column after column.
     glMultMatrixf(m_oOrientation.transpose().V());
     const vcg::Box3f& box = m_oMesh.bbox;
-    glTranslatef(-(box.min[0] + box.max[0]) / 2, -(box.min[1] + box.max[1]) / 2,
-                 -(box.min[2] + box.max[2]) / 2);
+    glTranslatef(-(box.min[0] + box.max[0]) / 2 - m_oPivotOffset[0],
+                 -(box.min[1] + box.max[1]) / 2 - m_oPivotOffset[1],
+                 -(box.min[2] + box.max[2]) / 2 - m_oPivotOffset[2]);
 }
 
 void NObject::draw() {

@@ -76,7 +76,10 @@ void NWindow::drawFrame() {
 void NWindow::zoom(float delta) {
     if (!(m_fScale > 0.0f) || !(m_fFramedDistance > 0.0f))
         return;
-    float& z = m_oObject.m_oPos[2];
+    // The stops hold the box's middle; the middle of turning is this much
+    // nearer the eye.
+    const float lift = m_oObject.m_oPos[2] - middleZ();
+    float z = middleZ();
     // Either stop holds the object where it is, should a turn have taken it
     // past.
     const float innermost = innermostOffset();
@@ -86,8 +89,60 @@ void NWindow::zoom(float delta) {
         z = std::max(z, std::min(moved, innermost));
     else if (delta < 0)
         z = std::min(z, std::max(moved, outermost));
+    m_oObject.m_oPos[2] = z + lift;
     fitClipPlanes();
     setNeedsDisplay();
+}
+
+void NWindow::zoomAt(float delta, const vcg::Point2f& pixel) {
+    const vcg::Camera<float>& in = m_oCamera.m_oShot.Intrinsics;
+    const int width = in.ViewportPx[0], height = in.ViewportPx[1];
+    const float before = sightDepth();
+    zoom(delta);
+    if (width <= 0 || height <= 0)
+        return;
+    // The size of a pixel one unit away: a point that far off the axis of
+    // sight for each unit of distance. Moving the object by the change of
+    // distance times that keeps every point on the line through the pixel
+    // on it (perspective), or where the scale of the view puts it
+    // (orthographic).
+    const float halfAngle = NCamera::kFieldOfViewDeg / 2 * kRadiansPerDegree;
+    const float unit = 2.0f * std::tan(halfAngle) / float(height);
+    const float change = sightDepth() - before;
+    m_oObject.m_oPos[0] += (pixel[0] - float(width) / 2) * unit * change;
+    m_oObject.m_oPos[1] += (pixel[1] - float(height) / 2) * unit * change;
+}
+
+bool NWindow::centreOn(const vcg::Point2i& pixel) {
+    if (!(m_fFramedDistance > 0.0f))
+        return false;
+    const vcg::Point3f middle = m_oObject.m_oMesh.bbox.Center();
+    vcg::Point3f point = middle;
+    if (!pickSurfacePoint(pixel, point))
+        point = middle;
+    // The same picture about the new middle of turning, which then moves
+    // across the view to its middle.
+    const vcg::Point3f offset = point - middle;
+    m_oObject.m_oPos += turnOf(m_oObject) * (offset - m_oObject.m_oPivotOffset);
+    m_oObject.m_oPivotOffset = offset;
+    m_oObject.m_oPos[0] = 0;
+    m_oObject.m_oPos[1] = 0;
+    fitClipPlanes();
+    setNeedsDisplay();
+    return true;
+}
+
+float NWindow::middleZ() const {
+    return m_oObject.m_oPos[2] - (turnOf(m_oObject) * m_oObject.m_oPivotOffset)[2];
+}
+
+float NWindow::sightDepth() const {
+    return m_oCamera.m_bOrthographic ? orthographicDistance() : eyeToMiddle();
+}
+
+void NWindow::unsetPivot() {
+    m_oObject.m_oPos -= turnOf(m_oObject) * m_oObject.m_oPivotOffset;
+    m_oObject.m_oPivotOffset = vcg::Point3f(0, 0, 0);
 }
 
 void NWindow::move(float a, float b) {
@@ -103,8 +158,7 @@ void NWindow::pan(float dx, float dy) {
         return;
     // The size of a pixel where the middle of the object is.
     const float halfAngle = NCamera::kFieldOfViewDeg / 2 * kRadiansPerDegree;
-    const float depth = m_oCamera.m_bOrthographic ? orthographicDistance() : eyeToMiddle();
-    const float unit = 2.0f * depth * std::tan(halfAngle) / float(height);
+    const float unit = 2.0f * sightDepth() * std::tan(halfAngle) / float(height);
     m_oObject.m_oPos[0] += dx * unit;
     m_oObject.m_oPos[1] += dy * unit;
     setNeedsDisplay();
@@ -118,6 +172,7 @@ void NWindow::showPresetView(int preset) {
     m_oObject.m_oRot = vcg::Point3f(0, 0, 0);
     m_oObject.m_oOrientation = viewPresetRotation(preset);
     m_oObject.m_oPos = vcg::Point3f(0, 0, 0);
+    m_oObject.m_oPivotOffset = vcg::Point3f(0, 0, 0);
     if (frameView())
         fitClipPlanes();
     setNeedsDisplay();
@@ -302,6 +357,9 @@ int NWindow::showLoadedMesh(int loaded, std::optional<int> mode) {
     // of the framed distance, so that the new mesh is as much zoomed in.
     const float before = m_fFramedDistance;
     if (frameView()) {
+        // The new box's middle is the middle of turning, where the old one's
+        // middle was.
+        unsetPivot();
         if (before > 0.0f)
             m_oObject.m_oPos *= m_fFramedDistance / before;
         float& z = m_oObject.m_oPos[2];

@@ -48,7 +48,8 @@ public:
     // then y, then z, in the view's axes), then by m_oOrientation.
     void draw();
     // Multiplies the current matrix by the object's placement: turned about,
-    // and centred on, the middle of its bounding box, then moved by m_oPos.
+    // and centred on, the middle of its bounding box (or the middle of
+    // turning m_oPivotOffset gives), then moved by m_oPos.
     void applyPlacement() const;
 
     // Replaces the mesh with the contents of an STL, OBJ, PLY, OFF or 3MF file, chosen by the
@@ -84,6 +85,10 @@ public:
     vcg::Color4f m_oColor;
     // A rotation applied before m_oRot's: the preset view's.
     vcg::Matrix44f m_oOrientation;
+    // Where the object turns about, from the middle of its bounding box (in
+    // the mesh's coordinates): m_oPos places that point. Zero unless the
+    // user chose another middle of turning (NWindow::centreOn).
+    vcg::Point3f m_oPivotOffset;
     bool m_bShowEdges;
     // The edges drawn over the faces, two corners each; only while shown
     // over Flat or Smooth.

@@ -57,6 +57,16 @@ public:
     // a positive delta; it stops before its nearest point reaches the eye's
     // near plane, and when it fills kSmallestFill of the view.
     void zoom(float delta);
+    // zoom about a point of the view (drawing-surface pixels, origin at the
+    // lower left): the object also moves across the view, along the line of
+    // sight through the point, so that what the picture shows there stays
+    // there, in either projection.
+    void zoomAt(float delta, const vcg::Point2f& pixel);
+    // The point of the surface under the pixel becomes the middle of turning
+    // and comes to the middle of the view, as far from the eye as it was;
+    // where no face is under the pixel, the middle of the bounding box does.
+    // False, and nothing changed, before a mesh was framed.
+    bool centreOn(const vcg::Point2i& pixel);
     // Turns the object by a degrees about x and b degrees about y.
     void move(float a, float b);
     // Moves the object in the view plane by the pixels given (x to the
@@ -192,7 +202,16 @@ private:
     float outermostOffset() const;
     // Clip planes around the turned box where it is now.
     void fitClipPlanes();
-    float eyeToMiddle() const { return m_fFramedDistance - m_oObject.m_oPos[2]; }
+    // The middle of the box along z: m_oPos places the middle of turning,
+    // which is the middle of the box unless the user chose another.
+    float middleZ() const;
+    float eyeToMiddle() const { return m_fFramedDistance - middleZ(); }
+    // How far away the pixels' sizes are taken: the middle of the box, or
+    // where the orthographic view shows what the perspective shows.
+    float sightDepth() const;
+    // The middle of turning put back at the middle of the box, the picture
+    // kept.
+    void unsetPivot();
     // Where the orthographic view shows what the perspective shows.
     float orthographicDistance() const;
 

@@ -1,4 +1,5 @@
-// The picture nemra-cli draws, as a PNG file's bytes (libspng).
+// A picture drawn by the scene, as a PNG file's bytes (libspng): nemra-cli's
+// render and the viewer's Save Picture and --screenshot.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "NCliPng.h"
+#include "NPng.h"
 
 #include <spng.h>
 
