@@ -183,8 +183,8 @@ int meshCadDocument(const Handle(TDocStd_Document) & doc, const NCadDetailRow& d
             builder.Add(flat, e.Current());
     IMeshTools_Parameters flatParameters = parameters;
     flatParameters.InternalVerticesMode = false;
-    BRepMesh_IncrementalMesh(flat, flatParameters);
-    BRepMesh_IncrementalMesh(all, parameters);
+    const BRepMesh_IncrementalMesh flatMesher(flat, flatParameters);
+    const BRepMesh_IncrementalMesh mesher(all, parameters);
     for (const TDF_Label& root : roots)
         placer.place(root, TopLoc_Location(), std::nullopt, 0);
     if (!placer.coloured())
