@@ -65,7 +65,7 @@ std::vector<Step> loadSteps() {
              o.m_oMesh.Clear();
              const char* p = path.c_str();
              const NFileType* type = fileTypeOfPath(p);
-             const int rc = type ? type->read(o.m_oMesh, p, p) : int(NStatusNotMeshPath);
+             const int rc = type ? type->read(o.m_oMesh, p, p, nullptr) : int(NStatusNotMeshPath);
              if (rc != NStatusOk)
                  std::fprintf(stderr, "%s: %s\n", path.c_str(), describeStatus(rc));
          }},

@@ -5,7 +5,7 @@
 #
 # BUILD_DIR  the build folder configured with NEMRA_BUILD_FUZZ=ON
 # SECONDS    fuzzing time per target
-# FORMAT     stl, obj, ply, off, 3mf, gltf, glb, amf and/or large (default: all)
+# FORMAT     stl, obj, ply, off, 3mf, gltf, glb, amf, large and/or forms (default: all)
 # FUZZ_JOBS  environment: parallel fuzzing processes per target (default 1)
 #
 # Each target starts from the seeds in fuzz/corpus/FORMAT and from what its
@@ -19,7 +19,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 formats=("$@")
-[ ${#formats[@]} -gt 0 ] || formats=(stl obj ply off 3mf gltf glb amf large)
+[ ${#formats[@]} -gt 0 ] || formats=(stl obj ply off 3mf gltf glb amf large forms)
 jobs=${FUZZ_JOBS:-1}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 

@@ -271,46 +271,33 @@ fi
 echo "soak: $actions actions, $opened opens ($opens_by), ${copies:-?} copies in the cache folder"
 
 # The logs also hold the table of suppressions used: only errors count.
-# A leak report that holds only indirect leaks whose every frame is the
-# sanitizer runtime's own: blocks reached from a suppressed leak (libdbus's,
-# whose frames the fast unwinder cannot walk), not placeable in any code.
-runtime_only_leaks() {
-  grep -q 'runtime error\|ERROR: AddressSanitizer' "$1" && return 1
-  awk '
-    /^(Direct|Indirect) leak/ { if (inblock && !runtime) placeable = 1
-                                inblock = 1; runtime = 1; direct = /^Direct/; if (direct) placeable = 1; next }
-    inblock && /^ *#[0-9]+ / { if ($0 !~ /libasan\.so|libubsan\.so|\/libsanitizer\//) runtime = 0; next }
-    END { if (inblock && !runtime) placeable = 1; exit placeable ? 1 : 0 }' "$1"
-}
-reports=
-runtime_leaks=
+# scripts/soak-leaks.sh tells leaks the program cannot help (blocks of the
+# sanitizer runtime reached from a suppressed leak, Mesa's and its generated
+# code's) from the program's own, and lists them apart.
+logs=()
 for f in "$report"/asan.* "$report"/ubsan.*; do
-  [ -f "$f" ] || continue
-  grep -q 'ERROR: \|runtime error' "$f" || continue
-  if runtime_only_leaks "$f"; then
-    echo "soak: $(sed -n 's/^SUMMARY: AddressSanitizer: \(.*\)\.$/\1/p' "$f"), indirect leaks with no frame outside the sanitizer runtime, reached from a suppressed leak:"
-    grep -A3 '^Indirect leak' "$f" | sed 's/^/  /'
-    runtime_leaks=1
-    continue
-  fi
-  reports="$reports $f"
+  [ -f "$f" ] && grep -q 'ERROR: \|runtime error' "$f" && logs+=("$f")
 done
-# LeakSanitizer ends the program with 1 when it lists leaks, those above too.
+own_reports=0
+if [ ${#logs[@]} -gt 0 ]; then
+  "$here/scripts/soak-leaks.sh" "${logs[@]}" || own_reports=1
+fi
+# LeakSanitizer ends the program with 1 when it lists leaks, those it
+# cannot help too.
 if [ -n "${viewer_rc:-}" ] && [ "$viewer_rc" -ne 0 ] &&
-  ! { [ "$viewer_rc" -eq 1 ] && [ -n "$runtime_leaks" ] && [ -z "$reports" ]; }; then
+  ! { [ "$viewer_rc" -eq 1 ] && [ ${#logs[@]} -gt 0 ] && [ "$own_reports" -eq 0 ]; }; then
   echo "soak: the viewer exited with $viewer_rc" >&2
   status=1
 fi
-if [ -n "$reports" ]; then
-  echo "soak: sanitizer reports:" >&2
-  head -n 40 $reports >&2
+if [ "$own_reports" -ne 0 ]; then
+  echo "soak: sanitizer reports of the program's own (above)" >&2
   status=1
 elif grep -q 'runtime error\|ERROR: \(Address\|Leak\)Sanitizer' "$report/viewer.log"; then
   echo "soak: sanitizer reports in the viewer's output:" >&2
   grep -A20 'runtime error\|Sanitizer' "$report/viewer.log" | head -40 >&2
   status=1
 else
-  echo "soak: no sanitizer or leak report"
+  echo "soak: no sanitizer report of the program's own"
 fi
 echo "soak: samples and logs in $report"
 exit $status

@@ -17,6 +17,7 @@
 #include "NCliJpeg.h"
 #include "NCliStreams.h"
 #include "NOffscreenContext.h"
+#include "formats/NMeshSave.h"
 #include "NPng.h"
 #include "NScenePicture.h"
 #include "scene/NObject.h"
@@ -31,9 +32,19 @@ std::string shown(const std::string& file) {
     return file == "-" ? "standard input" : printableName(file);
 }
 
-int fail(const std::string& file, int status) {
-    std::fprintf(stderr, "nemra-cli: %s: %s\n", shown(file).c_str(), describeStatus(status));
+// detail: what the reader found wrong beyond the status, if anything.
+int fail(const std::string& file, int status, const std::string& detail = "") {
+    std::fprintf(stderr, "nemra-cli: %s: %s\n", shown(file).c_str(),
+                 describeLoad(status, printableName(detail)).c_str());
     return 1;
+}
+
+// A load that succeeded with something to say (a file read as another type
+// than its name says): a note on standard error, the command goes on.
+void note(const std::string& file, const std::string& detail) {
+    if (!detail.empty())
+        std::fprintf(stderr, "nemra-cli: %s: %s\n", shown(file).c_str(),
+                     printableName(detail).c_str());
 }
 
 int failWith(const std::string& file, const std::string& why, int exitStatus = 1) {
@@ -93,7 +104,8 @@ int runRender(const NCliOptions& options) {
     scene.reshape(vcg::Point2i(options.width, options.height));
     const int loaded = scene.openMesh(input.c_str());
     if (loaded != NStatusOk)
-        return fail(options.input, loaded);
+        return fail(options.input, loaded, scene.m_oObject.m_sLoadDetail);
+    note(options.input, scene.m_oObject.m_sLoadDetail);
     scene.setOrthographic(options.orthographic);
     scene.showPresetView(options.view);
     int built = scene.renderMeshMode(renderModeFromName(options.mode.c_str()));
@@ -141,7 +153,8 @@ int runConvert(const NCliOptions& options) {
     NObject object;
     const int loaded = object.load(input.c_str());
     if (loaded != NStatusOk)
-        return fail(options.input, loaded);
+        return fail(options.input, loaded, object.m_sLoadDetail);
+    note(options.input, object.m_sLoadDetail);
     std::string target = options.output;
     if (options.output == "-") {
         std::string error;
@@ -162,6 +175,8 @@ int runConvert(const NCliOptions& options) {
     }
     if (saved != NStatusOk)
         return fail(named, saved);
+    // Written all the same: what the type could not keep is said.
+    note(named, unkeptBySave(object.m_oMesh, target.c_str()));
     if (options.output == "-") {
         const std::string error = copyToStandardOutput(target);
         return error.empty() ? 0 : failWith("standard output", error);
@@ -175,8 +190,9 @@ int runInfo(const NCliOptions& options) {
     if (input.empty())
         return 1;
     Nemra mesh;
-    const int loaded = loadMesh(mesh, input.c_str());
-    const std::string error = loaded == NStatusOk ? "" : describeStatus(loaded);
+    std::string detail;
+    const int loaded = loadMesh(mesh, input.c_str(), &detail);
+    const std::string error = loaded == NStatusOk ? "" : describeLoad(loaded, detail);
     const NMeshFacts facts = computeMeshFacts(mesh);
     NUnit unit = kDefaultUnit;
     unitFromKey(options.unit, unit);
@@ -184,5 +200,7 @@ int runInfo(const NCliOptions& options) {
     const std::string report = options.json ? infoJson(options.input, error, facts, unit)
                                             : infoText(shown(options.input), error, facts, unit);
     std::fputs(report.c_str(), stdout);
-    return loaded == NStatusOk ? 0 : fail(options.input, loaded);
+    if (loaded == NStatusOk)
+        note(options.input, detail);
+    return loaded == NStatusOk ? 0 : fail(options.input, loaded, detail);
 }

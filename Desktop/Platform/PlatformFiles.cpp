@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -43,7 +44,45 @@ std::string homeDirectory() {
     return entry && entry->pw_dir && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
 }
 
+FileFacts factsOf(const std::string& name, const struct stat& st) {
+    FileFacts facts;
+    facts.name = name;
+    facts.regular = S_ISREG(st.st_mode);
+    facts.folder = S_ISDIR(st.st_mode);
+    facts.size = static_cast<long long>(st.st_size);
+    facts.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    facts.device = st.st_dev;
+    facts.inode = st.st_ino;
+    return facts;
+}
+
 } // namespace
+
+bool fileFacts(const std::string& path, FileFacts& facts) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    const size_t slash = path.find_last_of('/');
+    facts = factsOf(slash == std::string::npos ? path : path.substr(slash + 1), st);
+    return true;
+}
+
+std::vector<FileFacts> filesInFolder(const std::string& folder) {
+    std::vector<FileFacts> files;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return files;
+    const int fd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat st;
+        if (name == "." || name == ".." || fstatat(fd, entry->d_name, &st, 0) != 0)
+            continue;
+        files.push_back(factsOf(name, st));
+    }
+    closedir(dir);
+    return files;
+}
 
 std::string cacheDirectory() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");

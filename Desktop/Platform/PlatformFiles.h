@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "PlatformTypes.h"
 
@@ -34,6 +35,24 @@ int readWholeFile(const std::string& path, Bytes& bytes);
 // again, such as the cache folder's, and pictures. A symbolic link is
 // followed and a pipe or character device written into, as replaceFile does.
 int replaceWholeFile(const std::string& path, const Bytes& bytes);
+
+// What the file system says of one file, its symbolic links followed.
+struct FileFacts {
+    std::string name; // within its folder
+    bool regular = false;
+    bool folder = false;
+    long long size = 0;
+    // The last change of the content, in nanoseconds since 1970.
+    long long modified = 0;
+    // Which file it is: two names of one file have the same.
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+};
+// The facts of the file at path; false when there is none.
+bool fileFacts(const std::string& path, FileFacts& facts);
+// The facts of every file in the folder (not "." and ".."), in no order;
+// empty when it cannot be read. A name that goes meanwhile is left out.
+std::vector<FileFacts> filesInFolder(const std::string& folder);
 
 // The bytes of a resource built into the application (see
 // nemra_add_resources), found by its name and type: "cube", "stl" is the

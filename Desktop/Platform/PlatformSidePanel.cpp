@@ -57,8 +57,18 @@ void Window::setSidePanel(const std::string& title,
 }
 
 void Window::showSidePanel(bool shown) {
-    if (QDockWidget* dock = sidePanel(*m_oSurface->m_oWindow, shown))
-        dock->setVisible(shown);
+    QDockWidget* dock = sidePanel(*m_oSurface->m_oWindow, shown);
+    if (!dock)
+        return;
+    if (!shown && dock->isVisible())
+        m_oSurface->m_iSidePanelWidth = dock->width();
+    dock->setVisible(shown);
+    // The width it had when the window was last closed, once.
+    if (shown && m_oSurface->m_iSidePanelWantedWidth > 0) {
+        m_oSurface->m_oWindow->resizeDocks({dock}, {m_oSurface->m_iSidePanelWantedWidth},
+                                           Qt::Horizontal);
+        m_oSurface->m_iSidePanelWantedWidth = 0;
+    }
 }
 
 bool Window::isSidePanelShown() const {

@@ -1,6 +1,7 @@
 #include "PlatformWindow.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -121,6 +122,39 @@ View* Window::contentView() const {
 MenuItem* Window::menuItem(const std::string& name) const {
     const auto found = m_oSurface->m_oMenuItems.find(name);
     return found == m_oSurface->m_oMenuItems.end() ? nullptr : found->second.get();
+}
+
+void Window::setMenuEntries(const std::string& menuName, const std::vector<MenuEntry>& entries) {
+    QMenu* menu = m_oSurface->m_oWindow->findChild<QMenu*>(QString::fromStdString(menuName));
+    if (!menu)
+        return;
+    // The item chosen may be the one whose action fills the menu again: the
+    // old items go once their signals are over.
+    for (QAction* old : menu->actions()) {
+        menu->removeAction(old);
+        old->deleteLater();
+    }
+    for (const MenuEntry& entry : entries) {
+        if (entry.title.empty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromStdString(entry.title));
+        action->setEnabled(entry.enabled);
+        if (entry.action)
+            QObject::connect(action, &QAction::triggered, action,
+                             [run = entry.action](bool) { run(); });
+    }
+    menu->menuAction()->setEnabled(!entries.empty());
+}
+
+void Window::setMenuAboutToShow(const std::string& menuName, std::function<void()> handler) {
+    QMenu* menu = m_oSurface->m_oWindow->findChild<QMenu*>(QString::fromStdString(menuName));
+    if (!menu)
+        return;
+    QObject::disconnect(menu, &QMenu::aboutToShow, nullptr, nullptr);
+    if (handler)
+        QObject::connect(menu, &QMenu::aboutToShow, menu, std::move(handler));
 }
 
 std::string Window::title() const {

@@ -59,6 +59,39 @@ public:
     // The item of that name in the window's menus, or null.
     MenuItem* menuItem(const std::string& name) const;
 
+    // An item of a menu that the program fills itself (Open Recent). An
+    // empty title is a line between items.
+    struct MenuEntry {
+        std::string title;
+        bool enabled = true;
+        std::function<void()> action;
+    };
+    // The menu of that name (in the main interface file) holds these items,
+    // in place of those it held. Its "&" marks the key of an item; a title's
+    // own "&" must be doubled. An item's action may fill the menu again.
+    void setMenuEntries(const std::string& menuName, const std::vector<MenuEntry>& entries);
+    // Called just before the menu of that name opens; null for nothing.
+    void setMenuAboutToShow(const std::string& menuName, std::function<void()> handler);
+
+    // The window's place as it is when shown normally (not full screen),
+    // and the side panel's width, as text to be kept between runs.
+    std::string frameState() const;
+    // Puts the window where the text says, clamped to the screens there are
+    // now: a window saved on a screen that is gone comes back on the first
+    // screen, one larger than its screen is made to fit it. Text that says
+    // nothing leaves the window as it is.
+    void restoreFrameState(const std::string& state);
+
+    // Full screen: the window fills its screen, its menus still there.
+    void setFullScreen(bool fullScreen);
+    bool isFullScreen() const;
+    // Told whenever the window goes into full screen or out of it, by
+    // setFullScreen or otherwise; null for nothing.
+    void setFullScreenHandler(std::function<void(bool fullScreen)> handler);
+    // Told of every Escape pressed in the window, before its items' own
+    // keys (an item on Escape still gets it); null for nothing.
+    void setEscapeHandler(std::function<void()> handler);
+
     std::string title() const;
     void setTitle(const std::string& title);
     void show();

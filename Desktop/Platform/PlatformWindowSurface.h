@@ -3,6 +3,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 #include "PlatformWindow.h"
 
 namespace plat {
@@ -17,6 +19,17 @@ struct WindowSurface {
     View* m_pContentView = nullptr;
     // The status line and the drop filter, made when first used.
     std::unique_ptr<QObject> m_oDropFilter;
+    // The side panel's width to take when it is next shown, and the last it
+    // had; 0 for none.
+    int m_iSidePanelWantedWidth = 0;
+    int m_iSidePanelWidth = 0;
+    // Full screen's and Escape's watchers, made when first used.
+    std::function<void(bool)> m_oFullScreenHandler;
+    std::function<void()> m_oEscapeHandler;
+    std::unique_ptr<QObject> m_oKeyFilter;
+    // The normal place from before full screen, put back when leaving it
+    // (without a window manager nothing else does).
+    QRect m_oBeforeFullScreen;
 };
 
 } // namespace plat

@@ -8,7 +8,10 @@
 #include "PlatformIcon.h"
 #include "PlatformLog.h"
 #include "PlatformPanels.h"
+#include "PlatformSettings.h"
+#include "formats/NMeshSave.h"
 #include "scene/NRenderMode.h"
+#include "scene/NWindow.h"
 
 namespace {
 
@@ -20,6 +23,9 @@ std::vector<plat::SavePanel::TypeChoice> saveTypeChoices() {
         choices.push_back({option.choice.label, option.type->endings.front()});
     return choices;
 }
+
+// Where the window's place and its side panel's width are kept.
+const char* const kWindowSetting = "window";
 
 // Screenshots look this often whether the picture is drawn, and give up
 // after so many tries.
@@ -49,6 +55,8 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     if (!m_oLaunchOptions.files.empty() &&
         isPlainMeshType(meshTypeOfPath(m_oLaunchOptions.files.front())))
         m_oPrefetch = std::make_unique<NemraFilePrefetch>(m_oLaunchOptions.files.front());
+    // Where it was when last closed, on the screens there are now.
+    m_rWindow.restoreFrameState(plat::storedSetting(kWindowSetting, ""));
     if (!plat::setApplicationIcon("nemra", "png"))
         plat::log("The window's icon nemra.png is missing");
     // The view must not change size when a load's progress shows: that
@@ -75,6 +83,15 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     m_oViewCommands = std::make_unique<NemraViewCommands>(m_rWindow, [this]() -> NWindow* {
         return m_oViewController ? m_oViewController->renderWindow() : nullptr;
     });
+    m_oRecent = std::make_unique<NemraRecentMenu>(
+        m_rWindow, [this](const std::string& path) { openPath(path); },
+        [this](const NemraRecentEntry& entry) { openKeptVersion(entry); });
+    m_oPreferences =
+        std::make_unique<NemraPreferences>(m_rWindow, [this] { m_oRecent->trimToBound(); });
+    m_oFullScreen = std::make_unique<NemraFullScreen>(m_rWindow);
+    m_oFolderSteps = std::make_unique<NemraFolderSteps>(
+        m_rWindow, [this] { return shownOriginal(); },
+        [this](const std::string& path) { openPath(path); });
     // A STEP or IGES file shown is read again at the detail chosen.
     m_oCadDetail = std::make_unique<NemraCadDetail>(m_rWindow, [this] {
         if (!m_sShownFile.empty() && readsCadDetail(m_sShownFile.c_str()))
@@ -84,6 +101,12 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
 
 NemraAppDelegate::~NemraAppDelegate() {
     m_oCadDetail.reset();
+    // The window's normal place, never its full screen.
+    plat::storeSetting(kWindowSetting, m_rWindow.frameState());
+    m_oFullScreen.reset();
+    m_oFolderSteps.reset();
+    m_oPreferences.reset();
+    m_oRecent.reset();
     m_oViewCommands.reset();
     // The window outlives the delegate: its items no longer reach it once
     // their bindings go with it.
@@ -149,17 +172,51 @@ void NemraAppDelegate::reloadPath(const std::string& path) {
     openPath(path, NemraOpenKind::Reload);
 }
 
-void NemraAppDelegate::openPath(const std::string& path, NemraOpenKind kind) {
-    m_oViewController->openRoad().open(openRequest(path, kind));
+void NemraAppDelegate::openPath(const std::string& path, NemraOpenKind kind, bool keep) {
+    m_oViewController->openRoad().open(openRequest(path, kind, keep));
 }
 
-NemraOpenRequest NemraAppDelegate::openRequest(const std::string& path, NemraOpenKind kind) {
+void NemraAppDelegate::openKeptVersion(const NemraRecentEntry& entry) {
+    // Held before it is read: no viewer's bound takes it meanwhile.
+    auto hold = std::make_shared<NFileHold>(entry.keptPath);
+    if (!hold->holds()) {
+        show(keptVersionGoneMessage(entry.path));
+        m_oRecent->refill();
+        return;
+    }
+    m_oOpeningKept = entry;
+    m_oOpeningKeptHold = std::move(hold);
+    openPath(entry.keptPath, NemraOpenKind::Open, false);
+}
+
+const std::string& NemraAppDelegate::shownOriginal() const {
+    return m_oShownKept ? m_oShownKept->path : m_sShownFile;
+}
+
+NemraOpenRequest NemraAppDelegate::openRequest(const std::string& path, NemraOpenKind kind,
+                                               bool keep) {
     NemraOpenRequest request;
     request.kind = kind;
     request.path = path;
     request.type = meshTypeOfPath(path);
+    request.keep = keep && !path.empty() && kind != NemraOpenKind::BuiltIn;
+    // A name without an ending ("model"): the type its first bytes show,
+    // where they leave no doubt, as loadMesh finds it (a type's ending on
+    // other bytes is the loader's to mend; another program's ending stays
+    // refused).
+    if (!path.empty() && fileNameOfPath(path).find('.') == std::string::npos)
+        if (const NFileType* found = fileTypeOfBytes(path.c_str())) {
+            request.type = found->endings.front();
+            request.typeNote =
+                std::string("its bytes are ") + found->name + ": read as " + found->name;
+        }
     // A refused type is not read: the road refuses it.
     if (isPlainMeshType(request.type)) {
+        // What the file is like before it is read: a change during the read
+        // shows as a change since, never the other way round.
+        plat::FileFacts facts;
+        if (request.keep && plat::fileFacts(path, facts))
+            m_oReadFacts[path] = facts;
         const bool prefetched = kind == NemraOpenKind::Launch && m_oPrefetch &&
                                 m_oPrefetch->take(path, request.bytes, request.readStatus);
         if (!prefetched)
@@ -177,7 +234,7 @@ std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& 
         return builtInModelMessage(outcome.status);
     if (outcome.refused)
         return typeRefusedMessage(name);
-    return openFailureMessage(name, outcome.status);
+    return openFailureMessage(name, outcome.status, outcome.detail);
 }
 
 void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
@@ -187,19 +244,49 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         m_oMeshInfo->meshChanged();
     const std::optional<NemraMessage> problem = problemOf(outcome);
 
+    // A kept version of a file, or the same again on a reload of it.
+    const bool keptVersion = (m_oOpeningKept && outcome.path == m_oOpeningKept->keptPath) ||
+                             (m_oShownKept && outcome.kind == NemraOpenKind::Reload &&
+                              outcome.path == m_oShownKept->keptPath);
+    std::shared_ptr<NFileHold> keptHold = outcome.keptHold;
+    if (m_oOpeningKept && outcome.path == m_oOpeningKept->keptPath) {
+        if (outcome.shown)
+            m_oShownKept = m_oOpeningKept;
+        keptHold = std::move(m_oOpeningKeptHold);
+        m_oOpeningKept.reset();
+    }
+    if (outcome.shown && outcome.kind != NemraOpenKind::BuiltIn) {
+        const auto read = m_oReadFacts.find(outcome.path);
+        if (keptVersion) {
+            // A reload of it keeps the hold it has.
+            if (keptHold)
+                m_oRecent->otherShown(keptHold);
+        } else {
+            m_oShownKept.reset();
+            if (outcome.path.empty())
+                m_oRecent->otherShown(nullptr);
+            else
+                m_oRecent->fileShown(outcome.path,
+                                     read == m_oReadFacts.end() ? nullptr : &read->second,
+                                     outcome.keptPath, keptHold);
+        }
+    }
+    m_oReadFacts.erase(outcome.path);
     if (outcome.shown && outcome.kind != NemraOpenKind::BuiltIn) {
         if (outcome.kind != NemraOpenKind::Reload) {
             // A Save must ask where it goes: the file last saved holds
             // another model.
             m_sSaveFile.clear();
-            // The file the user opened is the one watched, not its copy.
-            m_oReload->watch(outcome.path);
+            // The file the user opened is the one watched, not its copy; a
+            // kept version never changes.
+            m_oReload->watch(keptVersion ? std::string() : outcome.path);
             plat::MenuItem* reloadItem = m_oReloadOnChangeItem.item();
             if (reloadItem && !reloadItem->state())
                 m_oReload->stop();
         }
         m_sShownFile = outcome.path;
-        m_rWindow.setTitle(windowTitleFor(outcome.path));
+        m_rWindow.setTitle(keptVersion ? keptVersionTitle(m_oShownKept->path, m_oShownKept->seenAt)
+                                       : windowTitleFor(outcome.path));
     }
     // A new mesh comes in Flat (a point cloud in Points), a reload in the
     // mode it had.
@@ -212,6 +299,7 @@ void NemraAppDelegate::openDone(const NemraOpenOutcome& outcome) {
         // while that mesh is shown.
         m_sCopyNote = outcome.copyFailed ? copiesNotKeptNote(outcome.copyPath, outcome.copyStatus)
                                          : std::string();
+        m_sReadNote = readAsNote(outcome.detail);
         showSceneSummary();
         enableFileItems();
     }
@@ -245,12 +333,13 @@ void NemraAppDelegate::showLaunchProblems() {
 void NemraAppDelegate::showSceneSummary() {
     if (const NWindow* scene = m_oViewController->renderWindow())
         m_rWindow.setStatusText(sceneSummary(*scene) +
+                                (m_sReadNote.empty() ? "" : ". " + m_sReadNote) +
                                 (m_sCopyNote.empty() ? "" : ". " + m_sCopyNote));
 }
 
 void NemraAppDelegate::reload(plat::MenuItem*) {
     if (!m_sShownFile.empty())
-        reloadPath(m_sShownFile);
+        openPath(m_sShownFile, NemraOpenKind::Reload, !m_oShownKept);
 }
 
 void NemraAppDelegate::enableFileItems() {
@@ -285,7 +374,11 @@ void NemraAppDelegate::saveFile(plat::MenuItem* sender) {
         return;
     }
     m_sSaveFolder = folderOfPath(m_sSaveFile);
-    m_rWindow.setStatusText("Saved " + displayName(m_sSaveFile));
+    // Saved all the same: what the type could not keep is said.
+    const NWindow* scene = m_oViewController->renderWindow();
+    const std::string unkept =
+        scene ? unkeptBySave(scene->m_oObject.m_oMesh, m_sSaveFile.c_str()) : std::string();
+    m_rWindow.setStatusText("Saved " + displayName(m_sSaveFile) + savedNote(unkept));
 }
 
 void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
@@ -293,9 +386,10 @@ void NemraAppDelegate::saveAsFile(plat::MenuItem* sender) {
     panel.setAllowedFileTypes(writtenEndings());
     // The shown file's name with the type that will be written, in the
     // folder of the last save, else in the shown file's own.
-    const std::string name = proposedSaveName(m_sShownFile);
+    const std::string name = proposedSaveName(shownOriginal());
     panel.setNameFieldStringValue(name);
-    const std::string folder = m_sSaveFolder.empty() ? folderOfPath(m_sShownFile) : m_sSaveFolder;
+    const std::string folder =
+        m_sSaveFolder.empty() ? folderOfPath(shownOriginal()) : m_sSaveFolder;
     if (!folder.empty())
         panel.setDirectory(folder);
     panel.setTypeChoices(saveTypeChoices());

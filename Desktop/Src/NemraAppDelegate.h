@@ -7,12 +7,15 @@
 // openDone; every failure is shown in the window.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "NemraGLViewController.h"
+#include "NemraFolderSteps.h"
+#include "NemraFullScreen.h"
 #include "NemraHelp.h"
 #include "NemraInvertZoom.h"
 #include "NemraLaunchOptions.h"
@@ -21,11 +24,14 @@
 #include "NemraCadDetail.h"
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
+#include "NemraPreferences.h"
+#include "NemraRecentMenu.h"
 #include "NemraReloadOnChange.h"
 #include "NemraSavePicture.h"
 #include "NemraViewCommands.h"
 #include "open/NemraFilePrefetch.h"
 #include "PlatformApplication.h"
+#include "PlatformFiles.h"
 #include "PlatformTimer.h"
 #include "PlatformWindow.h"
 
@@ -64,6 +70,11 @@ public:
     // message box), the last good picture staying on screen.
     void reloadPath(const std::string& path);
 
+    // The version of the entry's file that was seen, from the cache folder;
+    // the title says when it was seen. Not watched, and not an entry of
+    // Open Recent of its own.
+    void openKeptVersion(const NemraRecentEntry& entry);
+
     // The file shown, read again: the render mode, turn and zoom stay, as in
     // a reload on change. Nothing while the built-in cube is shown.
     void reload(plat::MenuItem* sender);
@@ -93,10 +104,13 @@ private:
     void takeScreenshotWhenDrawn();
     // The open road's request and its hand-over; the road decides how long
     // the window waits and when the busy indicator shows.
-    void openPath(const std::string& path, NemraOpenKind kind);
+    // keep: the version is kept in the cache folder for Open Recent.
+    void openPath(const std::string& path, NemraOpenKind kind, bool keep = true);
     // The request for the file: its type, and its bytes read whole (the
     // launch's first file from the read-ahead); a refused type is not read.
-    NemraOpenRequest openRequest(const std::string& path, NemraOpenKind kind);
+    NemraOpenRequest openRequest(const std::string& path, NemraOpenKind kind, bool keep = true);
+    // The file on screen as the user knows it: a kept version's own file.
+    const std::string& shownOriginal() const;
     // The one place every open's outcome arrives: title, check mark, save
     // target, watch, status line and message.
     void openDone(const NemraOpenOutcome& outcome);
@@ -115,6 +129,9 @@ private:
     std::string m_sShownFile;
     // Why the mesh shown has no copy in the cache folder; empty when it has.
     std::string m_sCopyNote;
+    // For the status line while that mesh is shown: it was read as another
+    // type than its name says (readAsNote).
+    std::string m_sReadNote;
     // Where the last save went, for Save As to start in.
     std::string m_sSaveFolder;
     size_t m_iLaunchFilesLeft = 0;
@@ -154,4 +171,17 @@ private:
     std::unique_ptr<NemraCadDetail> m_oCadDetail;
     // The first file of the launch, read while the window is being made.
     std::unique_ptr<NemraFilePrefetch> m_oPrefetch;
+    // Open Recent, Clear Cache and the cache folder's bound; Preferences.
+    std::unique_ptr<NemraRecentMenu> m_oRecent;
+    std::unique_ptr<NemraPreferences> m_oPreferences;
+    std::unique_ptr<NemraFullScreen> m_oFullScreen;
+    std::unique_ptr<NemraFolderSteps> m_oFolderSteps;
+    // What each file was like when read for an open, by path, until its
+    // outcome comes.
+    std::map<std::string, plat::FileFacts> m_oReadFacts;
+    // The kept version being opened, held from before it is read, and the
+    // one on screen.
+    std::optional<NemraRecentEntry> m_oOpeningKept;
+    std::shared_ptr<NFileHold> m_oOpeningKeptHold;
+    std::optional<NemraRecentEntry> m_oShownKept;
 };

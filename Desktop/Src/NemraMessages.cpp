@@ -22,9 +22,20 @@ std::string quoted(const std::string& path) {
 
 } // namespace
 
-NemraMessage openFailureMessage(const std::string& path, int status) {
+NemraMessage openFailureMessage(const std::string& path, int status, const std::string& detail) {
     return {"Nemra could not open " + quoted(path) + ".",
-            sentence(describeStatus(status)) + "\n\n" + printableName(path)};
+            sentence(describeLoad(status, printableName(detail))) + "\n\n" + printableName(path)};
+}
+
+std::string readAsNote(const std::string& detail) {
+    if (detail.empty())
+        return "";
+    const std::string text = sentence(printableName(detail));
+    return text.substr(0, text.size() - 1);
+}
+
+std::string savedNote(const std::string& unkept) {
+    return unkept.empty() ? "" : ". " + sentence(unkept);
 }
 
 std::string copiesNotKeptNote(const std::string& copyPath, int status) {
@@ -64,6 +75,13 @@ NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems) {
 
 NemraMessage renderModeFailureMessage(const std::string& mode, int status) {
     return {"Nemra could not draw the mesh in " + mode + ".", sentence(describeStatus(status))};
+}
+
+NemraMessage keptVersionGoneMessage(const std::string& path) {
+    return {"The version of " + quoted(path) + " that was seen is no longer in the cache folder.",
+            "It was removed by Clear Cache, by the cache folder's bound, or by hand. The file "
+            "itself is opened from Open Recent as it is now.\n\n" +
+                printableName(path)};
 }
 
 NemraMessage pictureFailureMessage(const std::string& path, const std::string& why) {

@@ -12,7 +12,17 @@ struct NemraMessage {
 };
 
 // The file (a path) could not be read, or was read and is not a mesh.
-NemraMessage openFailureMessage(const std::string& path, int status);
+// detail: what the reader found wrong beyond the status, if anything.
+NemraMessage openFailureMessage(const std::string& path, int status,
+                                const std::string& detail = "");
+// For the status line, after the summary of a file read as another type than
+// its name says: loadMesh's note as a sentence without its full stop ("Its
+// bytes are PLY, though its name ends in .stl: read as PLY"); empty for none.
+std::string readAsNote(const std::string& detail);
+// For the status line after "Saved model.stl": what the type could not keep
+// (unkeptBySave) as a sentence of its own (". Not kept in STL: the faces'
+// colours."); empty for nothing.
+std::string savedNote(const std::string& unkept);
 // For the status line, after the summary of a file shown without its copy:
 // the copy could not be written into the cache folder, and why. The folder
 // is the copy's (copyPath), or none when there is no cache directory.
@@ -28,5 +38,8 @@ NemraMessage renderModeFailureMessage(const std::string& mode, int status);
 NemraMessage launchFailuresMessage(const std::vector<NemraMessage>& problems);
 // The built-in cube could not be shown.
 NemraMessage builtInModelMessage(int status);
+// The version of the file (a path) that Open Recent offered is no longer in
+// the cache folder.
+NemraMessage keptVersionGoneMessage(const std::string& path);
 // The picture of the view could not be saved to the path; why is a sentence.
 NemraMessage pictureFailureMessage(const std::string& path, const std::string& why);

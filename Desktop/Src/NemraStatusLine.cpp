@@ -2,8 +2,10 @@
 
 #include "base/NPath.h"
 #include "base/NPrintable.h"
+#include "NemraRecentFiles.h"
 #include "PlatformLocale.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -55,4 +57,11 @@ std::string displayName(const std::string& path) {
 
 std::string windowTitleFor(const std::string& path) {
     return path.empty() ? "Nemra" : "Nemra \u2014 " + displayName(path);
+}
+
+std::string keptVersionTitle(const std::string& path, long long seenAt) {
+    const long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    return windowTitleFor(path) + ", as seen " + seenTimeText(seenAt, now);
 }

@@ -24,3 +24,7 @@ std::string displayName(const std::string& path);
 
 // "Nemra — model.stl", or "Nemra" without a file.
 std::string windowTitleFor(const std::string& path);
+
+// "Nemra — model.stl, as seen 2 Jan 14:03": a version kept in the cache
+// folder, of the file at path, seen then (seconds since 1970).
+std::string keptVersionTitle(const std::string& path, long long seenAt);

@@ -418,3 +418,43 @@ TEST_F(Cli, StepAndIgesAreReadAtTheDetailAskedForAndACrashOfTheReaderIsSaid) {
     EXPECT_NE(crashed.err.find("the CAD reader crashed reading the file"), std::string::npos)
         << crashed.err;
 }
+
+// Every command that reads a mesh says what the reader found wrong, and a
+// file read as another type than its name says gets a note and goes on.
+TEST_F(Cli, ReadErrorsSayWhatIsWrongAndWhere) {
+    const std::string cut = m_oDir.file("cut.stl");
+    writeFile(cut, binaryStl(cubeTriangles()).substr(0, 84 + 7 * 50));
+    const std::string reason =
+        ": the file is damaged or not a mesh: the file ends after 7 of the 12 facets its header "
+        "promises\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", cut},
+          std::vector<std::string>{"convert", cut, m_oDir.file("out.obj")},
+          std::vector<std::string>{"render", cut, m_oDir.file("out.png")}}) {
+        SCOPED_TRACE(args.front());
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "nemra-cli: " + cut + reason);
+    }
+    const std::string hidden = m_oDir.file("scan");
+    writeFile(hidden, binaryStl(cubeTriangles()));
+    const CliRun r = runCli({"info", hidden});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("faces: 12\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "nemra-cli: " + hidden + ": its bytes are STL: read as STL\n");
+}
+
+// A convert into a type that cannot keep the mesh's colours writes the file
+// and says what it did not keep on standard error.
+TEST_F(Cli, ConvertSaysWhatTheTypeCannotKeep) {
+    const std::string coloured = m_oDir.file("faces.off");
+    writeFile(coloured, "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2 255 0 0\n");
+    const std::string out = m_oDir.file("out.stl");
+    const CliRun r = runCli({"convert", coloured, out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "nemra-cli: " + out + ": not kept in STL: the faces' colours\n");
+    EXPECT_FALSE(readFile(out).empty());
+    const CliRun kept = runCli({"convert", coloured, m_oDir.file("out.ply")});
+    EXPECT_EQ(kept.status, 0);
+    EXPECT_EQ(kept.err, "");
+}

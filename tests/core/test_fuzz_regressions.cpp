@@ -1,7 +1,8 @@
 // Every input the fuzz targets start from (fuzz/corpus) or ever found
 // (fuzz/regressions), loaded through NObject::load as the targets load it:
 // no crash, no hang, no descriptor left open, and the mesh a load with that
-// result must leave; a 3MF package also reads the same cut into pieces, as
+// result must leave, and a mesh read comes back unchanged through every
+// writer, as every format's target checks; a 3MF package also reads the same cut into pieces, as
 // the 3MF target checks with NEMRA_FUZZ_CUT_READING. Each target's two
 // folders must be there, and its seeds not none: a folder renamed or emptied
 // would leave its test nothing to load.
@@ -18,6 +19,7 @@
 #include "N3mfCutReading.h"
 #include "NLargeMeshes.h"
 #include "NLoadOutcome.h"
+#include "NMeshForms.h"
 #include "scene/NObject.h"
 #include "test_stl_support.h"
 #include "TestFiles.h"
@@ -65,6 +67,14 @@ size_t loadAll(const std::string& kind, const std::string& format) {
         const int status = object.load(path.c_str());
         EXPECT_EQ(loadOutcomeFault(object.m_oMesh, status), "");
         EXPECT_EQ(openDescriptors(), before);
+        // A mesh read goes through every writer and back unchanged.
+        if (status == NStatusOk) {
+            EXPECT_EQ(writersRoundTripFault(object.m_oMesh,
+                                            [&dir](const char* ending) {
+                                                return dir.file(std::string("again.") + ending);
+                                            }),
+                      "");
+        }
         if (format == "3mf") {
             EXPECT_EQ(cutReadingDiffers(path.c_str(), readFile(path).size()), "");
         }

@@ -47,9 +47,11 @@ void NemraMeshLoader::setGate(Gate g) {
 }
 
 NemraMeshLoader::NemraMeshLoader(const std::string& copyPath, const std::string& name,
-                                 const std::string& sourcePath, NemraFileBytes bytes)
+                                 const std::string& sourcePath, NemraFileBytes bytes,
+                                 const std::string& keptPath)
     : m_oWork(std::make_shared<Work>()) {
     m_oWork->path = copyPath;
+    m_oWork->keptPath = copyPath.empty() ? std::string() : keptPath;
     m_oWork->name = name;
     m_oWork->sourcePath = sourcePath;
     m_oWork->bytes = std::move(bytes);
@@ -83,9 +85,9 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         int written = copy ? NStatusOk : NStatusNoFolder;
         std::thread writer;
         if (copy)
-            writer = startOrRunHere(
-                [&work, &memory, &written] { written = memory.copyTo(work.path.c_str()); });
-        work.status = loadMesh(work.mesh, memory.path().c_str(), work.name.c_str());
+            writer =
+                startOrRunHere([&work, &memory, &written] { written = writeCopies(work, memory); });
+        work.status = loadMesh(work.mesh, memory.path().c_str(), work.name.c_str(), &work.detail);
         if (writer.joinable())
             writer.join();
         work.writeStatus = written;
@@ -96,12 +98,27 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
     work.writeStatus =
         copy ? plat::replaceWholeFile(work.path, work.bytes.buffer) : NStatusNoFolder;
     plat::Bytes().swap(work.bytes.buffer);
-    if (work.writeStatus == NStatusOk)
-        work.status = loadMesh(work.mesh, work.path.c_str(), work.name.c_str());
+    // Held while it is read: no viewer's bound removes it meanwhile.
+    const NFileHold reading = work.writeStatus == NStatusOk ? NFileHold(work.path) : NFileHold();
+    if (reading.holds())
+        work.status = loadMesh(work.mesh, work.path.c_str(), work.name.c_str(), &work.detail);
     else if (!work.sourcePath.empty())
-        work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str());
+        work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str(), &work.detail);
     else
         work.status = work.writeStatus;
+}
+
+int NemraMeshLoader::writeCopies(Work& work, const NMemoryFile& memory) {
+    // The kept version first, then the numbered copy as another name of it;
+    // where names cannot be shared, or the kept version cannot be written,
+    // the numbered copy is written as before.
+    if (!work.keptPath.empty() &&
+        memory.copyTo(work.keptPath.c_str(), work.keptHold) == NStatusOk) {
+        work.kept = true;
+        if (linkReplacing(work.keptPath, work.path) == NStatusOk)
+            return NStatusOk;
+    }
+    return memory.copyTo(work.path.c_str());
 }
 
 NemraMeshLoader::~NemraMeshLoader() {

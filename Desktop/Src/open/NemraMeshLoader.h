@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "base/NFileHold.h"
 #include "base/NMemoryFile.h"
 #include "mesh/Nemra.h"
 #include "PlatformTypes.h"
@@ -39,8 +40,14 @@ public:
     // folder is where the file's neighbours are looked for (an OBJ's
     // material libraries, a glTF's buffers): the user's file's, never the
     // cache folder, which holds the file alone.
+    //
+    // With a keptPath, the bytes are written there first, held (NFileHold)
+    // from before the file takes its name, and the numbered copy becomes
+    // another name of that file: the kept version is the very bytes loaded,
+    // whatever another viewer numbering alike writes meanwhile.
     NemraMeshLoader(const std::string& copyPath, const std::string& name,
-                    const std::string& sourcePath, NemraFileBytes bytes);
+                    const std::string& sourcePath, NemraFileBytes bytes,
+                    const std::string& keptPath = "");
     // Waits for the worker, unless the load was abandoned.
     ~NemraMeshLoader();
     NemraMeshLoader(const NemraMeshLoader&) = delete;
@@ -59,8 +66,14 @@ public:
     // Only once finished: NStatusOk, or why the copy could not be written
     // (the copy's path empty: NStatusNoFolder).
     int writeStatus() const { return m_oWork->writeStatus; }
+    // Only once finished: whether the kept version was written, and its
+    // hold, which the caller takes over.
+    bool kept() const { return m_oWork->kept; }
+    NFileHold takeKeptHold() { return std::move(m_oWork->keptHold); }
     // Only once finished: the load's NStatus, and the mesh it filled.
     int status() const { return m_oWork->status; }
+    // Only once finished: what the reader found wrong beyond the status.
+    const std::string& detail() const { return m_oWork->detail; }
     Nemra& mesh() { return m_oWork->mesh; }
 
     // Called on the worker with the copy's path before each load: a test
@@ -73,13 +86,17 @@ private:
     // What the worker fills, shared with it so that it can outlive the
     // loader when abandoned.
     struct Work {
-        std::string path; // the copy's; empty for none
+        std::string path;     // the copy's; empty for none
+        std::string keptPath; // the kept version's; empty for none
+        bool kept = false;
+        NFileHold keptHold;
         std::string name;
         std::string sourcePath;
         NemraFileBytes bytes; // to be written, then let go
         Nemra mesh;
         int writeStatus = 0;
         int status = 0;
+        std::string detail;
         // Set once, under the mutex, when the worker is done with the rest;
         // ended is told then.
         mutable std::mutex mutex;
@@ -87,6 +104,7 @@ private:
         bool finished = false;
     };
     static void copyAndLoad(Work& work);
+    static int writeCopies(Work& work, const NMemoryFile& memory);
 
     std::shared_ptr<Work> m_oWork;
     std::thread m_oWorker;

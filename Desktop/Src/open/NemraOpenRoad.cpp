@@ -45,6 +45,7 @@ void NemraOpenRoad::start(NemraOpenRequest request) {
     NemraOpenOutcome& outcome = pending.outcome;
     outcome.kind = request.kind;
     outcome.path = request.path;
+    outcome.detail = request.typeNote;
     // The type becomes part of a path: "../x" or "stl/y" must never get there.
     if (!isPlainMeshType(request.type)) {
         outcome.status = NStatusNotMeshPath;
@@ -83,9 +84,13 @@ void NemraOpenRoad::start(NemraOpenRequest request) {
             if (!named)
                 name = "copy." + request.type;
         }
+        const std::string kept = folderStatus == NStatusOk && request.keep
+                                     ? newKeptCopyPath(folder, request.type)
+                                     : std::string();
         pending.loader = std::make_unique<NemraMeshLoader>(
             folderStatus == NStatusOk ? outcome.copyPath : std::string(), name, request.path,
-            std::move(request.bytes));
+            std::move(request.bytes), kept);
+        outcome.keptPath = kept;
     }
     m_oPending.push_back(std::move(pending));
 }
@@ -183,6 +188,19 @@ void NemraOpenRoad::handOverNext() {
             outcome.copyFailed = outcome.copyStatus != NStatusOk;
         }
         outcome.status = loader->status();
+        if (loader->kept() && outcome.status == NStatusOk) {
+            outcome.keptHold = std::make_shared<NFileHold>(loader->takeKeptHold());
+        } else {
+            // Nothing of a file that was not shown is kept; its numbered copy
+            // stays, as every copy does.
+            if (loader->kept()) {
+                loader->takeKeptHold().release();
+                removeUnlessHeld({outcome.keptPath});
+            }
+            outcome.keptPath.clear();
+        }
+        if (outcome.status != NStatusOk || !loader->detail().empty())
+            outcome.detail = loader->detail();
     }
     // Only a mesh that loaded is handed over: after any failure the scene
     // shows what it showed.
@@ -205,9 +223,11 @@ void NemraOpenRoad::handOverNext() {
     }
     // The scene's previous mesh goes with the loader.
     pending.loader.reset();
+    // The kept version stays held by whoever takes it from the outcome.
     m_oLast = outcome;
+    m_oLast.keptHold.reset();
     if (outcome.kind == NemraOpenKind::BuiltIn)
-        m_oBuiltIn = outcome;
+        m_oBuiltIn = m_oLast;
     if (m_oOutcome)
         m_oOutcome(outcome);
 }

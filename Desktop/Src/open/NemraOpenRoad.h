@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "base/NFileHold.h"
 #include "open/NemraMeshLoader.h"
 #include "PlatformTimer.h"
 #include "PlatformTypes.h"
@@ -35,11 +36,17 @@ struct NemraOpenRequest {
     NemraOpenKind kind = NemraOpenKind::Open;
     // The user's file; empty for bytes that come from nowhere on disk.
     std::string path;
-    // The type of the copy: the text after the file's last dot.
+    // The type of the copy: the text after the file's last dot, or the type
+    // the file's first bytes show where its name ends in none read.
     std::string type;
+    // Where type comes from the bytes: what the status line says of it.
+    std::string typeNote;
     NemraFileBytes bytes;
     // NStatusOk when the bytes are the file's, else why it could not be read.
     int readStatus = 0;
+    // Keep this version in the cache folder, for Open Recent to offer once
+    // the file has changed or gone.
+    bool keep = false;
 };
 
 // What one request came to.
@@ -49,6 +56,10 @@ struct NemraOpenOutcome {
     // 0, or the NStatus code of what went wrong: reading the file, the type,
     // or the load.
     int status = 0;
+    // What the reader found wrong beyond the status; after a load that
+    // succeeded, a note on the type read where the name did not give it
+    // (loadMesh); or empty.
+    std::string detail;
     // The type would leave the cache folder: nothing was read or numbered.
     bool refused = false;
     // The file itself could not be read (status says why).
@@ -63,6 +74,10 @@ struct NemraOpenOutcome {
     // Where the copy was to go; empty when there is no cache folder or none
     // was numbered.
     std::string copyPath;
+    // The kept version (the request asked to keep it and it was written),
+    // else empty; held while the outcome, or whoever takes keptHold, holds it.
+    std::string keptPath;
+    std::shared_ptr<NFileHold> keptHold;
 };
 
 class NemraOpenRoad {

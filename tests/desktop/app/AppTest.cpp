@@ -101,7 +101,9 @@ std::vector<std::string> AppTest::cacheEntries() const {
     if (DIR* d = opendir(listing.c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name != "." && name != "..")
+            // The numbered copies and anything left beside them; the kept
+            // versions have a folder of their own.
+            if (name != "." && name != ".." && name != "kept")
                 names.push_back(name);
         }
         closedir(d);

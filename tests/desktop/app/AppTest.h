@@ -54,7 +54,8 @@ protected:
                const std::vector<std::string>& arguments = {},
                ScriptStart start = ScriptStart::LaunchFilesShown);
 
-    // The cache folder under the test's own XDG_CACHE_HOME, and what is in it.
+    // The cache folder under the test's own XDG_CACHE_HOME, and what is in it
+    // beside the folder of kept versions.
     std::string cacheFolder() const { return m_oCacheHome.file("NemraCache"); }
     std::vector<std::string> cacheEntries() const;
 

@@ -138,6 +138,9 @@ TEST_F(AppTest, ANameWithoutAPlainTypeIsRefusedWithAMessageAndNothingIsWritten) 
     };
     for (const std::string& path : refused)
         writeFile(path, binaryStl(boxTriangles(1, 1, 1)));
+    // Bytes that tell no type (an OBJ's text): a name without an ending is
+    // read by the type its bytes show.
+    writeFile(refused.front(), objText(boxTriangles(1, 1, 1)));
     const long long n = NemraCGLViewController::cacheFileCounter();
     runApp(
         [&](AppSession& app) {

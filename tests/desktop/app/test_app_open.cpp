@@ -94,7 +94,9 @@ TEST_F(AppTest, ADamagedFileShowsAMessageAndKeepsWhatIsShown) {
         QMessageBox* box = waitForMessage(app);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text().toStdString(), "Nemra could not open \u201cbroken.stl\u201d.");
-        EXPECT_TRUE(box->informativeText().startsWith("The file is damaged or not a mesh."))
+        EXPECT_TRUE(box->informativeText().startsWith(
+            "The file is damaged or not a mesh: the file ends after 0 of the 5 facets its "
+            "header promises."))
             << box->informativeText().toStdString();
         // The cube stays as it was: its mesh, mode, turn and zoom, the title
         // and the status line. (The message goes first: it covers the
@@ -139,6 +141,21 @@ TEST_F(AppTest, EveryFailureOfTheOpenRoadIsShownNamingTheFile) {
              return m_oFiles.file("folder.stl");
          },
          "It is a folder, not a file.", false},
+        {"a binary STL cut short",
+         [this] {
+             const std::string whole = binaryStl(boxTriangles(1, 2, 1));
+             writeFile(m_oFiles.file("cut.stl"), whole.substr(0, 84 + 7 * 50));
+             return m_oFiles.file("cut.stl");
+         },
+         "The file is damaged or not a mesh: the file ends after 7 of the 12 facets its header "
+         "promises.",
+         true},
+        {"an OBJ face past its vertices",
+         [this] {
+             writeFile(m_oFiles.file("index.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 40\n");
+             return m_oFiles.file("index.obj");
+         },
+         "The file is damaged or not a mesh: line 4: a face refers to vertex 40 of 3.", true},
         {"not a mesh type",
          [this] {
              writeFile(m_oFiles.file("notes.txt"), "text\n");
@@ -231,4 +248,29 @@ TEST_F(AppTest, ACacheFolderDeletedWhileRunningIsMadeAgainOwnerOnly) {
         QImage image;
         EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
     });
+}
+
+// A file without an ending, or with the ending of another type read, opens as
+// the type its first bytes show, and the status line says it was read so.
+TEST_F(AppTest, AFileWhoseNameHidesItsTypeOpensByItsBytesAndSaysSo) {
+    const struct {
+        const char* name;
+        const char* note;
+    } cases[] = {
+        {"scan", ". Its bytes are STL: read as STL"},
+        {"scan.ply", ". Its bytes are STL, though its name ends in .ply: read as STL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_oFiles.file(c.name);
+        writeFile(path, binaryStl(boxTriangles(1, 2, 0.25f)));
+        runApp(
+            [&](AppSession& app) {
+                EXPECT_TRUE(messages(app).empty());
+                EXPECT_EQ(app.window.statusText(),
+                          std::string("12 faces, 8 vertices, 2 \u00d7 4 \u00d7 0.5") + c.note);
+                EXPECT_EQ(app.window.title(), std::string("Nemra \u2014 ") + c.name);
+            },
+            {path});
+    }
 }

@@ -34,6 +34,8 @@ protected:
     [[nodiscard]] testing::AssertionResult start(QProcess& process, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CACHE_HOME", QString::fromStdString(m_oCacheHome.path()));
+        // The settings it keeps (the recent files, the window) are the test's.
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_oConfigHome.path()));
         // The viewer is not the test: the toolkit's libraries keep memory
         // until exit, which the leak checker would count against it.
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
@@ -56,6 +58,7 @@ protected:
     }
 
     TempDir m_oCacheHome;
+    TempDir m_oConfigHome;
     TempDir m_oFiles;
     std::string m_sOutput;
 };
@@ -233,6 +236,8 @@ TEST_F(ProgramTest, HelpVersionAndUnknownOptionsAnswerWithoutAWindow) {
         env.remove("WAYLAND_DISPLAY");
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("XDG_CACHE_HOME", QString::fromStdString(m_oCacheHome.path()));
+        // The settings it keeps (the recent files, the window) are the test's.
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_oConfigHome.path()));
         process.setProcessEnvironment(env);
         process.start(NEMRA_VIEWER, c.arguments);
         ASSERT_TRUE(process.waitForFinished(30000));
@@ -248,4 +253,75 @@ TEST_F(ProgramTest, HelpVersionAndUnknownOptionsAnswerWithoutAWindow) {
         // Nothing was opened: no cache folder.
         EXPECT_TRUE(cacheEntries().empty());
     }
+}
+
+namespace {
+
+// The window's place as the X server has it.
+QRect geometryOf(const QString& window) {
+    QProcess query;
+    query.start("xdotool", {"getwindowgeometry", "--shell", window});
+    if (!query.waitForFinished(10000))
+        return {};
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const QString& line : QString::fromUtf8(query.readAllStandardOutput()).split('\n')) {
+        const QStringList pair = line.split('=');
+        if (pair.size() != 2)
+            continue;
+        const int value = pair[1].toInt();
+        if (pair[0] == "X")
+            x = value;
+        else if (pair[0] == "Y")
+            y = value;
+        else if (pair[0] == "WIDTH")
+            width = value;
+        else if (pair[0] == "HEIGHT")
+            height = value;
+    }
+    return {x, y, width, height};
+}
+
+} // namespace
+
+// Two launches with one set of settings: the second window comes where the
+// first was left, and one left on a screen that is gone comes back whole on
+// a screen there is.
+TEST_F(ProgramTest, TheWindowComesBackWhereItWasLeftAndOnAScreenThatExists) {
+    {
+        QProcess process;
+        ASSERT_TRUE(start(process, {}));
+        const QString window = visibleWindowOf(process.processId());
+        ASSERT_FALSE(window.isEmpty());
+        const QRect placed(150, 90, 900, 700);
+        ASSERT_EQ(QProcess::execute("xdotool", {"windowsize", window, "900", "700"}), 0);
+        ASSERT_EQ(QProcess::execute("xdotool", {"windowmove", window, "150", "90"}), 0);
+        ASSERT_TRUE(waitFor([&] { return geometryOf(window) == placed; }, 10000))
+            << geometryOf(window).x() << "," << geometryOf(window).y();
+        ASSERT_TRUE(quitWithTheShortcut(process));
+    }
+    {
+        QProcess process;
+        ASSERT_TRUE(start(process, {}));
+        const QString window = visibleWindowOf(process.processId());
+        ASSERT_FALSE(window.isEmpty());
+        EXPECT_TRUE(waitFor([&] { return geometryOf(window) == QRect(150, 90, 900, 700); }))
+            << geometryOf(window).x() << "," << geometryOf(window).y() << " "
+            << geometryOf(window).width() << "x" << geometryOf(window).height();
+        ASSERT_TRUE(quitWithTheShortcut(process));
+    }
+    // Left far beyond the screens there are now: it comes back at its size,
+    // whole on the first screen (1280 × 1024).
+    writeFile(m_oConfigHome.file("Nemra/Nemra.ini"), "[General]\nwindow=5000 4000 700 500 0 0\n");
+    QProcess process;
+    ASSERT_TRUE(start(process, {}));
+    const QString window = visibleWindowOf(process.processId());
+    ASSERT_FALSE(window.isEmpty());
+    const QRect screen(0, 0, 1280, 1024);
+    EXPECT_TRUE(waitFor([&] {
+        const QRect at = geometryOf(window);
+        return at.size() == QSize(700, 500) && screen.contains(at);
+    })) << geometryOf(window).x()
+        << "," << geometryOf(window).y() << " " << geometryOf(window).width() << "x"
+        << geometryOf(window).height();
+    ASSERT_TRUE(quitWithTheShortcut(process));
 }

@@ -325,3 +325,27 @@ TEST_F(AppTest, SaveAsWritesTheTypeOfTheFilterShownAndSaveKeepsIt) {
         EXPECT_TRUE(messages(app).empty());
     });
 }
+
+// A save into a type that cannot keep the mesh's colours writes the file,
+// and the status line says what was not kept.
+TEST_F(AppTest, ASaveThatCannotKeepTheColoursSaysSoAndWrites) {
+    const std::string model = m_oFiles.file("faces.off");
+    writeFile(model, "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2 255 0 0\n");
+    const std::string target = m_oFiles.file("plain.stl");
+    runApp(
+        [&](AppSession& app) {
+            {
+                DialogDriver driver({typeFileName(target)});
+                ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Save As…"));
+                EXPECT_TRUE(driver.finished());
+            }
+            EXPECT_EQ(app.delegate.saveFile(), target);
+            Nemra saved;
+            ASSERT_EQ(loadMesh(saved, target.c_str()), NStatusOk);
+            EXPECT_EQ(saved.fn, 1);
+            EXPECT_EQ(app.window.statusText(),
+                      "Saved plain.stl. Not kept in STL: the faces' colours.");
+            EXPECT_TRUE(messages(app).empty());
+        },
+        {model});
+}

@@ -40,3 +40,8 @@ void prefaultInParts(void* at, size_t bytes) {
             __atomic_fetch_or(from + i, 0, __ATOMIC_RELAXED);
     });
 }
+
+std::atomic<size_t>& bulkAllocationLimit() {
+    static std::atomic<size_t> limit{0};
+    return limit;
+}

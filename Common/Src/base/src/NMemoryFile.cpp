@@ -109,12 +109,27 @@ bool NMemoryFile::holdFile(const char* path, int& status) {
 }
 
 int NMemoryFile::copyTo(const char* path) const {
-    return replaceFile(
+    NFileHold none;
+    return copyTo(path, none, false);
+}
+
+int NMemoryFile::copyTo(const char* path, NFileHold& hold) const {
+    return copyTo(path, hold, true);
+}
+
+int NMemoryFile::copyTo(const char* path, NFileHold& hold, bool held) const {
+    hold.release();
+    const int written = replaceFile(
         path,
-        [this](const char* tempPath) {
+        [this, &hold, held](const char* tempPath) {
             const int out = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (out < 0)
                 return int(statusFromErrno(errno));
+            if (held) {
+                const int reading = open(tempPath, O_RDONLY | O_CLOEXEC);
+                if (reading >= 0)
+                    hold = NFileHold::ofDescriptor(reading);
+            }
             int status = NStatusOk;
             // Copied inside the kernel: no second buffer of the bytes.
             off_t offset = 0;
@@ -130,6 +145,9 @@ int NMemoryFile::copyTo(const char* path) const {
             return status;
         },
         NDurability::Atomic);
+    if (written != NStatusOk)
+        hold.release();
+    return written;
 }
 
 void NMemoryFile::release() {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "NFileHead.h"
 #include "NMeshReaders.h"
 #include "NMeshWriters.h"
 #include "gltf/NGlbWriter.h"
@@ -10,16 +11,17 @@
 namespace {
 
 // A reader that needs no name of the file beside the path it reads.
-template <int (*read)(Nemra&, const char*)> int readAt(Nemra& mesh, const char* path, const char*) {
-    return read(mesh, path);
+template <int (*read)(Nemra&, const char*, std::string*)>
+int readAt(Nemra& mesh, const char* path, const char*, std::string* detail) {
+    return read(mesh, path, detail);
 }
 
-int readObjNamed(Nemra& mesh, const char* path, const char* name) {
-    return readObj(mesh, path, name);
+int readObjNamed(Nemra& mesh, const char* path, const char* name, std::string* detail) {
+    return readObj(mesh, path, name, detail);
 }
 
-int readGltfNamed(Nemra& mesh, const char* path, const char* name) {
-    return readGltf(mesh, path, name);
+int readGltfNamed(Nemra& mesh, const char* path, const char* name, std::string* detail) {
+    return readGltf(mesh, path, name, detail);
 }
 
 bool equalIgnoringCase(const std::string& a, const char* b) {
@@ -54,29 +56,34 @@ const std::vector<NFileType>& fileTypes() {
         {"STL", {"stl"}, "binary or ASCII", "model/stl", "STL 3D model", {},
          readAt<readStl>, true,
          {{"STL (ASCII)", NStlForm::Ascii}, {"STL (binary)", NStlForm::Binary}}, writeStl,
-         NSaveNeeds::Faces},
+         NSaveNeeds::Faces, looksLikeBinaryStl, NKeepsNothingMore},
         {"OBJ", {"obj"}, "", "model/obj", "Wavefront OBJ 3D model", {},
          readObjNamed, false,
-         {{"OBJ", NStlForm::Ascii}}, writeObj, NSaveNeeds::Vertices},
+         {{"OBJ", NStlForm::Ascii}}, writeObj, NSaveNeeds::Vertices, nullptr,
+         NKeepsVertexColours | NKeepsLooseVertices},
         {"PLY", {"ply"}, "ASCII or binary", "application/vnd.ply", "PLY 3D model", {"ply\\n", "ply\\r\\n"},
          readAt<readPly>, false,
-         {{"PLY (binary)", NStlForm::Ascii}}, writePly, NSaveNeeds::Vertices},
+         {{"PLY (binary)", NStlForm::Ascii}}, writePly, NSaveNeeds::Vertices, looksLikePly,
+         NKeepsVertexColours | NKeepsFaceColours | NKeepsLooseVertices},
         {"OFF", {"off"}, "", "application/vnd.off", "OFF 3D model", {},
          readAt<readOff>, false,
-         {{"OFF", NStlForm::Ascii}}, writeOff, NSaveNeeds::Vertices},
+         {{"OFF", NStlForm::Ascii}}, writeOff, NSaveNeeds::Vertices, looksLikeOff,
+         NKeepsVertexColours | NKeepsFaceColours | NKeepsLooseVertices},
         {"3MF", {"3mf"}, "", "model/3mf", "3MF 3D model", {},
          readAt<read3mf>, false,
-         {{"3MF", NStlForm::Ascii}}, write3mfFile, NSaveNeeds::Faces},
+         {{"3MF", NStlForm::Ascii}}, write3mfFile, NSaveNeeds::Faces, looksLike3mf,
+         NKeepsVertexColours | NKeepsFaceColours | NKeepsCornerColours},
         {"glTF", {"gltf"}, "", "model/gltf+json", "glTF 2.0 3D model", {},
-         readGltfNamed, false, {}, nullptr, NSaveNeeds::Faces},
+         readGltfNamed, false, {}, nullptr, NSaveNeeds::Faces, nullptr, NKeepsNothingMore},
         {"GLB", {"glb"}, "", "model/gltf-binary", "glTF 2.0 binary 3D model", {"glTF"},
-         readGltfNamed, false, {{"GLB", NStlForm::Ascii}}, writeGlb, NSaveNeeds::Vertices},
+         readGltfNamed, false, {{"GLB", NStlForm::Ascii}}, writeGlb, NSaveNeeds::Vertices, looksLikeGlb,
+         NKeepsVertexColours | NKeepsFaceColours | NKeepsLooseVertices},
         {"AMF", {"amf"}, "XML or zipped", "application/x-amf", "AMF 3D model", {},
-         readAt<readAmf>, false, {}, nullptr, NSaveNeeds::Faces},
+         readAt<readAmf>, false, {}, nullptr, NSaveNeeds::Faces, nullptr, NKeepsNothingMore},
         {"STEP", {"step", "stp"}, "", "model/step", "STEP 3D model", {"ISO-10303-21;"},
-         readStep, false, {}, nullptr, NSaveNeeds::Faces},
+         readStep, false, {}, nullptr, NSaveNeeds::Faces, nullptr, NKeepsNothingMore},
         {"IGES", {"iges", "igs"}, "", "model/iges", "IGES 3D model", {},
-         readIges, false, {}, nullptr, NSaveNeeds::Faces},
+         readIges, false, {}, nullptr, NSaveNeeds::Faces, nullptr, NKeepsNothingMore},
     };
     // clang-format on
     return types;
@@ -89,6 +96,16 @@ const NFileType* fileTypeOfPath(const char* path) {
         for (const char* ending : type.endings)
             if (pathEndsWith(path, ending))
                 return &type;
+    return nullptr;
+}
+
+const NFileType* fileTypeOfBytes(const char* path) {
+    NFileHead head;
+    if (!path || !readFileHead(path, head))
+        return nullptr;
+    for (const NFileType& type : fileTypes())
+        if (type.recognise && type.recognise(head))
+            return &type;
     return nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/NGuarded.h"
@@ -9,9 +11,21 @@
 #include "base/NStatus.h"
 #include "NFileCheck.h"
 
+std::string memoryNeedText(uint64_t bytes) {
+    char text[64];
+    const double mib = double(bytes) / double(1 << 20);
+    if (mib >= 1024)
+        std::snprintf(text, sizeof text, "about %.1f GiB", mib / 1024);
+    else
+        std::snprintf(text, sizeof text, "about %.0f MiB", mib < 1 ? 1.0 : mib);
+    return text;
+}
+
 int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NImport& import,
-                NImportTail tail) {
+                NImportTail tail, NReadDetail detail, const NReadNeed* need) {
     mesh.Clear();
+    if (detail)
+        detail->clear();
     uint64_t size = 0;
     int status = checkReadableFile(path, size);
     if (status == NStatusOk)
@@ -19,10 +33,14 @@ int readGuarded(Nemra& mesh, const char* path, const NFileGuard& guard, const NI
             const int checked = guard ? guard(path, size) : NStatusOk;
             return checked == NStatusOk ? import(size) : checked;
         });
+    if (status == NStatusOutOfMemory && detail && need && need->bytes > 0)
+        *detail = "reading this file needs " + memoryNeedText(need->bytes);
     if (status == NStatusOk && tail == NImportTail::Accepted)
         status = acceptImportedMesh(mesh);
     if (status != NStatusOk)
         mesh.Clear();
+    else if (detail)
+        detail->clear();
     return status;
 }
 

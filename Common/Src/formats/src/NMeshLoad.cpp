@@ -10,6 +10,7 @@
 
 #include "NMeshCleanup.h"
 #include "base/NGuarded.h"
+#include "base/NPath.h"
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 
@@ -32,54 +33,82 @@ int finishLoad(Nemra& mesh, int result, NVertexMerge merge) {
     return result;
 }
 
+// A name whose last part has no ending at all ("model", not "model.dae"):
+// its type may be found from its bytes. A name with another program's
+// ending is left as that program's file.
+bool hasNoEnding(const char* name) {
+    const std::string whole(name);
+    const std::string last = fileNameOfPath(whole);
+    return !last.empty() && whole.back() != '/' && last.find('.') == std::string::npos;
+}
+
 } // namespace
 
-int loadMesh(Nemra& mesh, const char* path) {
+int loadMesh(Nemra& mesh, const char* path, std::string* detail) {
+    if (detail)
+        detail->clear();
     // The file opened once and read through that descriptor: every
     // reader's check and import then read the same file, whatever is
     // renamed over the path meanwhile (the PLY and OFF readers read it
     // once; nothing of a user's file is mapped, so a file cut short is
     // only a short read). Where there is no /proc, the path itself is read.
-    if (fileTypeOfPath(path) != nullptr) {
-        // O_NONBLOCK: opening a FIFO must not wait for a writer.
-        const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        struct stat st;
-        int refused = NStatusOk;
-        if (fd < 0 || fstat(fd, &st) != 0)
-            refused = statusOfReadErrno(errno);
-        else if (!S_ISREG(st.st_mode))
-            refused = statusOfFileMode(st.st_mode);
-        if (refused != NStatusOk) {
-            if (fd >= 0)
-                close(fd);
-            mesh.Clear();
-            return finishLoad(mesh, refused, NVertexMerge::Needed);
-        }
-        const std::string opened = "/proc/self/fd/" + std::to_string(fd);
-        struct stat same;
-        int result = 0;
-        if (stat(opened.c_str(), &same) == 0 && same.st_ino == st.st_ino)
-            result = loadMesh(mesh, opened.c_str(), path);
-        else
-            result = loadMesh(mesh, path, path);
-        close(fd);
-        return result;
+    if (fileTypeOfPath(path) == nullptr && !hasNoEnding(path))
+        return loadMesh(mesh, path, path, detail);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st;
+    int refused = NStatusOk;
+    if (fd < 0 || fstat(fd, &st) != 0)
+        refused = statusOfReadErrno(errno);
+    else if (!S_ISREG(st.st_mode))
+        refused = statusOfFileMode(st.st_mode);
+    if (refused != NStatusOk) {
+        if (fd >= 0)
+            close(fd);
+        mesh.Clear();
+        return finishLoad(mesh, refused, NVertexMerge::Needed);
     }
-    return loadMesh(mesh, path, path);
+    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+    struct stat same;
+    int result = 0;
+    if (stat(opened.c_str(), &same) == 0 && same.st_ino == st.st_ino)
+        result = loadMesh(mesh, opened.c_str(), path, detail);
+    else
+        result = loadMesh(mesh, path, path, detail);
+    close(fd);
+    return result;
 }
 
-int loadMesh(Nemra& mesh, const char* readPath, const char* name) {
+int loadMesh(Nemra& mesh, const char* readPath, const char* name, std::string* detail) {
     mesh.Clear();
-
-    int result = NStatusNotMeshPath;
-    NVertexMerge merge = NVertexMerge::Needed;
-    if (const NFileType* type = fileTypeOfPath(name)) {
-        result = type->read(mesh, readPath, name);
-        if (type->readerMergesVertices)
-            merge = NVertexMerge::Done;
+    std::string said;
+    const NFileType* named = fileTypeOfPath(name);
+    const NFileType* read = named;
+    int result = named ? named->read(mesh, readPath, name, &said) : int(NStatusNotMeshPath);
+    // A name of no type, or one whose reader finds no file of its type:
+    // where the first bytes tell the type beyond doubt, the file is read
+    // as what it is (a binary STL may begin with any bytes, so the name
+    // is asked first).
+    if ((result == NStatusNotMeshPath && hasNoEnding(name)) || result == NStatusDamaged) {
+        const NFileType* found = fileTypeOfBytes(readPath);
+        if (found && found != named) {
+            std::string foundSaid;
+            const int foundResult = found->read(mesh, readPath, name, &foundSaid);
+            const std::string by = named ? std::string("its bytes are ") + found->name +
+                                               ", though its name ends in ." + named->endings[0]
+                                         : std::string("its bytes are ") + found->name;
+            read = found;
+            result = foundResult;
+            said = foundResult == NStatusOk ? by + ": read as " + found->name
+                                            : by + (foundSaid.empty() ? "" : "; " + foundSaid);
+        }
     }
-
-    return finishLoad(mesh, result, merge);
+    const NVertexMerge merge =
+        read && read->readerMergesVertices ? NVertexMerge::Done : NVertexMerge::Needed;
+    result = finishLoad(mesh, result, merge);
+    if (detail)
+        *detail = result == NStatusOk && read == named ? std::string() : said;
+    return result;
 }
 
 bool swapMeshes(Nemra& a, Nemra& b) {

@@ -1,5 +1,6 @@
 #include "formats/NMeshSave.h"
 
+#include "base/NGuarded.h"
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
 
@@ -13,5 +14,7 @@ int saveMesh(const Nemra& shown, const char* path, NStlForm stl) {
     if (empty)
         return NStatusEmptyMesh;
     Nemra& mesh = const_cast<Nemra&>(shown); // the writers take the mesh by non-const reference
-    return type->write(mesh, path, stl);
+    // Every writer's memory running out is said as such, not as a failed
+    // write.
+    return statusOfAllocation([&] { return type->write(mesh, path, stl); });
 }

@@ -11,6 +11,7 @@
 
 #include "base/NStatus.h"
 #include "NImportedMesh.h"
+#include "NObjFault.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ private:
     Nemra& m_rMesh;
 };
 
-int importObj(Nemra& mesh, const char* path, const char* name) {
+int importObj(Nemra& mesh, const char* path, const char* name, std::string* detail) {
     Importer::Info info;
     info.cb = nullptr;
     info.numVertices = 0;
@@ -71,18 +72,25 @@ int importObj(Nemra& mesh, const char* path, const char* name) {
         return NStatusCantOpen;
     const int colours = info.mask & vcg::tri::io::Mask::IOM_VERTCOLOR;
     info.mask = vcg::tri::io::Mask::IOM_VERTCOORD | vcg::tri::io::Mask::IOM_FACEINDEX | colours;
-    const int status = statusOf(Importer::Open(mesh, path, info));
+    const int rc = Importer::Open(mesh, path, info);
+    const int status = statusOf(rc);
     mesh.fileColours = colours != 0;
+    // The importer names the kind of fault; the line is found afresh.
+    const bool lineFault =
+        rc == Importer::E_BAD_VERT_INDEX || rc == Importer::E_BAD_VERTEX_STATEMENT;
+    if (detail && status != NStatusOk && lineFault)
+        *detail = objFaultDetail(path);
     return status;
 }
 
 } // namespace
 
-int readObj(Nemra& mesh, const char* path, const char* name) {
+int readObj(Nemra& mesh, const char* path, const char* name, std::string* detail) {
     return readGuarded(
         mesh, path,
         [](const char*, uint64_t size) {
             return size > kMaxObjBytes ? NStatusTooLarge : NStatusOk;
         },
-        [&](uint64_t) { return importObj(mesh, path, name); }, NImportTail::AsImported);
+        [&](uint64_t) { return importObj(mesh, path, name, detail); }, NImportTail::AsImported,
+        detail);
 }

@@ -23,6 +23,14 @@ bool NOffWords::skipSpace(bool sameLine) {
     return false;
 }
 
+size_t NOffWords::line() const {
+    size_t line = 1;
+    // The last word ends at m_nPos; its own line is the one it ends on.
+    for (size_t i = 0; i < m_nPos && i < m_nSize; ++i)
+        line += m_pData[i] == '\n' ? 1 : 0;
+    return line;
+}
+
 bool NOffWords::next(std::string_view& word) {
     if (!skipSpace(false))
         return false;

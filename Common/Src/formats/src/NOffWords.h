@@ -18,6 +18,8 @@ public:
     void restOfLine(std::vector<std::string_view>& words);
     // Bytes not read yet.
     size_t left() const { return m_nSize - m_nPos; }
+    // The line (from 1) of the last word read, counted afresh: for messages.
+    size_t line() const;
 
 private:
     // Passes over spaces and comments; with sameLine, stops at the end of

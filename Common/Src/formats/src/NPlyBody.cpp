@@ -32,6 +32,15 @@ template <class T> double valueOf(const unsigned char* b) {
 
 } // namespace
 
+bool NPlyBody::atEnd() const {
+    if (binary())
+        return left() == 0;
+    for (size_t i = m_nPos; i < m_nSize; ++i)
+        if (!isSpace(m_pData[i]))
+            return false;
+    return true;
+}
+
 bool NPlyBody::read(NPlyType t, double& value) {
     return binary() ? readBinary(t, value) : readText(t, value);
 }

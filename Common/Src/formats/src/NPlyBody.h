@@ -24,6 +24,9 @@ public:
     bool skip(NPlyType t, uint64_t n);
     // Bytes not read yet.
     size_t left() const { return m_nSize - m_nPos; }
+    // Nothing but white space is left of a text body, nothing at all of a
+    // binary one: a read that failed there found the file's end.
+    bool atEnd() const;
     bool binary() const { return m_eFormat != NPlyFormat::Ascii; }
 
 private:

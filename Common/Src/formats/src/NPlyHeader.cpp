@@ -3,9 +3,15 @@
 #include <climits>
 #include <cstring>
 
+#include "base/NPrintable.h"
 #include "base/NStatus.h"
 
 namespace {
+
+// A word of the file, as a message quotes it.
+std::string quoted(const std::string& word) {
+    return "\"" + printableName(word) + "\"";
+}
 
 NPlyType typeNamed(const std::string& s) {
     static const struct {
@@ -52,7 +58,7 @@ bool parseCount(const std::string& s, uint64_t& out) {
     return true;
 }
 
-int parseProperty(const std::vector<std::string>& w, NPlyElement& element) {
+int parseProperty(const std::vector<std::string>& w, NPlyElement& element, std::string& why) {
     NPlyProperty p;
     if (w.size() == 3) {
         p.type = typeNamed(w[1]);
@@ -62,13 +68,21 @@ int parseProperty(const std::vector<std::string>& w, NPlyElement& element) {
         p.countType = typeNamed(w[2]);
         p.type = typeNamed(w[3]);
         p.name = w[4];
-        if (!plyIsInteger(p.countType))
+        if (!plyIsInteger(p.countType)) {
+            why = "the list property " + quoted(p.name) + " has the count type " + quoted(w[2]) +
+                  ", which is not an integer type of PLY";
             return NStatusDamaged;
+        }
     } else {
+        why = "a property line of the header has " + std::to_string(w.size()) +
+              " words, where a property has 3 and a list 5";
         return NStatusDamaged;
     }
-    if (p.type == NPlyType::None)
+    if (p.type == NPlyType::None) {
+        why = "the property " + quoted(p.name) + " has the type " + quoted(p.list ? w[3] : w[1]) +
+              ", which is no type of PLY";
         return NStatusDamaged;
+    }
     element.properties.push_back(p);
     return NStatusOk;
 }
@@ -106,31 +120,42 @@ int NPlyElement::find(const char* propertyName) const {
     return -1;
 }
 
-int parsePlyHeader(const char* d, size_t n, NPlyHeader& h) {
+int parsePlyHeader(const char* d, size_t n, NPlyHeader& h, std::string& why) {
     size_t pos = 0;
+    size_t lineNumber = 0;
+    const auto refuse = [&](int status, const std::string& text) {
+        why = "header line " + std::to_string(lineNumber) + ": " + text;
+        return status;
+    };
     bool first = true;
     bool haveFormat = false;
     for (;;) {
         const char* nl = static_cast<const char*>(std::memchr(d + pos, '\n', n - pos));
-        if (nl == nullptr)
-            return NStatusDamaged; // no end_header
+        if (nl == nullptr) {
+            why = "the header has no end_header line";
+            return NStatusDamaged;
+        }
+        ++lineNumber;
         const char* line = d + pos;
         const size_t length = size_t(nl - line);
         pos += length + 1;
         const std::vector<std::string> w = splitWords(line, nl);
         if (first) {
-            if (w.size() != 1 || w[0] != "ply" || std::strncmp(line, "ply", 3) != 0)
+            if (w.size() != 1 || w[0] != "ply" || std::strncmp(line, "ply", 3) != 0) {
+                why = "it does not begin with the line \"ply\" as a PLY file does";
                 return NStatusDamaged;
+            }
             first = false;
             continue;
         }
         if (w.empty() || w[0] == "comment" || w[0] == "obj_info" || !isHeaderKeyword(w[0]))
             continue;
         if (std::memchr(line, '\0', length) != nullptr)
-            return NStatusDamaged;
+            return refuse(NStatusDamaged, "a NUL byte in the header");
         if (!haveFormat) {
             if (w[0] != "format" || w.size() != 3)
-                return NStatusDamaged;
+                return refuse(NStatusDamaged, "the format line must come first, as "
+                                              "\"format ascii 1.0\"");
             if (w[1] == "ascii")
                 h.format = NPlyFormat::Ascii;
             else if (w[1] == "binary_little_endian")
@@ -138,31 +163,37 @@ int parsePlyHeader(const char* d, size_t n, NPlyHeader& h) {
             else if (w[1] == "binary_big_endian")
                 h.format = NPlyFormat::BinaryBig;
             else
-                return NStatusDamaged;
+                return refuse(NStatusDamaged, "the format " + quoted(w[1]) +
+                                                  " is none of ascii, binary_little_endian and "
+                                                  "binary_big_endian");
             if (w[2] != "1.0" && w[2] != "1")
-                return NStatusNotSupported;
+                return refuse(NStatusNotSupported,
+                              "PLY version " + quoted(w[2]) + " is not read, only 1.0");
             haveFormat = true;
             continue;
         }
         if (w[0] == "element") {
             NPlyElement e;
             if (w.size() != 3 || !parseCount(w[2], e.count))
-                return NStatusDamaged;
+                return refuse(NStatusDamaged, "an element line must name the element and its "
+                                              "count, as \"element vertex 8\"");
             if (e.count > INT_MAX)
-                return NStatusTooLarge;
+                return refuse(NStatusTooLarge,
+                              "the header promises " + w[2] + " " + quoted(w[1]) + " elements");
             e.name = w[1];
             h.elements.push_back(e);
         } else if (w[0] == "property") {
             if (h.elements.empty())
-                return NStatusDamaged;
-            const int status = parseProperty(w, h.elements.back());
+                return refuse(NStatusDamaged, "a property before any element");
+            std::string property;
+            const int status = parseProperty(w, h.elements.back(), property);
             if (status != NStatusOk)
-                return status;
+                return refuse(status, property);
         } else if (w[0] == "end_header" && w.size() == 1) {
             h.bodyStart = pos;
             return NStatusOk;
         } else {
-            return NStatusDamaged;
+            return refuse(NStatusDamaged, "end_header followed by more words");
         }
     }
 }

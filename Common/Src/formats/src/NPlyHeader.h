@@ -41,4 +41,6 @@ struct NPlyHeader {
 // (a PLY version other than 1.0) or NStatusDamaged. Lines of any length;
 // "comment" and "obj_info" lines, and lines that begin with no word of the
 // header's grammar (as some exporters wrote them), are comments.
-int parsePlyHeader(const char* data, size_t size, NPlyHeader& header);
+// why gets what is wrong where the result is not Ok ("header line 4: the
+// property "x" has the type "float33", which is no type of PLY").
+int parsePlyHeader(const char* data, size_t size, NPlyHeader& header, std::string& why);

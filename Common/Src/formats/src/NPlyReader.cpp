@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/NStatus.h"
@@ -77,8 +79,21 @@ public:
     int faces(const NPlyElement& e);
     // Makes the faces gathered; the vertices are already in the mesh.
     void finish();
+    // What was wrong, after vertices or faces refused the file.
+    const std::string& why() const { return m_sWhy; }
 
 private:
+    // The refusal of record r (from 0) of the element: the file ended, or a
+    // value was not one of its type.
+    int refuseRecord(const NPlyElement& e, uint64_t r) {
+        if (m_rBody.atEnd())
+            m_sWhy = "the file ends after " + std::to_string(r) + " of the " +
+                     std::to_string(e.count) + " " + e.name + " elements its header promises";
+        else if (m_sWhy.empty())
+            m_sWhy = e.name + " " + std::to_string(r + 1) + ": a value is not a number of its type";
+        return NStatusDamaged;
+    }
+
     // A list property the mesh does not keep: its count, then its items passed over.
     bool skipList(const NPlyProperty& p) {
         uint64_t n = 0;
@@ -93,20 +108,26 @@ private:
     uint64_t m_nVertices = 0;
     std::vector<uint32_t> m_oTriangles; // three corners each
     std::vector<vcg::Color4b> m_oCornerColours;
+    std::string m_sWhy;
 };
 
 int PlyWalk::vertices(const NPlyElement& e) {
     const int x = e.find("x"), y = e.find("y"), z = e.find("z");
     if (x < 0 || y < 0 || z < 0 || e.properties[size_t(x)].list || e.properties[size_t(y)].list ||
-        e.properties[size_t(z)].list)
+        e.properties[size_t(z)].list) {
+        m_sWhy = "the vertex element has no x, y and z values";
         return NStatusDamaged;
+    }
     const ColourPlaces colour(e);
     int intensity = e.find("intensity");
     if (intensity >= 0 && e.properties[size_t(intensity)].list)
         intensity = -1;
     const bool coloured = colour.coloured() || intensity >= 0;
-    if (!bodyCanHold(e, m_rBody))
+    if (!bodyCanHold(e, m_rBody)) {
+        m_sWhy = "the file is too short for the " + std::to_string(e.count) +
+                 " vertices its header promises";
         return NStatusDamaged;
+    }
     vcg::tri::Allocator<Nemra>::AddVertices(m_rMesh, size_t(e.count));
     for (uint64_t r = 0; r < e.count; ++r) {
         NVertex& v = m_rMesh.vert[size_t(r)];
@@ -116,16 +137,20 @@ int PlyWalk::vertices(const NPlyElement& e) {
             const int place = int(q);
             if (p.list) {
                 if (!skipList(p))
-                    return NStatusDamaged;
+                    return refuseRecord(e, r);
                 continue;
             }
             double value = 0;
             if (!m_rBody.read(p.type, value))
-                return NStatusDamaged;
+                return refuseRecord(e, r);
             if (place == x || place == y || place == z) {
                 // Beyond a float's range is no coordinate of this mesh.
-                if (std::isfinite(value) && std::fabs(value) > double(FLT_MAX))
+                if (std::isfinite(value) && std::fabs(value) > double(FLT_MAX)) {
+                    m_sWhy = "vertex " + std::to_string(r + 1) +
+                             ": a coordinate beyond the "
+                             "range of a float";
                     return NStatusDamaged;
+                }
                 v.P()[place == x ? 0 : place == y ? 1 : 2] = static_cast<float>(value);
             } else if (place == intensity && !colour.coloured()) {
                 const unsigned char shade = colourByte(p.type, value);
@@ -157,9 +182,16 @@ bool PlyWalk::corners(const NPlyProperty& p, std::vector<uint32_t>& out) {
     out.resize(size_t(n));
     for (uint64_t k = 0; k < n; ++k) {
         double index = 0;
-        if (!m_rBody.read(p.type, index) || !(index >= 0) || index >= double(m_nVertices) ||
-            index != std::floor(index))
+        if (!m_rBody.read(p.type, index))
             return false;
+        if (!(index >= 0) || index >= double(m_nVertices) || index != std::floor(index)) {
+            // Vertices counted from 0, as the file counts them.
+            char text[64];
+            std::snprintf(text, sizeof text, "%.17g", index);
+            m_sWhy = "refers to vertex " + std::string(text) + " of " +
+                     std::to_string(m_nVertices) + " (counted from 0)";
+            return false;
+        }
         out[size_t(k)] = static_cast<uint32_t>(index);
     }
     return true;
@@ -192,15 +224,28 @@ int PlyWalk::faces(const NPlyElement& e) {
         if (p.name != "vertex_indices" && p.name != "vertex_index")
             continue;
         // Two corner lists: which one is meant is unclear.
-        if (!p.list || cornerList >= 0)
+        if (!p.list || cornerList >= 0) {
+            m_sWhy =
+                "the face element has " +
+                std::string(p.list ? "two lists of corners" : "vertex indices that are no list");
             return NStatusDamaged;
+        }
         cornerList = int(q);
     }
     // Faces before the vertices they name, or faces without corners.
-    if (cornerList < 0 || !m_bVerticesRead)
+    if (cornerList < 0) {
+        m_sWhy = "the face element has no vertex_indices list";
         return NStatusDamaged;
-    if (!bodyCanHold(e, m_rBody))
+    }
+    if (!m_bVerticesRead) {
+        m_sWhy = "the faces come before the vertices they refer to";
         return NStatusDamaged;
+    }
+    if (!bodyCanHold(e, m_rBody)) {
+        m_sWhy = "the file is too short for the " + std::to_string(e.count) +
+                 " faces its header promises";
+        return NStatusDamaged;
+    }
     const ColourPlaces colour(e);
     const bool coloured = colour.coloured();
     std::vector<uint32_t> c;
@@ -209,18 +254,23 @@ int PlyWalk::faces(const NPlyElement& e) {
         for (size_t q = 0; q < e.properties.size(); ++q) {
             const NPlyProperty& p = e.properties[q];
             if (int(q) == cornerList) {
-                if (!corners(p, c))
-                    return NStatusDamaged;
+                if (!corners(p, c)) {
+                    if (!m_sWhy.empty()) {
+                        m_sWhy = "face " + std::to_string(r + 1) + " " + m_sWhy;
+                        return NStatusDamaged;
+                    }
+                    return refuseRecord(e, r);
+                }
                 continue;
             }
             if (p.list) {
                 if (!skipList(p))
-                    return NStatusDamaged;
+                    return refuseRecord(e, r);
                 continue;
             }
             double value = 0;
             if (!m_rBody.read(p.type, value))
-                return NStatusDamaged;
+                return refuseRecord(e, r);
             for (int k = 0; k < 4; ++k)
                 if (colour.place[k] == int(q) && coloured)
                     faceColour[k] = colourByte(p.type, value);
@@ -243,11 +293,14 @@ void PlyWalk::finish() {
         m_rMesh.cornerColours = std::move(m_oCornerColours);
 }
 
-int readPlyBytes(Nemra& mesh, const char* data, size_t size) {
+int readPlyBytes(Nemra& mesh, const char* data, size_t size, std::string& why, NReadNeed& need) {
     NPlyHeader header;
-    int status = parsePlyHeader(data, size, header);
+    int status = parsePlyHeader(data, size, header, why);
     if (status != NStatusOk)
         return status;
+    for (const NPlyElement& e : header.elements)
+        if (e.name == "vertex" || e.name == "face")
+            need.addMesh(e.name == "vertex" ? e.count : 0, e.name == "face" ? e.count : 0);
     NPlyBody body(data + header.bodyStart, size - header.bodyStart, header.format);
     PlyWalk walk(mesh, body);
     bool vertexSeen = false, faceSeen = false;
@@ -255,16 +308,20 @@ int readPlyBytes(Nemra& mesh, const char* data, size_t size) {
         // The mesh has one set of vertices and one of faces.
         bool& seen = e.name == "vertex" ? vertexSeen : faceSeen;
         if (e.name == "vertex" || e.name == "face") {
-            if (seen)
+            if (seen) {
+                why = "the header has two " + e.name + " elements";
                 return NStatusDamaged;
+            }
             seen = true;
         }
         if (e.count == 0)
             continue;
         // Faces given as strips or as a range grid are faces all the same:
         // a mesh read without them would be another mesh.
-        if (e.name == "tristrips" || e.name == "range_grid")
+        if (e.name == "tristrips" || e.name == "range_grid") {
+            why = "faces given as " + e.name + " are not read";
             return NStatusNotSupported;
+        }
         if (e.name == "vertex")
             status = walk.vertices(e);
         else if (e.name == "face")
@@ -275,8 +332,13 @@ int readPlyBytes(Nemra& mesh, const char* data, size_t size) {
             for (uint64_t r = 0; r < e.count && status == NStatusOk && !e.properties.empty(); ++r)
                 if (!skipRecord(e, body))
                     status = NStatusDamaged;
-        if (status != NStatusOk)
+        if (status != NStatusOk) {
+            why = walk.why().empty() ? "the file ends within the " + e.name +
+                                           " elements its "
+                                           "header promises"
+                                     : walk.why();
             return status;
+        }
     }
     walk.finish();
     return NStatusOk;
@@ -284,13 +346,21 @@ int readPlyBytes(Nemra& mesh, const char* data, size_t size) {
 
 } // namespace
 
-int readPly(Nemra& mesh, const char* path) {
+int readPly(Nemra& mesh, const char* path, std::string* detail) {
+    NReadNeed need;
     return readGuarded(
         mesh, path, nullptr,
-        [&](uint64_t) {
+        [&](uint64_t size) {
+            need.bytes = size;
             NBulkVector<char> bytes;
             const int status = readFileOnce(path, bytes);
-            return status == NStatusOk ? readPlyBytes(mesh, bytes.data(), bytes.size()) : status;
+            if (status != NStatusOk)
+                return status;
+            std::string why;
+            const int read = readPlyBytes(mesh, bytes.data(), bytes.size(), why, need);
+            if (read != NStatusOk && detail)
+                *detail = why;
+            return read;
         },
-        NImportTail::Accepted);
+        NImportTail::Accepted, detail, &need);
 }

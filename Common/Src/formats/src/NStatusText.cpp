@@ -44,3 +44,10 @@ const char* describeStatus(int status) {
     default: return "unknown error";
     }
 }
+
+std::string describeLoad(int status, const std::string& detail) {
+    if (status == NStatusOk)
+        return detail;
+    return detail.empty() ? std::string(describeStatus(status))
+                          : describeStatus(status) + (": " + detail);
+}

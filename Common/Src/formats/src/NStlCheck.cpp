@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "mesh/Nemra.h" // the mesh library's types, before its importer
 
@@ -32,6 +33,19 @@ size_t readHead(const char* path, unsigned char* buf, size_t n) {
     return got;
 }
 
+// The bytes of a binary facet: normal, three corners, attribute.
+constexpr uint64_t kFacetBytes = 50;
+
+// Printable ASCII and white space only: a text file, whatever it says.
+bool plainText(const unsigned char* head, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = head[i];
+        if (c > 126 || (c < 32 && c != '\n' && c != '\r' && c != '\t'))
+            return false;
+    }
+    return n > 0;
+}
+
 bool startsWithSolid(const unsigned char* head, size_t n) {
     size_t i = 0;
     if (n >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0)
@@ -43,23 +57,56 @@ bool startsWithSolid(const unsigned char* head, size_t n) {
 
 } // namespace
 
-int checkStlForm(const char* path, uint64_t size) {
-    bool binary = false;
-    if (!vcg::tri::io::ImporterSTL<Nemra>::IsSTLBinary(path, binary))
-        return NStatusDamaged;
-
+int checkStlForm(const char* path, uint64_t size, std::string* detail) {
+    const auto say = [detail](std::string text) {
+        if (detail)
+            *detail = std::move(text);
+    };
     unsigned char head[kHeadSize];
     const size_t n = readHead(path, head, size < kHeadSize ? size_t(size) : kHeadSize);
+    // Text must say what it is, and binary bytes that happen to be below 128
+    // (a cut binary file, say) give themselves away by their NULs.
+    const bool text = startsWithSolid(head, n) && std::memchr(head, 0, n) == nullptr;
+    if (!text && plainText(head, n)) {
+        say("it is text, but does not begin with \"solid\" as an ASCII STL does");
+        return NStatusDamaged;
+    }
+    uint32_t count = 0;
+    if (!text) {
+        // Meant as binary: the header's count of facets is the file's size.
+        if (n < 84) {
+            say("the file is " + std::to_string(size) +
+                " bytes long, shorter than the 84 bytes of a binary STL's header");
+            return NStatusDamaged;
+        }
+        std::memcpy(&count, head + 80, 4);
+        const uint64_t held = (size - 84) / kFacetBytes;
+        if (held < count) {
+            say("the file ends after " + std::to_string(held) + " of the " + std::to_string(count) +
+                " facets its header promises");
+            return NStatusDamaged;
+        }
+        if (count > kStlMaxFacets)
+            return NStatusTooLarge;
+    }
+    bool binary = false;
+    if (!vcg::tri::io::ImporterSTL<Nemra>::IsSTLBinary(path, binary)) {
+        if (!text)
+            say("its header promises " + std::to_string(count) + " facets, " +
+                std::to_string(84 + kFacetBytes * uint64_t(count)) + " bytes, but the file holds " +
+                std::to_string(size));
+        return NStatusDamaged;
+    }
     if (binary) {
-        uint32_t count = 0;
+        // Binary by its size, though it may begin like text.
         if (n < 84)
             return NStatusDamaged;
         std::memcpy(&count, head + 80, 4);
         return count > kStlMaxFacets ? NStatusTooLarge : NStatusOk;
     }
-    // Text: it must say what it is, and binary bytes that happen to be below
-    // 128 (a cut binary file, say) give themselves away by their NULs.
-    if (!startsWithSolid(head, n) || std::memchr(head, 0, n) != nullptr)
+    if (!text) {
+        say("it is neither a binary STL nor text beginning with \"solid\"");
         return NStatusDamaged;
+    }
     return NStatusOk;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The largest facet count a mesh can hold: three vertices each, counted in
 // the mesh's int counters.
@@ -11,6 +12,7 @@ constexpr uint64_t kStlMaxFacets = 0x7FFFFFFF / 3;
 
 // Returns NStatusOk when the importer may read the file of this size, else
 // the reason it must not: NStatusTooLarge for a binary count beyond
-// kStlMaxFacets, NStatusDamaged for a file that is neither binary nor text
-// beginning with "solid".
-int checkStlForm(const char* path, uint64_t size);
+// kStlMaxFacets, NStatusDamaged for a binary file that ends before the
+// facets its header promises, or a file that is neither binary nor text
+// beginning with "solid"; detail, where not null, says which.
+int checkStlForm(const char* path, uint64_t size, std::string* detail = nullptr);

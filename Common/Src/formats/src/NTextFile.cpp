@@ -15,11 +15,9 @@ namespace {
 // characters ("-1.17549435e-38"), a 64-bit integer 20.
 constexpr size_t kNumberRoom = 32;
 
-constexpr size_t kBufferSize = size_t(1) << 20;
-
 } // namespace
 
-NTextFile::NTextFile(const char* path) : m_oBuffer(kBufferSize) {
+NTextFile::NTextFile(const char* path) : m_oBuffer(new char[kSize]) {
     m_nFd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (m_nFd < 0)
         m_nStatus = statusFromErrno(errno);
@@ -32,9 +30,9 @@ NTextFile::~NTextFile() {
 
 void NTextFile::text(std::string_view s) {
     while (!s.empty()) {
-        room(std::min(s.size(), m_oBuffer.size()));
-        const size_t n = std::min(s.size(), m_oBuffer.size() - m_nUsed);
-        s.copy(m_oBuffer.data() + m_nUsed, n);
+        room(std::min(s.size(), kSize));
+        const size_t n = std::min(s.size(), kSize - m_nUsed);
+        s.copy(m_oBuffer.get() + m_nUsed, n);
         m_nUsed += n;
         s.remove_prefix(n);
     }
@@ -42,26 +40,26 @@ void NTextFile::text(std::string_view s) {
 
 void NTextFile::number(float x) {
     room(kNumberRoom);
-    char* at = m_oBuffer.data() + m_nUsed;
+    char* at = m_oBuffer.get() + m_nUsed;
     m_nUsed += size_t(std::to_chars(at, at + kNumberRoom, x).ptr - at);
 }
 
 void NTextFile::number(unsigned long long n) {
     room(kNumberRoom);
-    char* at = m_oBuffer.data() + m_nUsed;
+    char* at = m_oBuffer.get() + m_nUsed;
     m_nUsed += size_t(std::to_chars(at, at + kNumberRoom, n).ptr - at);
 }
 
 void NTextFile::number(int n) {
     room(kNumberRoom);
-    char* at = m_oBuffer.data() + m_nUsed;
+    char* at = m_oBuffer.get() + m_nUsed;
     m_nUsed += size_t(std::to_chars(at, at + kNumberRoom, n).ptr - at);
 }
 
 void NTextFile::drain() {
     size_t done = 0;
     while (m_nStatus == NStatusOk && done < m_nUsed) {
-        const ssize_t n = write(m_nFd, m_oBuffer.data() + done, m_nUsed - done);
+        const ssize_t n = write(m_nFd, m_oBuffer.get() + done, m_nUsed - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

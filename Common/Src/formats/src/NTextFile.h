@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
+#include <memory>
 
 class NTextFile {
 public:
@@ -35,12 +35,15 @@ public:
 private:
     // Makes room for n more characters (n at most the buffer's size).
     void room(size_t n) {
-        if (m_nUsed + n > m_oBuffer.size())
+        if (m_nUsed + n > kSize)
             drain();
     }
     void drain();
 
-    std::vector<char> m_oBuffer;
+    // Left unwritten until it is filled: a small file touches few of its
+    // pages, and no time goes into clearing it.
+    static constexpr size_t kSize = size_t(1) << 20;
+    std::unique_ptr<char[]> m_oBuffer;
     size_t m_nUsed = 0;
     int m_nFd = -1;
     int m_nStatus = 0;

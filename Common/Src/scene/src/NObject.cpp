@@ -441,7 +441,7 @@ void NObject::draw() {
 }
 
 int NObject::load(const char* path) {
-    return loadMesh(m_oMesh, path);
+    return loadMesh(m_oMesh, path, &m_sLoadDetail);
 }
 
 int NObject::save(const char* path, NStlForm stl) const {

@@ -4,6 +4,7 @@
 // more than the filling).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -13,6 +14,12 @@
 
 #include "base/NParallel.h"
 
+// The largest block in bytes a bulk array may take, 0 for no bound other
+// than the system's: the tests' way to make memory run out where it would
+// on a smaller machine (the sanitizers' allocator ends the process instead
+// of failing an allocation, and an address-space limit is theirs too).
+std::atomic<size_t>& bulkAllocationLimit();
+
 // An allocator whose elements are default-initialised: resize() of a vector
 // of numbers leaves the new elements unwritten, for arrays filled whole
 // right after.
@@ -20,6 +27,13 @@ template <class T> struct NDefaultInit : std::allocator<T> {
     template <class U> struct rebind { using other = NDefaultInit<U>; };
     NDefaultInit() = default;
     template <class U> NDefaultInit(const NDefaultInit<U>&) noexcept {}
+
+    T* allocate(size_t n) {
+        const size_t limit = bulkAllocationLimit().load(std::memory_order_relaxed);
+        if (limit != 0 && n > limit / sizeof(T))
+            throw std::bad_alloc();
+        return std::allocator<T>::allocate(n);
+    }
 
     template <class U> void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U)) {
         ::new (static_cast<void*>(p)) U;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/NFileHold.h"
+
 class NMemoryFile {
 public:
     NMemoryFile() = default;
@@ -28,11 +30,15 @@ public:
     // Writes the bytes to a file at path, replacing any file there in one
     // step (as replaceFile does, without a flush). NStatusOk or the reason.
     int copyTo(const char* path) const;
+    // The same, and the file written is held (NFileHold) from before it
+    // takes the name: no removal in between finds it unheld.
+    int copyTo(const char* path, NFileHold& hold) const;
     // Lets the bytes go.
     void release();
 
 private:
     void adopt(int fd, size_t size);
+    int copyTo(const char* path, NFileHold& hold, bool held) const;
 
     int m_iFd = -1;
     size_t m_uSize = 0;

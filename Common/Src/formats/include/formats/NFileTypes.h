@@ -22,8 +22,25 @@ struct NSaveChoice {
     NStlForm form;     // the form passed to the writer
 };
 
+struct NFileHead;
+
+// What a type's writer keeps of a mesh beyond its positions and faces, or,
+// for one that writes faces only, of vertices in no face: a save into a type
+// that cannot keep what the mesh holds says so (unkeptBySave, NMeshSave.h).
+enum NKeeps : unsigned {
+    NKeepsNothingMore = 0,
+    NKeepsVertexColours = 1u << 0,
+    NKeepsFaceColours = 1u << 1,   // one colour a face (its first corner's)
+    NKeepsCornerColours = 1u << 2, // a colour for each corner of a face
+    NKeepsLooseVertices = 1u << 3, // vertices that are in no face
+};
+
 struct NFileType {
-    using Reader = int (*)(Nemra& mesh, const char* readPath, const char* name);
+    // detail, where not null, gets what the reader can say beyond the status
+    // (see loadMesh).
+    using Reader = int (*)(Nemra& mesh, const char* readPath, const char* name,
+                           std::string* detail);
+    using Recognise = bool (*)(const NFileHead& head);
     using Writer = int (*)(Nemra& mesh, const char* path, NStlForm form);
 
     const char* name;                 // as texts name it: "STL"
@@ -41,6 +58,11 @@ struct NFileType {
     std::vector<NSaveChoice> saveChoices; // empty for a type that is only read
     Writer write;                         // null for a type that is only read
     NSaveNeeds saveNeeds;
+    // True where a file's first bytes (and size) leave no doubt that it is of
+    // this type; null for a type its bytes cannot tell apart (OBJ, AMF).
+    Recognise recognise;
+    // What its writer keeps (NKeeps); nothing for a type that is only read.
+    unsigned keeps;
 };
 
 // Every row, in the order panels and texts list them.
@@ -52,6 +74,11 @@ const NFileType* fileTypeOfPath(const char* path);
 // The row of a type as the shell passes it (the text after the last dot, in
 // any letter case), or null.
 const NFileType* fileTypeOfEnding(const std::string& ending);
+
+// The row whose rule recognises the file at path by its first bytes, or null
+// when none does (or the file cannot be read). Rules never overlap: a file
+// one recognises, no other does.
+const NFileType* fileTypeOfBytes(const char* path);
 
 // Every ending of every row, for the open panel and the ending checks.
 std::vector<std::string> readEndings();

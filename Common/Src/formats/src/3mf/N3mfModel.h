@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -126,6 +127,8 @@ struct N3mfTotals {
 // index inside its object, every coordinate and transform finite) and whose
 // build names objects that exist, without cycles, nested at most 32 levels,
 // inside the limits (totals then holds what it comes to); NStatusDamaged,
-// NStatusTooLarge or NStatusOutOfMemory otherwise.
+// NStatusTooLarge or NStatusOutOfMemory otherwise; why, where not null, then
+// says what of the package was wrong where it can ("it is not a zip
+// package", "the package has no model part 3D/3dmodel.model").
 int read3mfPackage(const char* path, uint64_t size, N3mfModel& model, N3mfTotals& totals,
-                   const N3mfLimits& limits = N3mfLimits());
+                   const N3mfLimits& limits = N3mfLimits(), std::string* why = nullptr);

@@ -253,6 +253,7 @@ struct N3mfModelPart::State {
     uint32_t highestCorner = 0;
     bool failed = false;
     bool outOfMemory = false;
+    std::string why; // what the failure was, where it can be said
 
     // A part held whole, parsed by several parsers one after another, each
     // started with the start tags of the elements open where it starts.
@@ -288,9 +289,11 @@ struct N3mfModelPart::State {
         firstChild = cut = false;
     }
 
-    void fail() {
+    void fail(const char* reason = nullptr) {
         if (!failed) {
             failed = true;
+            if (reason)
+                why = reason;
             XML_StopParser(parser, XML_FALSE);
         }
     }
@@ -322,7 +325,7 @@ struct N3mfModelPart::State {
             return;
         }
         if (open.empty() && std::strncmp(name, kCore, kCoreLength) != 0)
-            return fail(); // not a 3MF model
+            return fail("its root element is not a 3MF model");
         // The two elements of nearly every byte, first.
         const Kind parent = open.empty() ? Other : open.back();
         Kind kind;
@@ -351,7 +354,7 @@ struct N3mfModelPart::State {
         case Object: return startObject(atts);
         case Mesh:
             if (object->isMesh || !object->components.empty())
-                return fail(); // one mesh, or components, an object
+                return fail("an object has both a mesh and components, or two meshes");
             object->isMesh = true;
             highestCorner = 0;
             return;
@@ -386,8 +389,12 @@ struct N3mfModelPart::State {
         if (kind == Mesh) {
             if (settle && !settle())
                 return fail();
-            if (!object->corners.empty() && highestCorner >= object->positions.size() / 3)
-                fail(); // a corner past the object's vertices
+            if (!object->corners.empty() && highestCorner >= object->positions.size() / 3) {
+                const std::string text =
+                    "a triangle refers to vertex " + std::to_string(highestCorner) + " of " +
+                    std::to_string(object->positions.size() / 3) + " (counted from 0)";
+                fail(text.c_str());
+            }
         } else if (kind == Object) {
             object = nullptr;
         } else if (kind == BaseMaterials || kind == ColourGroup) {
@@ -1019,6 +1026,10 @@ N3mfModelPart::~N3mfModelPart() {
         XML_ParserFree(m_pState->parser);
 }
 
+const std::string& N3mfModelPart::why() const {
+    return m_pState->why;
+}
+
 bool N3mfModelPart::valid() const {
     return m_pState->parser != nullptr;
 }
@@ -1027,8 +1038,12 @@ bool N3mfModelPart::parse(const char* bytes, int count, bool last) {
     if (m_pState->failed)
         return false;
     if (XML_Parse(m_pState->parser, bytes, count, last) != XML_STATUS_OK) {
-        if (XML_GetErrorCode(m_pState->parser) == XML_ERROR_NO_MEMORY)
+        const XML_Error code = XML_GetErrorCode(m_pState->parser);
+        if (code == XML_ERROR_NO_MEMORY)
             m_pState->outOfMemory = true;
+        else if (code != XML_ERROR_ABORTED && m_pState->why.empty())
+            m_pState->why = "line " + std::to_string(XML_GetCurrentLineNumber(m_pState->parser)) +
+                            ": " + XML_ErrorString(code);
         m_pState->failed = true;
         return false;
     }

@@ -27,6 +27,7 @@
 // bit.
 #pragma once
 
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,10 @@ public:
                     const N3mfInflow* inflow = nullptr);
     // Out of memory rather than damaged, after parse() failed.
     bool outOfMemory() const;
+    // What was wrong, after parse() or parseWhole() failed, where it can be
+    // said ("a triangle refers to vertex 40 of 3 (counted from 0)", "line
+    // 12: mismatched tag"); else empty.
+    const std::string& why() const;
     // Calls to a parser of a part held whole in which no tag began or
     // ended: each scanned a token again from its start. Their number grows
     // with the logarithm of a token's length, not with the length.

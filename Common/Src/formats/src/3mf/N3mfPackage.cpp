@@ -23,6 +23,7 @@
 #include "3mf/N3mfParserHandle.h"
 #include "base/NBulkMemory.h"
 #include "base/NParallel.h"
+#include "base/NPrintable.h"
 #include "base/NStatus.h"
 
 namespace {
@@ -221,10 +222,10 @@ public:
         std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_pZip, index, 0));
         if (!file)
             return NStatusDamaged;
-        m_oPiece.resize(kPiece);
+        buffers();
         uint64_t entryBytes = 0;
         for (;;) {
-            const zip_int64_t got = zip_fread(file.get(), m_oPiece.data(), kPiece);
+            const zip_int64_t got = zip_fread(file.get(), m_oPiece.get(), kPiece);
             if (got < 0)
                 return NStatusDamaged; // a bad stream or a wrong checksum
             entryBytes += uint64_t(got);
@@ -235,7 +236,7 @@ public:
                 return NStatusTooLarge;
             if (got == 0 && entryBytes != st.size)
                 return NStatusDamaged;
-            const int status = sink(m_oPiece.data(), int(got), got == 0);
+            const int status = sink(m_oPiece.get(), int(got), got == 0);
             if (status != NStatusOk || got == 0)
                 return status;
         }
@@ -249,20 +250,19 @@ public:
         auto state = std::make_unique<inflate_state>();
         isal_inflate_init(state.get());
         state->crc_flag = ISAL_GZIP_NO_HDR; // raw deflate, the zip's checksum kept
-        m_oPiece.resize(kPiece);
-        m_oDeflated.resize(kPiece);
+        buffers();
         uint64_t entryBytes = 0;
         bool inputEnded = false;
         for (;;) {
             if (state->avail_in == 0 && !inputEnded) {
-                const zip_int64_t got = zip_fread(file.get(), m_oDeflated.data(), kPiece);
+                const zip_int64_t got = zip_fread(file.get(), m_oDeflated.get(), kPiece);
                 if (got < 0)
                     return NStatusDamaged;
                 inputEnded = got == 0;
-                state->next_in = reinterpret_cast<uint8_t*>(m_oDeflated.data());
+                state->next_in = reinterpret_cast<uint8_t*>(m_oDeflated.get());
                 state->avail_in = uint32_t(got);
             }
-            state->next_out = reinterpret_cast<uint8_t*>(m_oPiece.data());
+            state->next_out = reinterpret_cast<uint8_t*>(m_oPiece.get());
             state->avail_out = uint32_t(kPiece);
             const uint32_t inBefore = state->avail_in;
             if (isal_inflate(state.get()) < 0)
@@ -275,14 +275,14 @@ public:
             if (m_nInflated > m_nAllowed)
                 return NStatusTooLarge;
             if (produced > 0) {
-                const int status = sink(m_oPiece.data(), int(produced), false);
+                const int status = sink(m_oPiece.get(), int(produced), false);
                 if (status != NStatusOk)
                     return status;
             }
             if (state->block_state == ISAL_BLOCK_FINISH) {
                 if (entryBytes != st.size || state->crc != st.crc)
                     return NStatusDamaged;
-                return sink(m_oPiece.data(), 0, true);
+                return sink(m_oPiece.get(), 0, true);
             }
             // The stream ends short: no final block.
             if (produced == 0 && state->avail_in == inBefore && (inputEnded || inBefore > 0))
@@ -352,7 +352,15 @@ private:
     zip_t* m_pZip;
     uint64_t m_nAllowed;
     uint64_t m_nInflated = 0;
-    std::vector<char> m_oPiece, m_oDeflated;
+    // The pieces' buffers, made once for the package and left unwritten
+    // until filled (a small part touches few of their pages).
+    void buffers() {
+        if (!m_oPiece) {
+            m_oPiece.reset(new char[kPiece]);
+            m_oDeflated.reset(new char[kPiece]);
+        }
+    }
+    std::unique_ptr<char[]> m_oPiece, m_oDeflated;
 };
 
 // The objects with what each comes to, components expanded, worked out
@@ -434,14 +442,21 @@ int verdict(const N3mfModel& model, const N3mfLimits& limits, N3mfTotals& totals
 }
 
 int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& totals,
-                const N3mfLimits& limits) {
+                const N3mfLimits& limits, std::string& why) {
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(zip_open(path, ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!zip)
+    if (!zip) {
+        if (error == ZIP_ER_NOZIP)
+            why = "it is not a zip package, as a 3MF file is";
+        else if (error != ZIP_ER_MEMORY)
+            why = "its zip directory is damaged";
         return error == ZIP_ER_MEMORY ? NStatusOutOfMemory : NStatusDamaged;
+    }
     const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
-    if (entries <= 0)
+    if (entries <= 0) {
+        why = "the zip package is empty";
         return NStatusDamaged;
+    }
 
     // The directory's sizes first, so that a bomb is refused before any of
     // it is inflated: each entry may inflate to so many times its own
@@ -469,8 +484,11 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
                 : std::min(limits.maxInflatedBytes,
                            st.comp_size * limits.maxInflateRatio + (uint64_t(1) << 20));
         promised = sum(promised, st.size);
-        if (st.size > entryAllowed || promised > limits.maxInflatedBytes)
+        if (st.size > entryAllowed || promised > limits.maxInflatedBytes) {
+            why = "the part " + printableName(st.name) + " would inflate to " +
+                  std::to_string(st.size) + " bytes, beyond what a package of its size may hold";
             return NStatusTooLarge;
+        }
         list.push_back({lowerCase(st.name), st.size, st});
     }
     const uint64_t allowed = limits.maxInflatedBytes;
@@ -494,15 +512,20 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
                            ? int(NStatusOk)
                            : int(NStatusDamaged);
             });
-        if (status != NStatusOk)
+        if (status != NStatusOk) {
+            if (status == NStatusDamaged)
+                why = "the relationships part " + printableName(list[i].stat.name) + " is damaged";
             return status;
+        }
         if (relationships.strayModel)
             return NStatusDamaged;
         if (list[i].lowerName == "_rels/.rels")
             rootModel = relationships.rootModel;
     }
-    if (rootModel.empty())
-        return NStatusDamaged; // no model part named
+    if (rootModel.empty()) {
+        why = "the package names no model part (3D/3dmodel.model) in _rels/.rels";
+        return NStatusDamaged;
+    }
 
     bool sawRoot = false;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -542,8 +565,13 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
                 return parsed(part.parse(piece, count, last));
             });
         }
-        if (status != NStatusOk)
+        if (status != NStatusOk) {
+            if (status == NStatusDamaged)
+                why = "the model part " + printableName(list[i].stat.name) +
+                      (part.why().empty() ? std::string(" is damaged or is not well-formed 3MF")
+                                          : ": " + part.why());
             return status;
+        }
         // Every model part's build is bounded, the root's is read.
         N3mfTotals partTotals;
         status = verdict(part.model(), limits, partTotals);
@@ -556,17 +584,24 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
             totals = partTotals;
         }
     }
+    if (!sawRoot)
+        why = "the package has no model part /" + printableName(rootModel) +
+              ", which its relationships name";
     return sawRoot ? NStatusOk : NStatusDamaged;
 }
 
 } // namespace
 
 int read3mfPackage(const char* path, uint64_t size, N3mfModel& model, N3mfTotals& totals,
-                   const N3mfLimits& limits) {
+                   const N3mfLimits& limits, std::string* why) {
     model = N3mfModel();
     totals = N3mfTotals();
     try {
-        return readPackage(path, size, model, totals, limits);
+        std::string said;
+        const int status = readPackage(path, size, model, totals, limits, said);
+        if (why)
+            *why = status == NStatusOk ? std::string() : said;
+        return status;
     } catch (const std::bad_alloc&) {
         return NStatusOutOfMemory;
     } catch (const std::length_error&) {

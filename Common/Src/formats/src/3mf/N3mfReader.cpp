@@ -139,10 +139,10 @@ private:
     size_t m_nFaces = 0;
 };
 
-int import3mf(Nemra& mesh, const char* path, uint64_t size) {
+int import3mf(Nemra& mesh, const char* path, uint64_t size, std::string* detail) {
     N3mfModel model;
     N3mfTotals totals;
-    const int status = read3mfPackage(path, size, model, totals);
+    const int status = read3mfPackage(path, size, model, totals, N3mfLimits(), detail);
     if (status != NStatusOk)
         return status;
     // The mesh's memory is made ready on threads before the one thread
@@ -170,9 +170,9 @@ int import3mf(Nemra& mesh, const char* path, uint64_t size) {
 
 } // namespace
 
-int read3mf(Nemra& mesh, const char* path) {
+int read3mf(Nemra& mesh, const char* path, std::string* detail) {
     // No check before the import: reading the package is the check.
     return readGuarded(
-        mesh, path, nullptr, [&](uint64_t size) { return import3mf(mesh, path, size); },
-        NImportTail::Accepted);
+        mesh, path, nullptr, [&](uint64_t size) { return import3mf(mesh, path, size, detail); },
+        NImportTail::Accepted, detail);
 }

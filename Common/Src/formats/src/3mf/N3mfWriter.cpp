@@ -72,10 +72,12 @@ int writeArchive(zip_source_t* source, const char* path) {
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return statusFromErrno(errno);
-    std::vector<char> piece(size_t(1) << 20);
+    // Left unwritten until filled: a small package touches few of its pages.
+    constexpr size_t kPiece = size_t(1) << 20;
+    const std::unique_ptr<char[]> piece(new char[kPiece]);
     int status = NStatusOk;
     for (;;) {
-        const zip_int64_t got = zip_source_read(source, piece.data(), piece.size());
+        const zip_int64_t got = zip_source_read(source, piece.get(), kPiece);
         if (got < 0) {
             status = statusOfZipError(zip_source_error(source));
             break;
@@ -84,7 +86,7 @@ int writeArchive(zip_source_t* source, const char* path) {
             break;
         size_t done = 0;
         while (status == NStatusOk && done < size_t(got)) {
-            const ssize_t n = write(fd, piece.data() + done, size_t(got) - done);
+            const ssize_t n = write(fd, piece.get() + done, size_t(got) - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)

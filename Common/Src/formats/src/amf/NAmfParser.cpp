@@ -380,15 +380,25 @@ int NAmfParser::feed(const char* bytes, size_t size, bool last) {
     while (s.status == NStatusOk && (size > 0 || last)) {
         const int piece = int(std::min<size_t>(size, 1 << 20));
         const bool end = last && size_t(piece) == size;
-        if (XML_Parse(s.parser, bytes, piece, end) != XML_STATUS_OK && s.status == NStatusOk)
+        const bool parsed = XML_Parse(s.parser, bytes, piece, end) == XML_STATUS_OK;
+        if (!parsed && s.status == NStatusOk)
             s.status = XML_GetErrorCode(s.parser) == XML_ERROR_NO_MEMORY ? NStatusOutOfMemory
                                                                          : NStatusDamaged;
+        if (s.status == NStatusDamaged && m_sWhy.empty()) {
+            const XML_Error code = XML_GetErrorCode(s.parser);
+            const bool xml = code != XML_ERROR_NONE && code != XML_ERROR_ABORTED;
+            m_sWhy = "line " + std::to_string(XML_GetCurrentLineNumber(s.parser)) + ": " +
+                     (xml ? std::string(XML_ErrorString(code))
+                          : std::string("not an AMF document's content here"));
+        }
         bytes += piece;
         size -= size_t(piece);
         if (end)
             break;
     }
-    if (s.status == NStatusOk && last && !s.kinds.empty())
+    if (s.status == NStatusOk && last && !s.kinds.empty()) {
         s.status = NStatusDamaged;
+        m_sWhy = "the file ends inside an element";
+    }
     return s.status;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "amf/NAmfModel.h"
 
@@ -21,9 +22,13 @@ public:
     // or holds a number that is not one, a corner past its object's
     // vertices or an id given twice, is damaged.
     int feed(const char* bytes, size_t size, bool last);
+    // Where feed refused the document: "line 12: mismatched tag", "line 40:
+    // not an AMF document's content here"; empty while it has not.
+    const std::string& why() const { return m_sWhy; }
 
     struct State; // the handlers' own
 
 private:
     std::unique_ptr<State> m_pState;
+    std::string m_sWhy;
 };

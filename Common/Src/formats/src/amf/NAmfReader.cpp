@@ -230,7 +230,7 @@ std::vector<vcg::Color4b> faceColoursOf(const NAmfModel& model, const NAmfObject
     return colours;
 }
 
-int importAmf(Nemra& mesh, const char* path, uint64_t size) {
+int importAmf(Nemra& mesh, const char* path, uint64_t size, std::string& why) {
     NAmfModel model;
     int status = NStatusOk;
     {
@@ -245,6 +245,7 @@ int importAmf(Nemra& mesh, const char* path, uint64_t size) {
         }
         status = std::memcmp(magic, "PK\x03\x04", 4) == 0 ? parseZipped(path, size, parser)
                                                           : parsePlain(path, parser);
+        why = parser.why();
     }
     std::vector<Placement> placements;
     if (status == NStatusOk)
@@ -306,8 +307,15 @@ int importAmf(Nemra& mesh, const char* path, uint64_t size) {
 
 } // namespace
 
-int readAmf(Nemra& mesh, const char* path) {
+int readAmf(Nemra& mesh, const char* path, std::string* detail) {
     return readGuarded(
         mesh, path, [](const char*, uint64_t) { return int(NStatusOk); },
-        [&](uint64_t size) { return importAmf(mesh, path, size); }, NImportTail::Accepted);
+        [&](uint64_t size) {
+            std::string why;
+            const int status = importAmf(mesh, path, size, why);
+            if (status != NStatusOk && detail)
+                *detail = why;
+            return status;
+        },
+        NImportTail::Accepted, detail);
 }

@@ -59,11 +59,11 @@ int readCad(Nemra& mesh, const char* path, const char* kind) {
 
 } // namespace
 
-int readStep(Nemra& mesh, const char* path, const char*) {
+int readStep(Nemra& mesh, const char* path, const char*, std::string*) {
     return readCad(mesh, path, "step");
 }
 
-int readIges(Nemra& mesh, const char* path, const char*) {
+int readIges(Nemra& mesh, const char* path, const char*, std::string*) {
     return readCad(mesh, path, "iges");
 }
 

@@ -23,6 +23,7 @@
 
 #include "NImportedMesh.h"
 #include "base/NBulkMemory.h"
+#include "base/NPrintable.h"
 #include "base/NStatus.h"
 #include "gltf/NGltfAccessors.h"
 #include "gltf/NGltfColour.h"
@@ -280,7 +281,8 @@ std::string folderOf(const char* name) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& model) {
+int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& model,
+          std::string& why) {
     NBulkVector<unsigned char> bytes;
     bytes.resize(size_t(size));
     FILE* file = std::fopen(path, "rbe");
@@ -324,34 +326,46 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
                                                   static_cast<unsigned int>(size), folder.folder);
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The JSON library's own refusals (a number out of range).
+        why = e.what();
         return NStatusDamaged;
     }
-    if (!loaded)
+    if (!loaded) {
+        // The parser's first complaint, without its line end.
+        why = err.substr(0, err.find('\n'));
         return folder.missing ? NStatusMissingPart : NStatusDamaged;
+    }
     // glTF 1.0 parses as JSON, but its objects are keyed by name where 2.0
     // has arrays, so nothing of it would be read.
     if (model.asset.version.compare(0, 2, "2.") != 0 ||
-        (!model.asset.minVersion.empty() && model.asset.minVersion.compare(0, 4, "2.0") != 0))
+        (!model.asset.minVersion.empty() && model.asset.minVersion.compare(0, 4, "2.0") != 0)) {
+        why = "glTF version " + model.asset.version + " is not read, only 2.0";
         return NStatusNotSupported;
+    }
     // The parser passes over a primitive (or a mesh's primitives) it cannot
     // read and says so only in its errors: the file is then not what it
     // shows. A mesh needs one primitive at least.
-    if (!err.empty())
+    if (!err.empty()) {
+        why = err.substr(0, err.find('\n'));
         return NStatusDamaged;
+    }
     for (const tinygltf::Mesh& m : model.meshes)
-        if (m.primitives.empty())
+        if (m.primitives.empty()) {
+            why = "the mesh \"" + m.name + "\" has no primitives";
             return NStatusDamaged;
+        }
     for (const std::string& extension : model.extensionsRequired)
-        if (!harmlessRequirement(extension))
+        if (!harmlessRequirement(extension)) {
+            why = "it requires the extension " + extension + ", which is not read";
             return NStatusNotSupported;
+        }
     return NStatusOk;
 }
 
-int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size) {
+int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size, std::string& why) {
     tinygltf::Model model;
-    int status = parse(path, name, size, model);
+    int status = parse(path, name, size, model, why);
     if (status == NStatusOk)
         status = decodeGltfDraco(model);
     std::vector<NGltfPlacement> placements;
@@ -382,12 +396,18 @@ int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size) {
 
 } // namespace
 
-int readGltf(Nemra& mesh, const char* path, const char* name) {
+int readGltf(Nemra& mesh, const char* path, const char* name, std::string* detail) {
     return readGuarded(
         mesh, path,
         [](const char*, uint64_t size) {
             return size > kMaxGltfBytes ? int(NStatusTooLarge) : int(NStatusOk);
         },
-        [&](uint64_t size) { return importGltf(mesh, path, name ? name : path, size); },
-        NImportTail::Accepted);
+        [&](uint64_t size) {
+            std::string why;
+            const int status = importGltf(mesh, path, name ? name : path, size, why);
+            if (status != NStatusOk && detail)
+                *detail = printableName(why);
+            return status;
+        },
+        NImportTail::Accepted, detail);
 }

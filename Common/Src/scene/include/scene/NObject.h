@@ -2,6 +2,8 @@
 // from it for the current render mode, and its placement and colour.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 #include <memory>
 
@@ -54,7 +56,8 @@ public:
 
     // Replaces the mesh with the contents of an STL, OBJ, PLY, OFF or 3MF file, chosen by the
     // path's ending, and cleans it up. Returns NStatusOk, or the reason the
-    // file could not be read; the mesh is then empty.
+    // file could not be read; the mesh is then empty, and m_sLoadDetail says
+    // what the reader found wrong where it can say more than the status.
     int load(const char* path);
 
     // Writes the mesh as STL (in the form given), OBJ, binary PLY, OFF or 3MF,
@@ -80,6 +83,8 @@ public:
     std::unique_ptr<float[]> m_fVertexes;
     std::unique_ptr<float[]> m_fNormals;
     Nemra m_oMesh;
+    // What the last load found wrong beyond its status; empty after a success.
+    std::string m_sLoadDetail;
     vcg::Point3f m_oPos;
     vcg::Point3f m_oRot;
     vcg::Color4f m_oColor;

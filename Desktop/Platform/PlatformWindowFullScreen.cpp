@@ -1,0 +1,89 @@
+// Full screen, and the Escape key that leaves it.
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+
+#include "PlatformWindow.h"
+#include "PlatformWindowSurface.h"
+
+namespace plat {
+
+namespace {
+
+// Sees the window's state changes and the Escape keys pressed in it. A
+// key's shortcut override comes before any item's shortcut, and is let
+// through, so that an item on Escape still has it.
+class KeyFilter : public QObject {
+public:
+    explicit KeyFilter(WindowSurface& surface) : m_rSurface(surface) {}
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        QMainWindow* window = m_rSurface.m_oWindow.get();
+        if (event->type() == QEvent::WindowStateChange && receiver == window) {
+            if (m_rSurface.m_oFullScreenHandler)
+                m_rSurface.m_oFullScreenHandler(window->isFullScreen());
+        } else if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget &&
+                widget->window() == window && !key->isAutoRepeat() && m_rSurface.m_oEscapeHandler)
+                m_rSurface.m_oEscapeHandler();
+        }
+        return false;
+    }
+
+private:
+    WindowSurface& m_rSurface;
+};
+
+void watchKeys(WindowSurface& surface) {
+    if (surface.m_oKeyFilter)
+        return;
+    surface.m_oKeyFilter = std::make_unique<KeyFilter>(surface);
+    qApp->installEventFilter(surface.m_oKeyFilter.get());
+}
+
+} // namespace
+
+void Window::setFullScreen(bool fullScreen) {
+    QMainWindow& window = *m_oSurface->m_oWindow;
+    if (fullScreen == window.isFullScreen())
+        return;
+    if (fullScreen) {
+        m_oSurface->m_oBeforeFullScreen = window.normalGeometry();
+        window.showFullScreen();
+        // Without a window manager the window is not made to fill its
+        // screen by anyone else.
+        QScreen* screen = window.screen();
+        if (QWindow* handle = window.windowHandle();
+            screen && handle && handle->geometry() != screen->geometry())
+            handle->setGeometry(screen->geometry());
+    } else if (window.windowState() & Qt::WindowMaximized) {
+        window.showMaximized();
+    } else {
+        window.showNormal();
+        if (m_oSurface->m_oBeforeFullScreen.isValid())
+            window.setGeometry(m_oSurface->m_oBeforeFullScreen);
+    }
+    // The menus stay within reach.
+    window.menuBar()->show();
+}
+
+bool Window::isFullScreen() const {
+    return m_oSurface->m_oWindow->isFullScreen();
+}
+
+void Window::setFullScreenHandler(std::function<void(bool fullScreen)> handler) {
+    m_oSurface->m_oFullScreenHandler = std::move(handler);
+    watchKeys(*m_oSurface);
+}
+
+void Window::setEscapeHandler(std::function<void()> handler) {
+    m_oSurface->m_oEscapeHandler = std::move(handler);
+    watchKeys(*m_oSurface);
+}
+
+} // namespace plat
