@@ -14,6 +14,7 @@ base=(build-essential cmake ninja-build pkg-config xz-utils patch
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   qt6-base-dev libqt6opengl6-dev xvfb xauth xdotool clang-format
   libzip-dev unzip libexpat1-dev libisal-dev libspng-dev libtinygltf-dev nlohmann-json3-dev
+  libocct-data-exchange-dev libocct-visualization-dev libtbb-dev libdraco-dev
   libcli11-dev libjpeg-dev libmeshoptimizer-dev libfast-float-dev
   librsvg2-bin scdoc dpkg-dev file lintian appstream desktop-file-utils shared-mime-info)
 # The sanitizer runtimes of the clang this machine has (14 on Debian 12).

@@ -10,6 +10,7 @@
 #include "base/NPath.h"
 #include "base/NVersion.h"
 #include "facts/NUnits.h"
+#include "formats/NCadDetail.h"
 #include "formats/NFileTypes.h"
 #include "scene/NBackground.h"
 #include "scene/NRenderMode.h"
@@ -99,6 +100,20 @@ void addInput(CLI::App& command, NCliOptions& options) {
     command.add_option("--from", options.from, "the type of the mesh on standard input (IN is -)")
         ->type_name(typeChoices(false))
         ->check(typeValidator(false));
+    std::string details;
+    for (const NCadDetailRow& row : cadDetails())
+        details += std::string(details.empty() ? "" : "|") + row.name;
+    command
+        .add_option("--cad-detail", options.cadDetail,
+                    "how finely STEP and IGES shapes are cut into triangles (normal unless given)")
+        ->type_name(details)
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return cadDetailNamed(v)
+                           ? ""
+                           : "unknown detail '" + v + "' (" + cadDetailNamesText() + ")";
+            },
+            ""));
 }
 
 } // namespace

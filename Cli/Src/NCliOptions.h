@@ -18,6 +18,9 @@ struct NCliOptions {
     // standard output: an ending of the table of file types ("stl").
     std::string from;
     std::string to;
+    // How finely STEP and IGES shapes are cut into triangles: a name of the
+    // table of CAD details.
+    std::string cadDetail = "normal";
     // A mode name as NRenderMode has it; empty: the one the viewer opens the
     // mesh in (Flat, Points for a point cloud).
     std::string mode;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/NStatus.h"
+#include "formats/NCadDetail.h"
 #include "formats/NStatusText.h"
 #include "NCliCommands.h"
 #include "NCliOptions.h"
@@ -12,6 +13,8 @@
 namespace {
 
 int runNamedCommand(const NCliOptions& options) {
+    if (const NCadDetailRow* detail = cadDetailNamed(options.cadDetail))
+        setCadDetail(detail->detail);
     if (options.command == "render")
         return runRender(options);
     if (options.command == "convert")

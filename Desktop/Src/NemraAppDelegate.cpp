@@ -95,9 +95,15 @@ NemraAppDelegate::NemraAppDelegate(plat::Application& application)
     m_oPictureCommands = std::make_unique<NemraPictureCommands>(m_rWindow, [this]() -> NWindow* {
         return m_oViewController ? m_oViewController->renderWindow() : nullptr;
     });
+    // A STEP or IGES file shown is read again at the detail chosen.
+    m_oCadDetail = std::make_unique<NemraCadDetail>(m_rWindow, [this] {
+        if (!m_sShownFile.empty() && readsCadDetail(m_sShownFile.c_str()))
+            reloadPath(m_sShownFile);
+    });
 }
 
 NemraAppDelegate::~NemraAppDelegate() {
+    m_oCadDetail.reset();
     // The window's normal place, never its full screen.
     plat::storeSetting(kWindowSetting, m_rWindow.frameState());
     m_oFullScreen.reset();

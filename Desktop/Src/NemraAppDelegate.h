@@ -21,6 +21,7 @@
 #include "NemraLaunchOptions.h"
 #include "NemraMeasureTool.h"
 #include "NemraMenuBinding.h"
+#include "NemraCadDetail.h"
 #include "NemraMeshInfo.h"
 #include "NemraMessages.h"
 #include "NemraPreferences.h"
@@ -168,6 +169,9 @@ private:
     std::unique_ptr<NemraViewCommands> m_oViewCommands;
     // The View menu's Point Size.
     std::unique_ptr<NemraPictureCommands> m_oPictureCommands;
+    // View ▸ CAD Detail; made with the delegate, so that the launch's files
+    // are read at the detail remembered.
+    std::unique_ptr<NemraCadDetail> m_oCadDetail;
     // The first file of the launch, read while the window is being made.
     std::unique_ptr<NemraFilePrefetch> m_oPrefetch;
     // Open Recent, Clear Cache and the cache folder's bound; Preferences.

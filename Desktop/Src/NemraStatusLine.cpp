@@ -40,9 +40,20 @@ std::string meshSummary(int faces, int vertices, const vcg::Box3f& box,
     return text;
 }
 
+std::string undrawnNote(unsigned undrawn) {
+    const bool lines = (undrawn & NUndrawnLines) != 0;
+    const bool textures = (undrawn & NUndrawnTextures) != 0;
+    if (!lines && !textures)
+        return "";
+    const char* what = lines && textures ? "lines and textures" : lines ? "lines" : "textures";
+    return std::string("The file's ") + what + " are not drawn";
+}
+
 std::string sceneSummary(const NWindow& scene) {
-    return meshSummary(scene.faceCount(), scene.vertexCount(), scene.boundingBox(),
-                       scene.fileUnitMillimetres());
+    const std::string summary = meshSummary(scene.faceCount(), scene.vertexCount(),
+                                            scene.boundingBox(), scene.fileUnitMillimetres());
+    const std::string note = undrawnNote(scene.undrawnParts());
+    return note.empty() ? summary : summary + ". " + note;
 }
 
 std::string displayName(const std::string& path) {

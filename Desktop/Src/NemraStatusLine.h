@@ -16,7 +16,10 @@
 // ("10 × 20 × 30 in").
 std::string meshSummary(int faces, int vertices, const vcg::Box3f& box,
                         double fileUnitMillimetres = 0);
-// The summary of what the scene shows.
+// What the file holds that is not drawn, for the status line ("The file's
+// lines and textures are not drawn"), from NUndrawn bits; empty for none.
+std::string undrawnNote(unsigned undrawn);
+// The summary of what the scene shows, and what of the file it leaves out.
 std::string sceneSummary(const NWindow& scene);
 
 // The last part of a path: what the user calls the file.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <sstream>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -557,14 +558,51 @@ TEST_F(Cli, RenderDrawsTheAxesIndicatorOnlyWhenAsked) {
     }
 }
 
+// STEP and IGES through the helper: described and drawn (the thumbnailer
+// renders through render) at the detail asked for, a file the kernel crashes
+// on said as such while nemra-cli ends as for any damaged file.
+TEST_F(Cli, StepAndIgesAreReadAtTheDetailAskedForAndACrashOfTheReaderIsSaid) {
+    const std::string command = std::string(NEMRA_MAKE_CAD_FIXTURES) + " '" + m_oDir.path() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string cylinder = m_oDir.file("cylinder.step");
+    const auto faces = [&](const char* detail) {
+        const CliRun run = runCli({"info", cylinder, "--cad-detail", detail});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const size_t at = run.out.find("faces: ");
+        return at == std::string::npos ? -1 : std::stoi(run.out.substr(at + 7));
+    };
+    const int coarse = faces("coarse");
+    EXPECT_GT(coarse, 0);
+    EXPECT_GT(faces("normal"), coarse);
+    EXPECT_GT(faces("fine"), faces("normal"));
+    const CliRun wrong = runCli({"info", cylinder, "--cad-detail", "medium"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("coarse, normal or fine"), std::string::npos) << wrong.err;
+
+    const std::string picture = m_oDir.file("box.png");
+    EXPECT_EQ(runCli({"render", m_oDir.file("box.igs"), picture}).status, 0);
+    EXPECT_FALSE(readFile(picture).empty());
+
+    const std::string box = readFile(m_oDir.file("box.step"));
+    const std::string crashing = m_oDir.file("crash.stp");
+    writeFile(crashing, box.substr(0, box.find("DATA;") + 5) +
+                            "\n#999999999999=CARTESIAN_POINT('',(0.,0.,0.));\n"
+                            "#4294967297=MANIFOLD_SOLID_BREP('',#4294967297);\n"
+                            "ENDSEC;\nEND-ISO-10303-21;\n");
+    const CliRun crashed = runCli({"info", crashing});
+    EXPECT_EQ(crashed.status, 1);
+    EXPECT_NE(crashed.err.find("the CAD reader crashed reading the file"), std::string::npos)
+        << crashed.err;
+}
+
 // Every command that reads a mesh says what the reader found wrong, and a
 // file read as another type than its name says gets a note and goes on.
 TEST_F(Cli, ReadErrorsSayWhatIsWrongAndWhere) {
     const std::string cut = m_oDir.file("cut.stl");
     writeFile(cut, binaryStl(cubeTriangles()).substr(0, 84 + 7 * 50));
-    const std::string reason =
-        ": the file is damaged or not a mesh: the file ends after 7 of the 12 facets its header "
-        "promises\n";
+    const std::string reason = ": the file is damaged or not a mesh: the file ends after 7 of "
+                               "the 12 facets its header "
+                               "promises\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"info", cut},
           std::vector<std::string>{"convert", cut, m_oDir.file("out.obj")},

@@ -271,6 +271,53 @@ TEST_F(GltfLoading, PointsAloneAreAPointCloudAndLinesAreNotRead) {
     EXPECT_EQ(mesh().vn, 0);
 }
 
+// The status line says what of the file is not drawn: line primitives, and
+// the textures of the materials of what is drawn.
+TEST_F(GltfLoading, LinesAndTexturesTheFileHoldsAreToldAsNotDrawn) {
+    const std::string textured = "\"materials\":[{\"pbrMetallicRoughness\":"
+                                 "{\"baseColorTexture\":{\"index\":0}}},"
+                                 "{\"normalTexture\":{\"index\":0}},{}],"
+                                 "\"textures\":[{}]";
+    struct Case {
+        const char* name;
+        std::vector<std::string> primitives; // "mode material" of each, -1 for none
+        unsigned undrawn;
+    } cases[] = {
+        {"triangles alone", {"4 -1"}, 0},
+        {"an untextured material", {"4 2"}, 0},
+        {"triangles and lines", {"4 -1", "1 -1"}, NUndrawnLines},
+        {"a line loop and a line strip", {"4 -1", "2 -1", "3 -1"}, NUndrawnLines},
+        {"lines alone", {"1 -1"}, NUndrawnLines},
+        {"a base colour texture", {"4 0"}, NUndrawnTextures},
+        {"a normal texture", {"4 1"}, NUndrawnTextures},
+        {"both", {"4 0", "1 -1"}, NUndrawnLines | NUndrawnTextures},
+        // Points beside triangles are not drawn: nor is their texture.
+        {"a textured point beside triangles", {"4 -1", "0 0"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder b;
+        const int position = b.positions(squareCorners());
+        const int indices = b.accessor(std::vector<uint8_t>{0, 1, 2, 0, 2, 3}, UByte, "SCALAR", 6);
+        std::string primitives;
+        for (const std::string& p : c.primitives) {
+            const int mode = std::stoi(p.substr(0, p.find(' ')));
+            const int material = std::stoi(p.substr(p.find(' ') + 1));
+            primitives += std::string(primitives.empty() ? "" : ",") +
+                          "{\"attributes\":{\"POSITION\":" + std::to_string(position) + "}" +
+                          (mode == 4 ? ",\"indices\":" + std::to_string(indices) : "") +
+                          ",\"mode\":" + std::to_string(mode) +
+                          (material >= 0 ? ",\"material\":" + std::to_string(material) : "") + "}";
+        }
+        b.mesh(primitives);
+        ASSERT_EQ(loadGltf(b, "[{\"mesh\":0}]", "[{\"nodes\":[0]}]", textured), NStatusOk);
+        EXPECT_EQ(mesh().undrawn, c.undrawn);
+    }
+    // A file read after it tells nothing of the one before.
+    ASSERT_EQ(loadBytes(binaryStl(cubeTriangles()), "cube.stl"), NStatusOk);
+    EXPECT_EQ(mesh().undrawn, 0u);
+}
+
 TEST_F(GltfLoading, BuffersAreReadBesideTheFileAndNowhereElse) {
     const Builder b = square();
     writeFile(dir.file("square.bin"), b.bin());
@@ -378,10 +425,12 @@ TEST_F(GltfLoading, DamagedAndHostileFilesAreRefusedWithTheirReason) {
          NStatusDamaged},
         {"zeros more than the file has bytes", unindexedHuge.json(unindexedHuge.dataUri()),
          "a.gltf", NStatusTooLarge},
-        {"Draco compression",
+        // Decoded, its view holds no Draco data (test_gltf_draco.cpp reads
+        // what Draco wrote).
+        {"a Draco view that is not",
          replaced("\"mode\":4", "\"mode\":4,\"extensions\":{\"KHR_draco_mesh_compression\":{"
                                 "\"bufferView\":0,\"attributes\":{\"POSITION\":0}}}"),
-         "a.gltf", NStatusNotSupported},
+         "a.gltf", NStatusDamaged},
         {"an extension required and unknown",
          b.json(b.dataUri(), "[{\"mesh\":0}]", "[{\"nodes\":[0]}]",
                 R"("extensionsRequired":["EXT_meshopt_compression"])"),

@@ -70,7 +70,7 @@ NemraMeshLoader::NemraMeshLoader(const std::string& copyPath, const std::string&
 void NemraMeshLoader::copyAndLoad(Work& work) {
     // The import reads the bytes from memory while the copy is written
     // beside it: neither waits for the other.
-    passGate(work.name);
+    passGate(work.path.empty() ? work.name : work.path);
     std::unique_ptr<NMemoryFile> held = std::move(work.bytes.memory);
     if (!held) {
         held = std::make_unique<NMemoryFile>();
@@ -101,7 +101,7 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
     // Held while it is read: no viewer's bound removes it meanwhile.
     const NFileHold reading = work.writeStatus == NStatusOk ? NFileHold(work.path) : NFileHold();
     if (reading.holds())
-        work.status = loadMesh(work.mesh, work.path.c_str(), work.path.c_str(), &work.detail);
+        work.status = loadMesh(work.mesh, work.path.c_str(), work.name.c_str(), &work.detail);
     else if (!work.sourcePath.empty())
         work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str(), &work.detail);
     else

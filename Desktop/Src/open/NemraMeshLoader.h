@@ -36,8 +36,10 @@ public:
     // in one step) and loading the same bytes, read from memory meanwhile.
     // The load does not depend on the copy: with no copyPath, or a copy that
     // cannot be written, the bytes are loaded all the same (from memory, else
-    // from sourcePath, the user's file). name ends in the type, and is where
-    // an OBJ's material libraries are looked for.
+    // from sourcePath, the user's file). name ends in the type, and its
+    // folder is where the file's neighbours are looked for (an OBJ's
+    // material libraries, a glTF's buffers): the user's file's, never the
+    // cache folder, which holds the file alone.
     //
     // With a keptPath, the bytes are written there first, held (NFileHold)
     // from before the file takes its name, and the numbered copy becomes

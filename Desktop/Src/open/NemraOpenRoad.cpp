@@ -70,15 +70,19 @@ void NemraOpenRoad::start(NemraOpenRequest request) {
         outcome.status = request.readStatus;
         outcome.readFailed = true;
     } else {
-        // Without a cache folder the file is loaded all the same; the copy's
-        // name still tells the importer the type, else the user's file does.
-        std::string name = outcome.copyPath;
+        // The load knows the file by the user's name wherever it has one of
+        // this type, so that a reader that needs the file's neighbours (a
+        // glTF's buffers) finds them beside the file the user chose, on every
+        // road; the copy is the file's bytes alone. Bytes from nowhere on
+        // disk are known by the copy's name, which tells the type.
+        const bool named = !request.path.empty() && meshTypeOfPath(request.path) == request.type;
+        std::string name = named ? request.path : outcome.copyPath;
+        // Without a cache folder the file is loaded all the same.
         if (folderStatus != NStatusOk) {
             outcome.copyFailed = true;
             outcome.copyStatus = folderStatus;
-            name = request.path.empty() || meshTypeOfPath(request.path) != request.type
-                       ? "copy." + request.type
-                       : request.path;
+            if (!named)
+                name = "copy." + request.type;
         }
         const std::string kept = folderStatus == NStatusOk && request.keep
                                      ? newKeptCopyPath(folder, request.type)

@@ -4,11 +4,13 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
 
 #include "AppTest.h"
+#include "NGltfFixture.h"
 #include "scene/NRenderMode.h"
 
 namespace {
@@ -54,7 +56,57 @@ std::vector<Triangle> gridTriangles(int n) {
     return t;
 }
 
+// A .gltf of the triangles with its buffer in a file of its own beside it;
+// with lines, the corners drawn as lines as well.
+void writeGltfWithBuffer(const std::string& path, const std::string& bufferName,
+                         const std::vector<Triangle>& triangles, bool lines = false) {
+    std::vector<float> xyz;
+    for (const Triangle& t : triangles)
+        for (const auto& corner : t)
+            xyz.insert(xyz.end(), corner.begin(), corner.end());
+    nemra_gltf::Builder b;
+    const int position = b.positions(xyz);
+    const std::string attributes =
+        "{\"attributes\":{\"POSITION\":" + std::to_string(position) + "}";
+    b.mesh(attributes + "}" + (lines ? "," + attributes + ",\"mode\":1}" : ""));
+    writeFile(path.substr(0, path.rfind('/') + 1) + bufferName, b.bin());
+    writeFile(path, b.json(bufferName));
+}
+
 } // namespace
+
+// The cache folder holds the file alone: a glTF's buffers are read beside the
+// file the user chose, on every road that opens it.
+TEST_F(AppTest, AGltfFindsItsBuffersBesideTheUsersFileOnEveryRoad) {
+    TempDir elsewhere;
+    const std::string launched = m_oFiles.file("launched.gltf");
+    const std::string opened = elsewhere.file("opened.gltf");
+    ASSERT_EQ(mkdir(elsewhere.file("parts").c_str(), 0700), 0);
+    const std::string dropped = elsewhere.file("parts/dropped.gltf");
+    writeGltfWithBuffer(launched, "launched.bin", boxTriangles(1, 1, 1), true);
+    writeGltfWithBuffer(opened, "opened.bin", boxTriangles(1, 2, 1));
+    writeGltfWithBuffer(dropped, "dropped.bin", boxTriangles(1, 3, 1));
+    runApp(
+        [&](AppSession& app) {
+            EXPECT_TRUE(messages(app).empty());
+            EXPECT_FLOAT_EQ(shownHeight(app), 2.0f);
+            // The status line says what of the file is not drawn.
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 2 \u00d7 2. "
+                                               "The file's lines are not drawn");
+            app.delegate.openPath(opened);
+            EXPECT_TRUE(waitFor([&] { return shownHeight(app) == 4.0f; }, 8000));
+            EXPECT_EQ(app.window.statusText(), "12 faces, 8 vertices, 2 \u00d7 4 \u00d7 2");
+            dropFiles(app, {dropped});
+            EXPECT_TRUE(waitFor([&] { return shownHeight(app) == 6.0f; }, 8000));
+            // A reload reads the buffer the changed file names now.
+            writeGltfWithBuffer(dropped, "other.bin", boxTriangles(1, 4, 1));
+            app.delegate.reloadPath(dropped);
+            EXPECT_TRUE(waitFor([&] { return shownHeight(app) == 8.0f; }, 8000));
+            EXPECT_TRUE(messages(app).empty());
+            EXPECT_EQ(app.window.title(), "Nemra \u2014 dropped.gltf");
+        },
+        {launched});
+}
 
 TEST_F(AppTest, TheTitleNamesTheUsersFileAndTheStatusLineItsCountsAndSize) {
     const std::string path = m_oFiles.file("box.stl");

@@ -181,7 +181,7 @@ TEST_F(AppTest, FailingFilesAtLaunchKeepTheCubeAndGiveOneMessage) {
             EXPECT_EQ(box->informativeText().toStdString(),
                       "Nemra could not open \u201cnosuch.stl\u201d. The file does not exist.\n"
                       "Nemra could not open \u201cmodel.dae\u201d. Not an STL, OBJ, PLY, OFF, "
-                      "3MF, glTF, GLB or AMF file.");
+                      "3MF, glTF, GLB, AMF, STEP or IGES file.");
             EXPECT_TRUE(QTest::qWaitForWindowActive(box));
             closeMessages(app);
             EXPECT_EQ(app.window.title(), "Nemra");

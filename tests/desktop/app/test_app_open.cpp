@@ -161,7 +161,7 @@ TEST_F(AppTest, EveryFailureOfTheOpenRoadIsShownNamingTheFile) {
              writeFile(m_oFiles.file("notes.txt"), "text\n");
              return m_oFiles.file("notes.txt");
          },
-         "Not an STL, OBJ, PLY, OFF, 3MF, glTF, GLB or AMF file.", true},
+         "Not an STL, OBJ, PLY, OFF, 3MF, glTF, GLB, AMF, STEP or IGES file.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

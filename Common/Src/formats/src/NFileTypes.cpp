@@ -80,6 +80,10 @@ const std::vector<NFileType>& fileTypes() {
          NKeepsVertexColours | NKeepsFaceColours | NKeepsLooseVertices},
         {"AMF", {"amf"}, "XML or zipped", "application/x-amf", "AMF 3D model", {},
          readAt<readAmf>, false, {}, nullptr, NSaveNeeds::Faces, nullptr, NKeepsNothingMore},
+        {"STEP", {"step", "stp"}, "", "model/step", "STEP 3D model", {"ISO-10303-21;"},
+         readStep, false, {}, nullptr, NSaveNeeds::Faces, nullptr, NKeepsNothingMore},
+        {"IGES", {"iges", "igs"}, "", "model/iges", "IGES 3D model", {},
+         readIges, false, {}, nullptr, NSaveNeeds::Faces, nullptr, NKeepsNothingMore},
     };
     // clang-format on
     return types;

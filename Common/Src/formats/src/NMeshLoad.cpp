@@ -138,6 +138,7 @@ bool swapMeshes(Nemra& a, Nemra& b) {
     std::swap(a.imark, b.imark);
     std::swap(a.fileColours, b.fileColours);
     std::swap(a.fileUnitMillimetres, b.fileUnitMillimetres);
+    std::swap(a.undrawn, b.undrawn);
     std::swap(a.cornerColours, b.cornerColours);
     return true;
 }

@@ -23,3 +23,8 @@ int readGltf(Nemra& mesh, const char* path, const char* name = nullptr,
              std::string* detail = nullptr);
 // AMF, plain XML or zipped.
 int readAmf(Nemra& mesh, const char* path, std::string* detail = nullptr);
+// STEP and IGES, read by the CAD helper in a process of its own
+// (cad/NCadReader.cpp). Rows of the table as they are: the name and detail
+// are not read.
+int readStep(Nemra& mesh, const char* path, const char* name, std::string* detail);
+int readIges(Nemra& mesh, const char* path, const char* name, std::string* detail);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/NStatus.h"
+#include "cad/NCadHelper.h"
 #include "formats/NFileTypes.h"
 
 const char* describeStatus(int status) {
@@ -30,6 +31,16 @@ const char* describeStatus(int status) {
     case NStatusNoReadPermission: return "permission to read the file is denied";
     case NStatusNotRegularFile: return "it is a device, pipe or socket, not a file";
     case NStatusMissingPart: return "a file it refers to is missing or cannot be read";
+    case NStatusCadTimedOut: {
+        static const std::string text = "the CAD reader stopped after " + cadTimeText();
+        return text.c_str();
+    }
+    case NStatusCadOutOfMemory: {
+        static const std::string text = "the CAD reader ran out of its " + cadMemoryText();
+        return text.c_str();
+    }
+    case NStatusCadCrashed: return "the CAD reader crashed reading the file";
+    case NStatusCadMissing: return "the CAD reader (nemra-tessellate) is not installed";
     default: return "unknown error";
     }
 }

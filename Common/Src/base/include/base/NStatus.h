@@ -24,6 +24,10 @@ enum NStatus : int {
     NStatusNoReadPermission, // the file (or a folder on its way) may not be read
     NStatusNotRegularFile,   // the file to read is a device, a pipe or a socket
     NStatusMissingPart,      // a file the file refers to (a glTF buffer) is missing or unreadable
+    NStatusCadTimedOut,      // the STEP and IGES helper ran out of its time
+    NStatusCadOutOfMemory,   // the helper ran out of its memory
+    NStatusCadCrashed,       // the helper ended without an answer
+    NStatusCadMissing,       // the helper (nemra-tessellate) is not installed
 };
 
 // The status that stands for an errno value from a failed write.

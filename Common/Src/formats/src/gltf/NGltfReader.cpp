@@ -27,6 +27,7 @@
 #include "base/NStatus.h"
 #include "gltf/NGltfAccessors.h"
 #include "gltf/NGltfColour.h"
+#include "gltf/NGltfDraco.h"
 #include "gltf/NGltfFiles.h"
 #include "gltf/NGltfScene.h"
 
@@ -40,11 +41,12 @@ constexpr uint64_t kMaxPlacedBeyondStored = 10'000'000;
 
 // Extensions a file may require that change nothing of the triangles'
 // places or their colours read here (or, for quantisation, are read as any
-// accessor is).
+// accessor is, and Draco's compression is decoded before anything is read).
 bool harmlessRequirement(const std::string& extension) {
-    static const char* const known[] = {"KHR_mesh_quantization", "KHR_texture_transform",
-                                        "KHR_texture_basisu",    "EXT_texture_webp",
-                                        "KHR_lights_punctual",   "KHR_materials_"};
+    static const char* const known[] = {"KHR_mesh_quantization", "KHR_draco_mesh_compression",
+                                        "KHR_texture_transform", "KHR_texture_basisu",
+                                        "EXT_texture_webp",      "KHR_lights_punctual",
+                                        "KHR_materials_"};
     for (const char* name : known)
         if (extension.compare(0, std::strlen(name), name) == 0)
             return true;
@@ -94,7 +96,25 @@ struct Totals {
     bool triangles_ = false;
     bool vertexColours = false;
     bool materialColours = false;
+    unsigned undrawn = 0; // NUndrawn bits: lines, and textures of what is drawn
 };
+
+bool isLines(int mode) {
+    return mode == TINYGLTF_MODE_LINE || mode == TINYGLTF_MODE_LINE_LOOP ||
+           mode == TINYGLTF_MODE_LINE_STRIP;
+}
+
+// Whether the material shows a texture (its colour, normals, light or
+// shine), none of which is drawn.
+bool hasTexture(const tinygltf::Model& model, int material) {
+    if (material < 0 || size_t(material) >= model.materials.size())
+        return false;
+    const tinygltf::Material& m = model.materials[size_t(material)];
+    return m.pbrMetallicRoughness.baseColorTexture.index >= 0 ||
+           m.pbrMetallicRoughness.metallicRoughnessTexture.index >= 0 ||
+           m.normalTexture.index >= 0 || m.occlusionTexture.index >= 0 ||
+           m.emissiveTexture.index >= 0;
+}
 
 class Placing {
 public:
@@ -114,6 +134,8 @@ public:
                     if (p.material < -1 ||
                         (p.material >= 0 && size_t(p.material) >= m_rModel.materials.size()))
                         return NStatusDamaged;
+                    if (pass == 0 && isLines(p.mode))
+                        t.undrawn |= NUndrawnLines;
                     const int position = attribute(p, "POSITION");
                     const bool drawn = pass == 0 ? isTriangles(p.mode)
                                                  : !t.triangles_ && p.mode == TINYGLTF_MODE_POINTS;
@@ -135,6 +157,8 @@ public:
                     }
                     if (pass == 0 && triangles > 0)
                         t.triangles_ = true;
+                    if (hasTexture(m_rModel, p.material))
+                        t.undrawn |= NUndrawnTextures;
                     t.vertexColours = t.vertexColours || attribute(p, "COLOR_0") >= 0;
                     if (p.material >= 0 && !gltfIsWhite(gltfBaseColour(m_rModel, p.material)))
                         t.materialColours = true;
@@ -280,6 +304,18 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
     // A binary glTF 1.0 (its container's version 1) is not read.
     if (binary && size >= 8 && bytes[4] == 1 && bytes[5] == 0 && bytes[6] == 0 && bytes[7] == 0)
         return NStatusNotSupported;
+    // A file with Draco's primitives is given to the parser without their
+    // indices, which name accessors of no view until they are decoded.
+    std::vector<unsigned char> withoutDraco;
+    if (gltfWithoutDracoIndices(bytes.data(), size_t(size), binary, withoutDraco)) {
+        NBulkVector<unsigned char>().swap(bytes);
+        bytes.resize(withoutDraco.size());
+        std::memcpy(bytes.data(), withoutDraco.data(), withoutDraco.size());
+        std::vector<unsigned char>().swap(withoutDraco);
+        size = bytes.size();
+        if (size > kMaxGltfBytes)
+            return NStatusTooLarge;
+    }
     bool loaded = false;
     try {
         loaded = binary
@@ -330,6 +366,8 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
 int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size, std::string& why) {
     tinygltf::Model model;
     int status = parse(path, name, size, model, why);
+    if (status == NStatusOk)
+        status = decodeGltfDraco(model);
     std::vector<NGltfPlacement> placements;
     if (status == NStatusOk)
         status = gltfScenePlacements(model, placements);
@@ -352,6 +390,7 @@ int importGltf(Nemra& mesh, const char* path, const char* name, uint64_t size, s
         if ((status = placing.place(placement, totals)) != NStatusOk)
             return status;
     mesh.fileColours = totals.vertexColours;
+    mesh.undrawn = totals.undrawn;
     return NStatusOk;
 }
 

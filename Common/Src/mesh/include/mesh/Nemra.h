@@ -21,6 +21,12 @@ class NVertex : public vcg::Vertex<NUsedTypes, vcg::vertex::Coord3f, vcg::vertex
 class NFace : public vcg::Face<NUsedTypes, vcg::face::VertexRef, vcg::face::FFAdj,
                                vcg::face::BitFlags, vcg::face::Normal3f> {};
 
+// What a file holds that the viewer does not draw, as bits of Nemra::undrawn.
+enum NUndrawn : unsigned {
+    NUndrawnLines = 1u,    // line primitives (a glTF's lines, loops and line strips)
+    NUndrawnTextures = 2u, // textures of the materials of what is drawn
+};
+
 class Nemra : public vcg::tri::TriMesh<std::vector<NVertex>, std::vector<NFace>> {
 public:
     // Empties the mesh, colours included.
@@ -28,6 +34,7 @@ public:
         TriMesh::Clear();
         fileColours = false;
         fileUnitMillimetres = 0;
+        undrawn = 0;
         cornerColours.clear();
         cornerColours.shrink_to_fit();
     }
@@ -42,6 +49,9 @@ public:
     // The length of the file's own unit in millimetres, where the file names
     // one (a 3MF model's unit); 0 when it names none (STL, OBJ, PLY, ...).
     double fileUnitMillimetres = 0;
+    // The NUndrawn bits of what the file holds and the mesh leaves out, so
+    // that the status line can say so.
+    unsigned undrawn = 0;
 
     // The file's colours of the faces' corners, three a face in face order
     // (corner j of face[i] at 3 * i + j; a face of one colour has it three

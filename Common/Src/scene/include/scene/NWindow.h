@@ -204,6 +204,8 @@ public:
     int renderMode() const { return m_oObject.m_eRenderMode; }
     // Whether the mesh has colours of its own to draw, shown or not.
     bool hasFileColours() const { return m_oObject.m_oMesh.hasFileColours(); }
+    // The NUndrawn bits of what the file holds and is not drawn.
+    unsigned undrawnParts() const { return m_oObject.m_oMesh.undrawn; }
 
     int m_eDefaultRenderMode;
     NCamera m_oCamera;
