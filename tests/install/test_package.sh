@@ -39,7 +39,7 @@ done
 # Its file list.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 expected=(
-  /usr/bin/nemra /usr/bin/nemra-cli
+  /usr/bin/nemra /usr/bin/nemra-cli /usr/libexec/nemra/nemra-tessellate
   /usr/share/applications/nemra.desktop
   /usr/share/thumbnailers/nemra.thumbnailer
   /usr/share/metainfo/io.github.nemra.Nemra.metainfo.xml
@@ -55,6 +55,8 @@ expected=(
 for f in "${expected[@]}"; do
   grep -qx "$f" "$work/files" || fail "the package lacks $f"
 done
+# The CAD reader's helper is the programs' own, not a command of its own.
+! grep -qx /usr/bin/nemra-tessellate "$work/files" || fail "nemra-tessellate is in /usr/bin"
 # The MIME package goes in exactly when the build machine lacks a type.
 if [ ! -e /usr/share/mime/application/vnd.ply.xml ]; then
   grep -qx /usr/share/mime/packages/nemra-mime.xml "$work/files" || fail "the package lacks its MIME package"

@@ -37,10 +37,16 @@ std::string helperPath() {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
-        std::string beside(self, size_t(n));
-        beside = beside.substr(0, beside.rfind('/') + 1) + "nemra-tessellate";
-        if (executable(beside))
-            return beside;
+        const std::string program(self, size_t(n));
+        const std::string folder = program.substr(0, program.rfind('/') + 1);
+        if (executable(folder + "nemra-tessellate"))
+            return folder + "nemra-tessellate";
+#ifdef NEMRA_HELPERS_FROM_BIN
+        // Installed: the programs in bin, their helper in libexec/nemra.
+        const std::string installed = folder + NEMRA_HELPERS_FROM_BIN + "/nemra-tessellate";
+        if (executable(installed))
+            return installed;
+#endif
     }
 #ifdef NEMRA_TESSELLATE_BUILT
     if (executable(NEMRA_TESSELLATE_BUILT))
