@@ -100,7 +100,10 @@ TEST(RefusalDetails, EveryReaderSaysWhatIsWrongAndWhere) {
          "the file ends after 1 of the 2 faces its header promises"},
         {"binary.off", "OFF BINARY\n", NStatusNotSupported, "the binary form of OFF is not read"},
         // 3MF: the package and its parts.
-        {"plain.3mf", "<model/>\n", NStatusDamaged, "it is not a zip package, as a 3MF file is"},
+        {"plain.3mf", "not a package\n", NStatusDamaged,
+         "it is not a zip package, as a 3MF file is"},
+        {"part.3mf", "<?xml version=\"1.0\"?>\n<model unit=\"millimeter\"/>\n", NStatusDamaged,
+         "it is a 3MF model part alone, not the zip package a 3MF file is"},
         // glTF: the version, the parser's own complaint.
         {"old.gltf", R"({"asset":{"version":"1.0"}})", NStatusNotSupported,
          "glTF version 1.0 is not read, only 2.0"},

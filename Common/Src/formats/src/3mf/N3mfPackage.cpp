@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -441,13 +442,30 @@ int verdict(const N3mfModel& model, const N3mfLimits& limits, N3mfTotals& totals
     return NStatusOk;
 }
 
+// The file begins as a model part's XML does (some programs write the part
+// alone under a .3mf name).
+bool looksLikeModelPart(const char* path) {
+    char head[512] = {};
+    FILE* file = std::fopen(path, "rbe");
+    if (!file)
+        return false;
+    const size_t n = std::fread(head, 1, sizeof head - 1, file);
+    std::fclose(file);
+    const std::string text(head, n);
+    const size_t at = text.find("<model");
+    return at != std::string::npos && text.find_first_not_of(" \t\r\n", 0) == text.find('<') &&
+           (at == text.find('<') || text.compare(text.find('<'), 5, "<?xml") == 0);
+}
+
 int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& totals,
                 const N3mfLimits& limits, std::string& why) {
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(zip_open(path, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!zip) {
         if (error == ZIP_ER_NOZIP)
-            why = "it is not a zip package, as a 3MF file is";
+            why = looksLikeModelPart(path)
+                      ? "it is a 3MF model part alone, not the zip package a 3MF file is"
+                      : "it is not a zip package, as a 3MF file is";
         else if (error != ZIP_ER_MEMORY)
             why = "its zip directory is damaged";
         return error == ZIP_ER_MEMORY ? NStatusOutOfMemory : NStatusDamaged;
