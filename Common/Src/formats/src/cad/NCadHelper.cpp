@@ -43,7 +43,7 @@ std::string helperPath() {
             return folder + "nemra-tessellate";
 #ifdef NEMRA_HELPERS_FROM_BIN
         // Installed: the programs in bin, their helper in libexec/nemra.
-        const std::string installed = folder + NEMRA_HELPERS_FROM_BIN + "/nemra-tessellate";
+        std::string installed = folder + NEMRA_HELPERS_FROM_BIN + "/nemra-tessellate";
         if (executable(installed))
             return installed;
 #endif
