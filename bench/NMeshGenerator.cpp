@@ -113,6 +113,8 @@ bool writeBody(FILE* f, NTorusSize size, NMeshFormat format) {
 } // namespace
 
 NTorusSize torusForFacets(long facets) {
+    if (facets >= 20000000)
+        return {5000, 2000};
     if (facets >= 5000000)
         return {2500, 1000};
     if (facets >= 1000000)
