@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/NParallel.h"
+#include "NMeshRoom.h"
 
 namespace {
 
@@ -303,6 +304,8 @@ bool readObjGeometry(const char* data, size_t size, Nemra& mesh, bool& colours,
         faceBase[p + 1] = faceBase[p] + parts[p].kept;
     }
 
+    makeRoomForVertices(mesh, vertices);
+    makeRoomForFaces(mesh, faceBase.back());
     vcg::tri::Allocator<Nemra>::AddVertices(mesh, vertices);
     if (faceBase.back() > 0)
         vcg::tri::Allocator<Nemra>::AddFaces(mesh, faceBase.back());

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "NFileBytes.h"
 #include "NImportedMesh.h"
+#include "NMeshRoom.h"
 #include "NPlyBody.h"
 #include "NPlyHeader.h"
 
@@ -128,6 +130,7 @@ int PlyWalk::vertices(const NPlyElement& e) {
                  " vertices its header promises";
         return NStatusDamaged;
     }
+    makeRoomForVertices(m_rMesh, size_t(e.count));
     vcg::tri::Allocator<Nemra>::AddVertices(m_rMesh, size_t(e.count));
     for (uint64_t r = 0; r < e.count; ++r) {
         NVertex& v = m_rMesh.vert[size_t(r)];
@@ -284,10 +287,15 @@ void PlyWalk::finish() {
     const size_t n = m_oTriangles.size() / 3;
     if (n == 0)
         return;
-    auto f = vcg::tri::Allocator<Nemra>::AddFaces(m_rMesh, n);
-    for (size_t i = 0; i < n; ++i, ++f)
-        for (int j = 0; j < 3; ++j)
-            f->V(j) = &m_rMesh.vert[m_oTriangles[3 * i + size_t(j)]];
+    makeRoomForFaces(m_rMesh, n);
+    vcg::tri::Allocator<Nemra>::AddFaces(m_rMesh, n);
+    const size_t parts = partsFor(n, size_t(1) << 16);
+    runInParts(parts, [&](size_t p) {
+        const NRange faces = rangeOfPart(n, p, parts);
+        for (const size_t i : faces)
+            for (int j = 0; j < 3; ++j)
+                m_rMesh.face[i].V(j) = &m_rMesh.vert[m_oTriangles[3 * i + size_t(j)]];
+    });
     std::vector<uint32_t>().swap(m_oTriangles);
     if (m_oCornerColours.size() == 3 * n)
         m_rMesh.cornerColours = std::move(m_oCornerColours);
