@@ -3,7 +3,6 @@
 #include <fast_float/fast_float.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +19,12 @@ constexpr size_t kLongestNumberWord = size_t(1) << 16;
 
 bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A letter in lower case, whatever the locale; other bytes as they are
+// (none of them is a keyword's letter).
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
 }
 
 // The words and numbers of the importer's reader, over bytes in memory.
@@ -80,7 +85,7 @@ private:
         if (n != std::strlen(keyword))
             return false;
         for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(m_pData[start + i])) != keyword[i])
+            if (lower(m_pData[start + i]) != keyword[i])
                 return false;
         return true;
     }
@@ -89,6 +94,18 @@ private:
     // characters are taken, and none is a matching failure.
     bool number(float& x) {
         const char* word = m_pData + m_nPos;
+        // Most words are a finite decimal number whole, which fast_float
+        // reads as the careful reading below would: taken at once.
+        const char* end = m_pData + m_nSize;
+        const char* first = word + (word[0] == '+' && word + 1 < end && !blank(word[1]) &&
+                                    word[1] != '+' && word[1] != '-');
+        const fast_float::from_chars_result whole = fast_float::from_chars(first, end, x);
+        if (whole.ec == std::errc() && std::isfinite(x) &&
+            (whole.ptr == end || blank(*whole.ptr)) &&
+            size_t(whole.ptr - word) < kLongestNumberWord) {
+            m_nPos += size_t(whole.ptr - word);
+            return true;
+        }
         size_t n = 0;
         bool hex = false, paren = false;
         for (; m_nPos + n < m_nSize && !blank(word[n]); ++n) {
@@ -180,7 +197,7 @@ size_t nextFacetWord(const char* data, size_t size, size_t at) {
             continue;
         bool facet = true;
         for (size_t k = 0; k < 5 && facet; ++k)
-            facet = std::tolower(static_cast<unsigned char>(data[i + k])) == "facet"[k];
+            facet = lower(data[i + k]) == "facet"[k];
         if (facet && (i + 5 == size || blank(data[i + 5])))
             return i;
     }
