@@ -71,7 +71,9 @@ unsigned char colourByte(double value) {
         return 0;
     if (value >= 255)
         return 255;
-    return static_cast<unsigned char>(value + 0.5);
+    // The importer's truncation of value + 0.5, which for a positive value
+    // is its floor (not lround: a value just below a half rounds up here).
+    return static_cast<unsigned char>(std::floor(value + 0.5));
 }
 
 // A corner's vertex index as the importer's ObjIndex reads the word up to
