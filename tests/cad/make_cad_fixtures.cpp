@@ -2,12 +2,14 @@
 // kernel's own writers into the folder given: a box, a placed assembly of
 // two, a box with one face coloured, a box whose file is in inches, a
 // cylinder (whose triangles depend on the detail asked for), an IGES box,
-// and a plate drilled with more holes than the helper's healing looks at
-// wire by wire, its top face coloured.
+// a plate drilled with more holes than the helper's healing looks at wire by
+// wire, its top face coloured, and a flat face whose one wire crosses itself.
 //
 //   make_cad_fixtures FOLDER
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
@@ -149,6 +151,18 @@ int main(int argc, char** argv) {
             }
         }
         ok = ok && writeStep(doc, folder + "/drilled.step");
+    }
+    {
+        // A square's corners joined in the order of a bow tie: the wire's
+        // first and third edges cross at (5, 5), which the kernel's healing
+        // mends and its mesher refuses unmended.
+        BRepBuilderAPI_MakePolygon tie(gp_Pnt(0, 0, 0), gp_Pnt(10, 10, 0), gp_Pnt(10, 0, 0),
+                                       gp_Pnt(0, 10, 0), true);
+        BRepBuilderAPI_MakeFace face(tie.Wire(), true);
+        ok = ok && face.IsDone();
+        Handle(TDocStd_Document) doc = newDocument();
+        shapes(doc)->AddShape(face.Shape());
+        ok = ok && writeStep(doc, folder + "/bow-tie.step");
     }
     {
         Handle(TDocStd_Document) doc = newDocument();

@@ -1,6 +1,7 @@
 // STEP and IGES reading through the CAD helper: the shapes of files the
 // kernel wrote (a box, a placed assembly of two, a coloured face, a file in
-// inches, a cylinder at every detail, a plate of many holes), damaged and hostile files refused
+// inches, a cylinder at every detail, a plate of many holes, a face whose
+// wire crosses itself), damaged and hostile files refused
 // with a clear status and an empty mesh, and the helper's limits: one that
 // hangs, crashes, runs out of memory, goes quiet, lies or floods is stopped
 // and said, and the process reading goes on.
@@ -142,6 +143,24 @@ TEST_F(CadLoading, APlateOfManyHolesIsAClosedSurfaceOfThatManyHandlesInItsColour
     // A closed surface with 72 holes through it: V - E + F = 2 - 2 * 72.
     const int edges = int(directed.size()) / 2;
     EXPECT_EQ(mesh().vn - edges + faces, 2 - 2 * 72);
+}
+
+// A face of one wire (fewer than the count where that search stops) whose
+// first and third edges cross: the healing still finds the crossing and
+// splits the bow tie into its two triangles, where the mesher refuses the
+// face as it was written.
+TEST_F(CadLoading, AWireThatCrossesItselfIsMendedOnAFaceOfFewWires) {
+    ASSERT_EQ(loadFixture("bow-tie.step"), NStatusOk);
+    ASSERT_EQ(mesh().fn, 2);
+    float area = 0;
+    for (const NFace& f : mesh().face) {
+        area += ((f.cP(1) - f.cP(0)) ^ (f.cP(2) - f.cP(0))).Norm() / 2;
+        int atCrossing = 0;
+        for (int k = 0; k < 3; ++k)
+            atCrossing += (f.cP(k) - vcg::Point3f(5, 5, 0)).Norm() < 1e-4f;
+        EXPECT_EQ(atCrossing, 1);
+    }
+    EXPECT_NEAR(area, 50, 1e-3);
 }
 
 TEST_F(CadLoading, AFileInInchesComesOutInMillimetres) {
