@@ -190,11 +190,11 @@ bool readLines(const char* from, const char* to, bool withColours, Part& part) {
         } else if (head == "vn") {
             if (w.count != 4)
                 return false;
-        } else if (head == "l" || head == "q") {
-            return false;
-        } else if (head == "usemtl" && w.count > 1 && withColours) {
-            // The importer gives the vertices that follow without colours of
-            // their own the material's colour, which is in its library.
+        } else if (head == "l" || head == "q" ||
+                   // The importer gives the vertices that follow without
+                   // colours of their own the material's colour, which is in
+                   // its library.
+                   (head == "usemtl" && w.count > 1 && withColours)) {
             return false;
         }
         // Anything else the importer passes over too, or, as materials and
