@@ -5,9 +5,17 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <string>
 
-NOffscreenContext::NOffscreenContext(int width, int height) : m_iWidth(width), m_iHeight(height) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+void NOffscreenContext::forceSoftwareRendering() {
+    const char* asked = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (!asked || std::string(asked) != "1")
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
+NOffscreenContext::NOffscreenContext(int width, int height, int depthBits, int alphaBits)
+    : m_iWidth(width), m_iHeight(height) {
+    forceSoftwareRendering();
 
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -26,16 +34,19 @@ NOffscreenContext::NOffscreenContext(int width, int height) : m_iWidth(width), m
     // clang-format off
     const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                                    EGL_DEPTH_SIZE, 16,
+                                    EGL_ALPHA_SIZE, alphaBits,
+                                    EGL_DEPTH_SIZE, depthBits,
                                     EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                     EGL_NONE};
     // clang-format on
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
-        m_sError = "no EGL config with 24-bit colour and 16-bit depth";
+        m_sError =
+            "no EGL config with 24-bit colour and " + std::to_string(depthBits) + "-bit depth";
         return;
     }
+    m_pConfig = config;
     const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
     if (surface == EGL_NO_SURFACE) {
@@ -73,6 +84,21 @@ NOffscreenContext::~NOffscreenContext() {
 
 bool NOffscreenContext::makeCurrent() {
     return m_pContext && eglMakeCurrent(m_pDisplay, m_pSurface, m_pSurface, m_pContext);
+}
+
+bool NOffscreenContext::resize(int width, int height) {
+    if (!m_pContext)
+        return false;
+    const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(m_pDisplay, m_pConfig, surfaceAttribs);
+    if (surface == EGL_NO_SURFACE)
+        return false;
+    eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(m_pDisplay, m_pSurface);
+    m_pSurface = surface;
+    m_iWidth = width;
+    m_iHeight = height;
+    return makeCurrent();
 }
 
 std::vector<unsigned char> NOffscreenContext::readPixels() const {

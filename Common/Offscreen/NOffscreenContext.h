@@ -11,7 +11,9 @@ class NOffscreenContext {
 public:
     // Creates the context and makes it current on the calling thread. ok()
     // tells whether that worked; error() says why not.
-    NOffscreenContext(int width, int height);
+    // The colour has 8 bits a channel, and alpha of alphaBits (0: none
+    // asked); the depth has depthBits.
+    NOffscreenContext(int width, int height, int depthBits = 16, int alphaBits = 0);
     ~NOffscreenContext();
 
     NOffscreenContext(const NOffscreenContext&) = delete;
@@ -23,6 +25,13 @@ public:
     int height() const { return m_iHeight; }
 
     bool makeCurrent();
+    // Another size: a new pbuffer of the same form, made current.
+    bool resize(int width, int height);
+
+    // Asks Mesa for its software rasteriser in every context made from now
+    // on; the constructor asks too. Call it before other threads start
+    // making contexts: it changes the environment.
+    static void forceSoftwareRendering();
 
     // The colour buffer as RGBA bytes, bottom row first (glReadPixels order).
     std::vector<unsigned char> readPixels() const;
@@ -35,4 +44,5 @@ private:
     void* m_pDisplay = nullptr;
     void* m_pSurface = nullptr;
     void* m_pContext = nullptr;
+    void* m_pConfig = nullptr;
 };

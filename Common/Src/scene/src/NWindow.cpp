@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
@@ -13,6 +14,7 @@
 #include "NAxesIndicator.h"
 #include "NLights.h"
 #include "NPointSize.h"
+#include "NSplitDraw.h"
 #include "scene/NBackground.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
@@ -58,6 +60,25 @@ NWindow::NWindow()
     // and meshes wound the other way look as their front sides do.
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    m_pSplit = std::make_unique<NSplitDraw>(defaultDrawShares(), NSplitDraw::kFewestPerShare);
+}
+
+NWindow::~NWindow() = default;
+
+int NWindow::defaultDrawShares() {
+    return std::clamp(int(std::thread::hardware_concurrency() / 2), 2, 8);
+}
+
+void NWindow::setDrawShares(int shares, size_t fewestPerShare) {
+    m_pSplit->setShares(shares, fewestPerShare);
+}
+
+int NWindow::drawShares() const {
+    return std::max(1, m_pSplit->shares());
+}
+
+size_t NWindow::splitDraws() const {
+    return m_pSplit->draws();
 }
 
 void NWindow::reshape(const vcg::Point2i& size) {
@@ -73,7 +94,7 @@ void NWindow::drawFrame() {
     glLoadIdentity();
     m_oCamera.applyView();
     glPointSize(pointSize());
-    m_bDrewStandIn = m_oStandIn.drawObject(m_oObject, m_bViewMoving);
+    m_bDrewStandIn = m_oStandIn.drawObject(m_oObject, m_bViewMoving, m_pSplit.get());
     drawProblems();
     drawMeasure();
     if (m_bShowAxes)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "scene/NCamera.h"
 #include "scene/NObject.h"
 #include "scene/NStandIn.h"
+
+class NSplitDraw;
 
 class NWindow {
 public:
@@ -27,6 +30,7 @@ public:
     // material, opaque black clear colour.
     NWindow();
 
+    ~NWindow();
     NWindow(const NWindow&) = delete;
     NWindow& operator=(const NWindow&) = delete;
 
@@ -66,6 +70,16 @@ public:
     bool drewStandIn() const { return m_bDrewStandIn; }
     // The stand-in is made only where wanted (the viewer's scene).
     NStandIn& standIn() { return m_oStandIn; }
+    // The full draw of a mesh of at least shares x fewestPerShare faces is
+    // split over that many threads on the software rasteriser (NSplitDraw;
+    // the same picture); fewer than two shares draw on the calling thread
+    // alone. The scene starts with defaultDrawShares().
+    void setDrawShares(int shares, size_t fewestPerShare);
+    int drawShares() const;
+    // How many frames drew the object split.
+    size_t splitDraws() const;
+    // Half the machine's cores, from 2 to 8.
+    static int defaultDrawShares();
 
     // Moves the object along z by delta * m_fScale / 250, towards the eye for
     // a positive delta; it stops before its nearest point reaches the eye's
@@ -280,4 +294,5 @@ private:
     bool m_bDrewStandIn = false;
     // After the object too, for the same reason.
     NStandIn m_oStandIn;
+    std::unique_ptr<NSplitDraw> m_pSplit;
 };
