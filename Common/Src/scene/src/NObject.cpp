@@ -253,14 +253,22 @@ void drawLit(const float* vertexes, const float* normals, const unsigned char* c
     glNormalPointer(GL_FLOAT, 0, normals);
     glVertexPointer(3, GL_FLOAT, 0, vertexes);
     enableColours(colours);
+    // With the back faces left out, no face is lit from behind: the back's
+    // lighting, which two-sided lighting works out at every corner, is not
+    // worked out either.
+    GLint twoSide = GL_FALSE;
     if (cull) {
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         glEnable(GL_CULL_FACE);
+        glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSide);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     }
     drawArrays(GL_TRIANGLES, first, count);
-    if (cull)
+    if (cull) {
         glDisable(GL_CULL_FACE);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, twoSide);
+    }
     disableColours(colours);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
