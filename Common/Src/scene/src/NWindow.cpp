@@ -94,6 +94,7 @@ void NWindow::drawFrame() {
     glLoadIdentity();
     m_oCamera.applyView();
     glPointSize(pointSize());
+    glLineWidth(m_fPixelScale);
     m_bDrewStandIn = m_oStandIn.drawObject(m_oObject, m_bViewMoving, m_pSplit.get());
     drawProblems();
     drawMeasure();
@@ -272,10 +273,11 @@ void NWindow::setPointSize(float pixels) {
 
 float NWindow::pointSize() const {
     if (m_fPointSize > 0.0f)
-        return m_fPointSize;
-    const float unit = pixelAtMiddle();
-    return automaticPointSize(unit > 0.0f ? m_fScale / unit : 0.0f,
-                              size_t(std::max(0, m_oObject.m_oMesh.vn)));
+        return m_fPointSize * m_fPixelScale;
+    // Chosen in the view's pixels, as on the screen.
+    const float unit = pixelAtMiddle() * m_fPixelScale;
+    return m_fPixelScale * automaticPointSize(unit > 0.0f ? m_fScale / unit : 0.0f,
+                                              size_t(std::max(0, m_oObject.m_oMesh.vn)));
 }
 
 void NWindow::depthRange(float& front, float& back) const {
@@ -499,7 +501,7 @@ void NWindow::drawProblems() {
     glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glLineWidth(3.0f);
+    glLineWidth(3.0f * m_fPixelScale);
     glPushMatrix();
     m_oObject.applyPlacement();
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -599,10 +601,10 @@ void NWindow::drawMeasure() {
     glColor3f(1, 1, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, m_oMeasure.data());
-    glLineWidth(2.0f);
+    glLineWidth(2.0f * m_fPixelScale);
     if (m_oMeasure.size() == 2)
         glDrawArrays(GL_LINES, 0, 2);
-    glPointSize(8.0f);
+    glPointSize(8.0f * m_fPixelScale);
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(m_oMeasure.size()));
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();

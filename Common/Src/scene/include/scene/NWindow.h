@@ -144,6 +144,11 @@ public:
     void setBackground(int background);
     int background() const { return m_eBackground; }
     float pointSizeAsked() const { return m_fPointSize; }
+    // The pixels of the drawing for each pixel of the view (1 on the
+    // screen; 2 for a picture saved at twice the view's size): points and
+    // lines grow with the picture, as the faces do.
+    void setPixelScale(float scale) { m_fPixelScale = scale > 0.0f ? scale : 1.0f; }
+    float pixelScale() const { return m_fPixelScale; }
     // The size the next frame draws points with.
     float pointSize() const;
 
@@ -278,6 +283,7 @@ private:
     bool m_bLightBothSides;
     bool m_bHeadlightOnly = false;
     float m_fPointSize = 0.0f;
+    float m_fPixelScale = 1.0f;
     int m_eBackground = 0; // NBackgroundBlack
     int m_eUpAxis = 0;     // NUpZ
     int m_ePreset = 1;     // ViewTop, the start view
