@@ -227,9 +227,9 @@ void NSplitDraw::stopWorkers() {
 
 void NSplitDraw::setShares(int shares, size_t fewestPerShare) {
     m_nFewestPerShare = fewestPerShare;
-    if (shares == m_iShares)
-        return;
-    stopWorkers();
+    // Plain draws leave the workers waiting, for the shares asked again.
+    if (shares >= 2 && !m_oWorkers.empty() && size_t(shares) != m_oWorkers.size())
+        stopWorkers();
     m_iShares = shares;
 }
 

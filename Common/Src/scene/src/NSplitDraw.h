@@ -37,8 +37,9 @@ public:
     NSplitDraw(const NSplitDraw&) = delete;
     NSplitDraw& operator=(const NSplitDraw&) = delete;
 
-    // Fewer than two shares: every draw is plain. A change stops the
-    // workers; the next split draw starts them again.
+    // Fewer than two shares: every draw is plain, the workers left waiting.
+    // Another count of shares stops them; the next split draw starts as
+    // many again.
     void setShares(int shares, size_t fewestPerShare);
     int shares() const { return m_iShares; }
     // How many draws were split.
