@@ -42,6 +42,8 @@ struct NSplitDraw::Frame {
     GLint depthBits = 0;
     GLint alphaBits = 0;
     GLint framebuffer = 0;
+    // The EGL configuration of the scene's context, 0 for another kind.
+    int eglConfig = 0;
     GLfloat modelview[16] = {};
     GLfloat projection[16] = {};
     GLfloat clearColour[4] = {};
@@ -63,7 +65,7 @@ struct NSplitDraw::Worker {
     std::unique_ptr<NOffscreenContext> context;
     GLuint framebuffer = 0;
     GLuint renderbuffers[2] = {0, 0};
-    int width = 0, height = 0, depthBits = 0, alphaBits = 0;
+    int width = 0, height = 0, depthBits = 0, alphaBits = 0, eglConfig = 0;
     bool pbuffer = false;
     unsigned round = 0;
     bool ok = false;
@@ -79,14 +81,21 @@ struct NSplitDraw::Worker {
         const int w = frame.viewport[2], h = frame.viewport[3];
         const bool onWindow = frame.framebuffer == 0;
         if (!context || onWindow != pbuffer || frame.depthBits != depthBits ||
-            frame.alphaBits != alphaBits) {
+            frame.alphaBits != alphaBits || frame.eglConfig != eglConfig) {
             release();
             pbuffer = onWindow;
             depthBits = frame.depthBits;
             alphaBits = frame.alphaBits;
+            eglConfig = frame.eglConfig;
             width = height = 0;
-            context = pbuffer ? std::make_unique<NOffscreenContext>(w, h, depthBits, alphaBits)
-                              : std::make_unique<NOffscreenContext>(1, 1);
+            // A pbuffer of the EGL configuration the scene draws with; for a
+            // window of another kind (GLX), Mesa keeps its pixels as eight
+            // bits of each of blue, green, red and alpha, whatever alpha bits
+            // it says it has.
+            context = !pbuffer ? std::make_unique<NOffscreenContext>(1, 1)
+                      : eglConfig
+                          ? std::make_unique<NOffscreenContext>(w, h, NEglConfigId{eglConfig})
+                          : std::make_unique<NOffscreenContext>(w, h, depthBits, 8);
             if (!context->ok())
                 return false;
             if (pbuffer) {
@@ -316,6 +325,7 @@ bool NSplitDraw::draw(const NObject& object, bool cull) {
     glGetIntegerv(GL_VIEWPORT, frame.viewport);
     glGetIntegerv(GL_DEPTH_BITS, &frame.depthBits);
     glGetIntegerv(GL_ALPHA_BITS, &frame.alphaBits);
+    frame.eglConfig = NOffscreenContext::currentConfigId();
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame.framebuffer);
     glGetFloatv(GL_MODELVIEW_MATRIX, frame.modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, frame.projection);
