@@ -108,6 +108,11 @@ TEST_F(AppTest, AKeptGltfVersionOpensWithTheBuffersItHadBesideIt) {
                 writeFile(path, gltfOfBox(boxTriangles(2, 0.25f, 0.25f), c.uri, wide) + " ");
             }
             ASSERT_TRUE(chooseRecent(app, std::string("      ") + c.name + " as seen"));
+            // The original's picture was tall too: the version is shown once
+            // the title says so.
+            const std::string title = std::string("Nemra \u2014 ") + c.name + ", as seen ";
+            ASSERT_TRUE(waitFor([&] { return app.window.title().rfind(title, 0) == 0; }))
+                << app.window.title();
             EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
             EXPECT_TRUE(messages(app).empty());
 
