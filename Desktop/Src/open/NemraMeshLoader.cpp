@@ -8,6 +8,7 @@
 #include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
+#include "open/NemraKeptBeside.h"
 #include "PlatformFiles.h"
 
 int readFileBytes(const std::string& path, NemraFileBytes& bytes) {
@@ -115,6 +116,7 @@ int NemraMeshLoader::writeCopies(Work& work, const NMemoryFile& memory) {
     if (!work.keptPath.empty() &&
         memory.copyTo(work.keptPath.c_str(), work.keptHold) == NStatusOk) {
         work.kept = true;
+        keepFilesBeside(memory.path(), work.name, work.keptPath);
         if (linkReplacing(work.keptPath, work.path) == NStatusOk)
             return NStatusOk;
     }

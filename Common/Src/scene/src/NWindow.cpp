@@ -587,6 +587,14 @@ void NWindow::clearMeasure() {
     m_oMeasure.clear();
 }
 
+void NWindow::setMeasurePoints(std::vector<vcg::Point3f> points) {
+    if (points.size() > 2)
+        points.resize(2);
+    if (points != m_oMeasure)
+        setNeedsDisplay();
+    m_oMeasure = std::move(points);
+}
+
 static_assert(sizeof(vcg::Point3f) == 3 * sizeof(float), "points drawn as a float array");
 
 void NWindow::drawMeasure() {

@@ -205,6 +205,9 @@ public:
     bool addMeasurePoint(const vcg::Point2i& pixel);
     // Ends the measure: no points.
     void clearMeasure();
+    // The measure's points as they were before (none, one or two), given
+    // back: a click taken back.
+    void setMeasurePoints(std::vector<vcg::Point3f> points);
     // The measure's points (none, one or two), in the mesh's coordinates;
     // drawn over the mesh with the line between them. A new mesh clears them.
     const std::vector<vcg::Point3f>& measurePoints() const { return m_oMeasure; }
