@@ -26,9 +26,9 @@ void computeNormals(Nemra& mesh) {
         vcg::tri::UpdateNormal<Nemra>::PerFaceNormalized(mesh);
         return;
     }
-    // Faces side by side: each face's unit normal, and for the vertex pass
-    // its corners' indices and its normal as it is summed.
-    std::vector<vcg::Point3f> summed(faces);
+    // Faces side by side: each face's normal as the vertices sum it, kept
+    // in the face until they have, and for the vertex pass its corners'
+    // indices.
     std::vector<uint32_t> corners(3 * faces);
     std::vector<unsigned char> adds(faces);
     const NVertex* base = mesh.vert.data();
@@ -39,12 +39,10 @@ void computeNormals(Nemra& mesh) {
                 corners[3 * i] = corners[3 * i + 1] = corners[3 * i + 2] = kNoVertex;
                 continue;
             }
-            summed[i] = vcg::TriangleNormal(f);
+            f.N() = vcg::TriangleNormal(f);
             adds[i] = f.IsR();
             for (int j = 0; j < 3; ++j)
                 corners[3 * i + j] = uint32_t(f.V(j) - base);
-            f.N() = summed[i];
-            f.N().Normalize();
         }
     });
     // Vertices side by side, each part owning a range of them: every part
@@ -68,12 +66,38 @@ void computeNormals(Nemra& mesh) {
                     vertex.N() = vcg::Point3f(0, 0, 0);
             }
             if (adds[c / 3] && !vertex.IsD() && vertex.IsRW())
-                vertex.N() += summed[c / 3];
+                vertex.N() += mesh.face[c / 3].cN();
         }
         for (uint32_t v = lo; v < hi; ++v)
             if (!mesh.vert[v].IsD() && mesh.vert[v].IsRW())
                 mesh.vert[v].N().Normalize();
     });
+    // The faces' unit normals, once the vertices have summed them.
+    runInParts(parts, [&](size_t p) {
+        for (const size_t i : rangeOfPart(faces, p, parts))
+            if (!mesh.face[i].IsD())
+                mesh.face[i].N().Normalize();
+    });
+}
+
+void removeDegenerateFaces(Nemra& mesh) {
+    const size_t faces = mesh.face.size();
+    const size_t parts = partsFor(faces, kFacesPerPart);
+    std::vector<int> removed(parts, 0);
+    runInParts(parts, [&](size_t p) {
+        int count = 0;
+        for (const size_t i : rangeOfPart(faces, p, parts)) {
+            NFace& f = mesh.face[i];
+            if (!f.IsD() && (f.V(0) == f.V(1) || f.V(0) == f.V(2) || f.V(1) == f.V(2))) {
+                f.Dealloc();
+                f.SetD();
+                ++count;
+            }
+        }
+        removed[p] = count;
+    });
+    for (const int count : removed)
+        mesh.fn -= count;
 }
 
 void cleanUpMesh(Nemra& mesh, NVertexMerge merge) {
@@ -87,7 +111,7 @@ void cleanUpMesh(Nemra& mesh, NVertexMerge merge) {
         vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(mesh, true);
     } else if (mesh.vn > 0) {
         // What the merge does once it has found nothing to merge.
-        vcg::tri::Clean<Nemra>::RemoveDegenerateFace(mesh);
+        removeDegenerateFaces(mesh);
         if (mesh.en > 0) {
             vcg::tri::Clean<Nemra>::RemoveDegenerateEdge(mesh);
             vcg::tri::Clean<Nemra>::RemoveDuplicateEdge(mesh);
