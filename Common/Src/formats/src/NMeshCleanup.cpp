@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <vcg/complex/algorithms/clean.h>
-#include <vcg/complex/algorithms/update/bounding.h>
 #include <vcg/complex/algorithms/update/normal.h>
 
 #include "base/NParallel.h"
@@ -101,12 +100,28 @@ void removeDegenerateFaces(Nemra& mesh) {
 }
 
 void cleanUpMesh(Nemra& mesh, NVertexMerge merge) {
-    // A vertex that no face uses gets no normal from the steps below; start
-    // every vertex from the zero vector so none is left undefined.
-    for (NVertex& v : mesh.vert)
-        v.N() = vcg::Point3f(0, 0, 0);
+    // A vertex that no face uses gets no normal from the steps below; every
+    // vertex starts from the zero vector so none is left undefined. The box
+    // of the live vertices is the library's (UpdateBounding::Box): each
+    // range's box, the ranges' boxes added in order, keeps the first of
+    // equal coordinates (-0 and +0) as one walk does.
+    const size_t verts = mesh.vert.size();
+    const size_t parts = partsFor(verts, kFacesPerPart);
+    std::vector<vcg::Box3f> boxes(parts);
+    runInParts(parts, [&](size_t p) {
+        vcg::Box3f& box = boxes[p];
+        box.SetNull();
+        for (const size_t i : rangeOfPart(verts, p, parts)) {
+            NVertex& v = mesh.vert[i];
+            v.N() = vcg::Point3f(0, 0, 0);
+            if (!v.IsD())
+                box.Add(v.cP());
+        }
+    });
+    mesh.bbox.SetNull();
+    for (const vcg::Box3f& box : boxes)
+        mesh.bbox.Add(box);
 
-    vcg::tri::UpdateBounding<Nemra>::Box(mesh);
     if (merge == NVertexMerge::Needed) {
         vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(mesh, true);
     } else if (mesh.vn > 0) {
