@@ -72,12 +72,19 @@ int writeArchive(zip_source_t* source, const char* path) {
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return statusFromErrno(errno);
-    // Left unwritten until filled: a small package touches few of its pages.
+    // Left unwritten until filled; a small package takes a small piece (a
+    // large one is mapped afresh for each package and its pages faulted in).
     constexpr size_t kPiece = size_t(1) << 20;
-    const std::unique_ptr<char[]> piece(new char[kPiece]);
+    constexpr size_t kSmallPiece = size_t(64) << 10;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool small = zip_source_stat(source, &st) == 0 && (st.valid & ZIP_STAT_SIZE) != 0 &&
+                       st.size < kSmallPiece;
+    const size_t size = small ? kSmallPiece : kPiece;
+    const std::unique_ptr<char[]> piece(new char[size]);
     int status = NStatusOk;
     for (;;) {
-        const zip_int64_t got = zip_source_read(source, piece.get(), kPiece);
+        const zip_int64_t got = zip_source_read(source, piece.get(), size);
         if (got < 0) {
             status = statusOfZipError(zip_source_error(source));
             break;
