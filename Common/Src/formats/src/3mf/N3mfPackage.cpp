@@ -362,9 +362,8 @@ private:
     // mapped afresh for each package and its pages faulted in). Made
     // larger when a later entry needs it.
     void buffers(const zip_stat_t& st, zip_uint64_t valid, uint64_t bytes) {
-        const size_t wanted = (st.valid & valid) == valid && bytes < kSmallPiece
-                                  ? kSmallPiece
-                                  : size_t(kPiece);
+        const size_t wanted =
+            (st.valid & valid) == valid && bytes < kSmallPiece ? kSmallPiece : size_t(kPiece);
         if (m_oPiece && wanted <= m_nPiece)
             return;
         m_oPiece.reset(new char[wanted]);
