@@ -108,6 +108,12 @@ void XMLCALL onRelationship(void* data, const char* name, const char** atts) {
     static_cast<Relationships*>(data)->start(name, atts);
 }
 
+// An inflater's state (87 KB), left unwritten: isal_inflate_init sets what
+// it reads, and clearing it cost more than inflating a small part.
+std::unique_ptr<inflate_state> newInflateState() {
+    return std::unique_ptr<inflate_state>(new inflate_state); // NOLINT(modernize-make-unique)
+}
+
 // A model part held whole. A deflated one is inflated on a thread of its
 // own (ISA-L) into memory made ready for all of it, its bytes made known
 // as they come (inflow), so that the part is parsed while it is inflated;
@@ -158,7 +164,7 @@ private:
     bool inflateAll() {
         std::unique_ptr<inflate_state> state;
         try {
-            state = std::make_unique<inflate_state>();
+            state = newInflateState();
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -250,7 +256,7 @@ public:
             zip_fopen_index(m_pZip, index, ZIP_FL_COMPRESSED));
         if (!file)
             return NStatusDamaged;
-        auto state = std::make_unique<inflate_state>();
+        const std::unique_ptr<inflate_state> state = newInflateState();
         isal_inflate_init(state.get());
         state->crc_flag = ISAL_GZIP_NO_HDR; // raw deflate, the zip's checksum kept
         buffers(st, ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE, std::max(st.size, st.comp_size));

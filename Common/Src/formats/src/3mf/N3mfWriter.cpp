@@ -47,9 +47,9 @@ int statusOfZipError(const zip_error_t* error) {
 }
 
 // Adds an entry of the bytes (which live until the archive is closed),
-// deflated fast: a large model's text is most of the package and of the
-// time spent saving it.
-bool addEntry(zip_t* zip, const char* name, std::string_view bytes) {
+// stored or deflated fast (a large model's text is most of the package and
+// of the time spent saving it).
+bool addEntry(zip_t* zip, const char* name, std::string_view bytes, zip_int32_t method) {
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
     if (!source)
         return false;
@@ -58,7 +58,7 @@ bool addEntry(zip_t* zip, const char* name, std::string_view bytes) {
         zip_source_free(source);
         return false;
     }
-    return zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) == 0;
+    return zip_set_file_compression(zip, zip_uint64_t(index), method, 1) == 0;
 }
 
 // Writes the whole archive held by source into a new file at path.
@@ -124,9 +124,12 @@ int writePackage(const Nemra& mesh, const char* path) {
         return statusOfZipError(&error);
     // The archive's bytes outlive the zip handle, which would free them.
     zip_source_keep(archive.get());
-    if (!addEntry(zip.get(), "[Content_Types].xml", kContentTypes) ||
-        !addEntry(zip.get(), "_rels/.rels", kRelationships) ||
-        !addEntry(zip.get(), "3D/3dmodel.model", model))
+    // The two small parts of every package are stored: deflating a few
+    // hundred bytes saves less than a deflate stream costs to set up (a
+    // quarter of a megabyte of tables, cleared).
+    if (!addEntry(zip.get(), "[Content_Types].xml", kContentTypes, ZIP_CM_STORE) ||
+        !addEntry(zip.get(), "_rels/.rels", kRelationships, ZIP_CM_STORE) ||
+        !addEntry(zip.get(), "3D/3dmodel.model", model, ZIP_CM_DEFLATE))
         return statusOfZipError(zip_get_error(zip.get()));
     if (zip_close(zip.get()) != 0)
         return statusOfZipError(zip_get_error(zip.get()));
