@@ -32,25 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const NMeshForm& form : meshFormsFrom(data, size, mesh)) {
         if (form.bytes.empty())
             continue; // a package libzip could not make
-        nemra_fuzz::loadAndCheck(
-            form.ending, form.bytes.data(), form.bytes.size(), form.what.c_str(),
-            [&mesh, &sent](const Nemra& read, int status) {
-                if (status != NStatusOk)
-                    return std::string("not read: ") + describeStatus(status);
-                std::string fault = formedMeshFault(mesh, read);
-                if (!fault.empty())
-                    return fault;
-                std::string state = meshStateBytes(read);
-                if (!everyForm && !state.empty() &&
-                    std::find(sent.begin(), sent.end(), state) != sent.end())
-                    return fault;
-                fault = writersRoundTripFault(read, [](const char* ending) {
-                    return nemra_fuzz::inputPath(std::string("again.") + ending);
-                });
-                if (fault.empty() && !state.empty())
-                    sent.push_back(std::move(state));
-                return fault;
-            });
+        nemra_fuzz::loadAndCheck(form.ending, form.bytes.data(), form.bytes.size(),
+                                 form.what.c_str(), [&mesh, &sent](const Nemra& read, int status) {
+                                     if (status != NStatusOk)
+                                         return std::string("not read: ") + describeStatus(status);
+                                     std::string fault = formedMeshFault(mesh, read);
+                                     if (!fault.empty())
+                                         return fault;
+                                     std::string state = meshStateBytes(read);
+                                     if (!everyForm && !state.empty() &&
+                                         std::find(sent.begin(), sent.end(), state) != sent.end())
+                                         return fault;
+                                     fault = writersRoundTripFault(read, [](const char* ending) {
+                                         return nemra_fuzz::inputPath(std::string("again.") +
+                                                                      ending);
+                                     });
+                                     if (fault.empty() && !state.empty())
+                                         sent.push_back(std::move(state));
+                                     return fault;
+                                 });
     }
     return 0;
 }
