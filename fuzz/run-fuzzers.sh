@@ -37,6 +37,11 @@ mkdir -p "$logs"
 # libzip turns each entry's time into local time: with TZ unset, glibc
 # looks at /etc/localtime again every time.
 export TZ=${TZ:-UTC}
+# Every allocation records where it was made, for the report of a fault:
+# 10 callers rather than 30 costs a tenth less time an input on glTF (JSON
+# allocates much). Where the fault itself happens is reported whole, and
+# `make test` replays what is found with every caller.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=10
 
 # The inputs one process ran: its final statistics, or where it was cut
 # short before printing them, its last status line.
