@@ -18,6 +18,7 @@
 #include <new>
 
 #include "NCadDocument.h"
+#include "NCadHealing.h"
 #include "NCadMesher.h"
 #include "base/NStatus.h"
 #include "cad/NCadStream.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     }
     const NCadKind kind = std::strcmp(argv[1], "step") == 0 ? NCadKind::Step : NCadKind::Iges;
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
+    useCadHealing();
     try {
         return tessellate(kind, *cadDetailNamed(argv[2]));
     } catch (const std::bad_alloc&) {

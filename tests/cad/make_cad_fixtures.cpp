@@ -1,11 +1,19 @@
 // Writes the STEP and IGES files the CAD reader's tests read, made with the
 // kernel's own writers into the folder given: a box, a placed assembly of
 // two, a box with one face coloured, a box whose file is in inches, a
-// cylinder (whose triangles depend on the detail asked for), and an IGES box.
+// cylinder (whose triangles depend on the detail asked for), an IGES box,
+// a plate drilled with more holes than the helper's healing looks at wire by
+// wire, its top face coloured, and a flat face whose one wire crosses itself.
 //
 //   make_cad_fixtures FOLDER
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <IGESCAFControl_Writer.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
@@ -14,12 +22,14 @@
 #include <Quantity_Color.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
 #include <string>
@@ -44,6 +54,24 @@ bool writeStep(const Handle(TDocStd_Document) & doc, const std::string& path) {
 // A box of 2 x 4 x 6 with a corner at the origin.
 TopoDS_Shape box() {
     return BRepPrimAPI_MakeBox(2, 4, 6).Shape();
+}
+
+// A plate of 90 x 80 x 5 drilled through by a grid of 9 x 8 holes of
+// radius 3, 10 apart: 72 holes, so that its top and bottom faces hold 73
+// wires each.
+TopoDS_Shape drilledPlate() {
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(90, 80, 5).Shape();
+    TopoDS_Compound holes;
+    BRep_Builder builder;
+    builder.MakeCompound(holes);
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 8; ++j)
+            builder.Add(holes,
+                        BRepPrimAPI_MakeCylinder(
+                            gp_Ax2(gp_Pnt(5 + 10 * i, 5 + 10 * j, -1), gp_Dir(0, 0, 1)), 3, 7)
+                            .Shape());
+    BRepAlgoAPI_Cut cut(plate, holes);
+    return cut.IsDone() ? cut.Shape() : TopoDS_Shape();
 }
 
 } // namespace
@@ -102,6 +130,39 @@ int main(int argc, char** argv) {
         Handle(TDocStd_Document) doc = newDocument();
         shapes(doc)->AddShape(BRepPrimAPI_MakeCylinder(5, 20).Shape());
         ok = ok && writeStep(doc, folder + "/cylinder.step");
+    }
+    {
+        // The plate blue, its top face (at z = 5) red.
+        const TopoDS_Shape plate = drilledPlate();
+        ok = ok && !plate.IsNull();
+        Handle(TDocStd_Document) doc = newDocument();
+        const TDF_Label part = shapes(doc)->AddShape(plate, false);
+        Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(doc->Main());
+        colours->SetColor(part, Quantity_Color(0, 0, 1, Quantity_TOC_sRGB), XCAFDoc_ColorSurf);
+        for (TopExp_Explorer face(plate, TopAbs_FACE); face.More(); face.Next()) {
+            Bnd_Box bounds;
+            BRepBndLib::Add(face.Current(), bounds);
+            double x0, y0, z0, x1, y1, z1;
+            bounds.Get(x0, y0, z0, x1, y1, z1);
+            if (z1 - z0 < 1e-3 && z0 > 4) {
+                const TDF_Label top = shapes(doc)->AddSubShape(part, face.Current());
+                colours->SetColor(top, Quantity_Color(1, 0, 0, Quantity_TOC_sRGB),
+                                  XCAFDoc_ColorSurf);
+            }
+        }
+        ok = ok && writeStep(doc, folder + "/drilled.step");
+    }
+    {
+        // A square's corners joined in the order of a bow tie: the wire's
+        // first and third edges cross at (5, 5), which the kernel's healing
+        // mends and its mesher refuses unmended.
+        BRepBuilderAPI_MakePolygon tie(gp_Pnt(0, 0, 0), gp_Pnt(10, 10, 0), gp_Pnt(10, 0, 0),
+                                       gp_Pnt(0, 10, 0), true);
+        BRepBuilderAPI_MakeFace face(tie.Wire(), true);
+        ok = ok && face.IsDone();
+        Handle(TDocStd_Document) doc = newDocument();
+        shapes(doc)->AddShape(face.Shape());
+        ok = ok && writeStep(doc, folder + "/bow-tie.step");
     }
     {
         Handle(TDocStd_Document) doc = newDocument();

@@ -1,15 +1,18 @@
 // STEP and IGES reading through the CAD helper: the shapes of files the
 // kernel wrote (a box, a placed assembly of two, a coloured face, a file in
-// inches, a cylinder at every detail), damaged and hostile files refused
+// inches, a cylinder at every detail, a plate of many holes, a face whose
+// wire crosses itself), damaged and hostile files refused
 // with a clear status and an empty mesh, and the helper's limits: one that
 // hangs, crashes, runs out of memory, goes quiet, lies or floods is stopped
 // and said, and the process reading goes on.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "LoadingTest.h"
 #include "base/NStatus.h"
@@ -103,6 +106,61 @@ TEST_F(CadLoading, ColoursComeFromTheFacesAndTheirPart) {
     // One face of two triangles red, the other five the part's blue.
     EXPECT_EQ(faces.count({255, 0, 0}), 2u);
     EXPECT_EQ(faces.count({0, 0, 255}), 10u);
+}
+
+// The plate's top and bottom faces hold 73 wires each, past the count where
+// the helper's healing stops looking for crossings inside each wire, and
+// are flat, joined by the Delabella triangulation: every hole stays a hole
+// through a closed surface wound one way, and the top face keeps its colour
+// through the healing.
+TEST_F(CadLoading, APlateOfManyHolesIsAClosedSurfaceOfThatManyHandlesInItsColours) {
+    ASSERT_EQ(loadFixture("drilled.step"), NStatusOk);
+    expectSize(size(), 90, 80, 5);
+    ASSERT_EQ(mesh().cornerColours.size(), 3 * mesh().face.size());
+    std::map<std::pair<const NVertex*, const NVertex*>, int> directed;
+    int faces = 0, red = 0;
+    for (size_t i = 0; i < mesh().face.size(); ++i) {
+        const NFace& f = mesh().face[i];
+        if (f.IsD())
+            continue;
+        ++faces;
+        for (int k = 0; k < 3; ++k)
+            ++directed[{f.cV(k), f.cV((k + 1) % 3)}];
+        // A triangle of the top face has every corner at z = 5; one of a
+        // hole's wall has one at z = 0 at least.
+        const bool top = f.cP(0)[2] > 4.999f && f.cP(1)[2] > 4.999f && f.cP(2)[2] > 4.999f;
+        const vcg::Color4b c = mesh().cornerColours[3 * i];
+        EXPECT_EQ(std::make_tuple(int(c[0]), int(c[1]), int(c[2])),
+                  top ? std::make_tuple(255, 0, 0) : std::make_tuple(0, 0, 255));
+        red += top;
+    }
+    EXPECT_GT(red, 0);
+    // Closed and wound one way: every edge is walked once each way.
+    for (const auto& [edge, walks] : directed) {
+        EXPECT_EQ(walks, 1);
+        EXPECT_EQ(directed.count({edge.second, edge.first}), 1u);
+    }
+    // A closed surface with 72 holes through it: V - E + F = 2 - 2 * 72.
+    const int edges = int(directed.size()) / 2;
+    EXPECT_EQ(mesh().vn - edges + faces, 2 - 2 * 72);
+}
+
+// A face of one wire (fewer than the count where that search stops) whose
+// first and third edges cross: the healing still finds the crossing and
+// splits the bow tie into its two triangles, where the mesher refuses the
+// face as it was written.
+TEST_F(CadLoading, AWireThatCrossesItselfIsMendedOnAFaceOfFewWires) {
+    ASSERT_EQ(loadFixture("bow-tie.step"), NStatusOk);
+    ASSERT_EQ(mesh().fn, 2);
+    float area = 0;
+    for (const NFace& f : mesh().face) {
+        area += ((f.cP(1) - f.cP(0)) ^ (f.cP(2) - f.cP(0))).Norm() / 2;
+        int atCrossing = 0;
+        for (int k = 0; k < 3; ++k)
+            atCrossing += (f.cP(k) - vcg::Point3f(5, 5, 0)).Norm() < 1e-4f;
+        EXPECT_EQ(atCrossing, 1);
+    }
+    EXPECT_NEAR(area, 50, 1e-3);
 }
 
 TEST_F(CadLoading, AFileInInchesComesOutInMillimetres) {
