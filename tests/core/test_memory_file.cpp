@@ -3,11 +3,15 @@
 // older file of its name, a copy that cannot be written must say so, and
 // nothing may stay open once the bytes are let go.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -89,6 +93,45 @@ TEST(MemoryFile, ReadsAndCopiesTheVeryBytes) {
 
         EXPECT_NE(memory.copyTo(dir.file("missing/0.stl").c_str()), NStatusOk);
         EXPECT_EQ(memory.copyTo(dir.path().c_str()), NStatusIsDirectory);
+    }
+    EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+// An ASCII STL held in memory is read from its mapping: sealed against
+// shrinking first (a shrunk file under a mapping would end the process), the
+// mapping and every descriptor let go after the read, and the mesh the one
+// the file on disk gives.
+TEST(MemoryFile, AnAsciiStlIsReadFromItsSealedBytes) {
+    TempDir dir;
+    const int descriptors = openDescriptors();
+    const std::string content = asciiStl(cubeTriangles());
+    const std::string target = dir.file("cube.stl");
+    writeFile(target, content);
+    {
+        NMemoryFile memory;
+        ASSERT_TRUE(memory.hold(bytesOf(content), content.size()));
+        Nemra fromMemory, fromFile;
+        ASSERT_EQ(loadMesh(fromMemory, memory.path().c_str(), target.c_str()), NStatusOk);
+        ASSERT_EQ(loadMesh(fromFile, target.c_str()), NStatusOk);
+        ASSERT_EQ(fromMemory.vn, fromFile.vn);
+        EXPECT_EQ(fromMemory.fn, 12);
+        for (int i = 0; i < fromFile.vn; ++i)
+            EXPECT_EQ(fromMemory.vert[size_t(i)].P(), fromFile.vert[size_t(i)].P()) << i;
+
+        std::ifstream maps("/proc/self/maps");
+        const std::string mapped((std::istreambuf_iterator<char>(maps)),
+                                 std::istreambuf_iterator<char>());
+        EXPECT_EQ(mapped.find("nemra-mesh"), std::string::npos) << "the mapping is let go";
+        const int writable = open(memory.path().c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writable, 0);
+        EXPECT_NE(ftruncate(writable, 10), 0) << "the held bytes cannot shrink";
+        EXPECT_EQ(errno, EPERM);
+        close(writable);
+        EXPECT_EQ(readFile(memory.path()), content);
+        // The file on disk is neither sealed nor changed.
+        const int onDisk = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_LT(fcntl(onDisk, F_GET_SEALS), 0);
+        close(onDisk);
     }
     EXPECT_EQ(openDescriptors(), descriptors);
 }

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
 #include "LoadingTest.h"
 #include "scene/NObject.h"
+#include "ScratchFilesystem.h"
 #include "TestFiles.h"
 
 namespace {
@@ -407,3 +409,89 @@ TEST_F(PlyLoadingTest, DamagedAndHostileFilesAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// The mesh as text: positions, then faces by vertex number.
+std::string meshText(const Nemra& m) {
+    std::string out;
+    for (const NVertex& v : m.vert)
+        if (!v.IsD())
+            out += std::to_string(v.cP()[0]) + " " + std::to_string(v.cP()[1]) + " " +
+                   std::to_string(v.cP()[2]) + "\n";
+    for (const NFace& f : m.face)
+        if (!f.IsD())
+            out += std::to_string(f.cV(0) - m.vert.data()) + " " +
+                   std::to_string(f.cV(1) - m.vert.data()) + " " +
+                   std::to_string(f.cV(2) - m.vert.data()) + "\n";
+    return out;
+}
+
+} // namespace
+
+// Little-endian files of float positions and byte-counted corner lists are
+// read whole records at a time; every such file, sound or damaged, gives
+// what the same file in big-endian order gives, which is read value by
+// value: the mesh, the status and the detail.
+TEST(PlyBinaryRecords, LittleEndianGivesWhatBigEndianGives) {
+    TempDir dir;
+    const struct {
+        const char* what;
+        int vertices;                           // promised
+        int written;                            // held
+        std::vector<std::vector<double>> faces; // held
+        int facesPromised;
+        const char* extra; // more vertex properties
+        const char* list;
+    } cases[] = {
+        {"triangles", 5, 5, {{0, 1, 2}, {2, 3, 4}, {4, 0, 1}}, 3, "", "uchar int"},
+        {"unsigned indices", 5, 5, {{0, 1, 2}, {2, 3, 4}}, 2, "", "uchar uint"},
+        {"quads and a pentagon fanned", 5, 5, {{0, 1, 2, 3}, {0, 1, 2, 3, 4}}, 2, "", "uchar int"},
+        {"a face of two corners", 5, 5, {{0, 1, 2}, {3, 4}, {2, 3, 4}}, 3, "", "uchar int"},
+        {"a face of none", 5, 5, {{0, 1, 2}, {}, {2, 3, 4}}, 3, "", "uchar int"},
+        {"an index past the vertices", 5, 5, {{0, 1, 2}, {2, 3, 5}}, 2, "", "uchar int"},
+        {"a negative index", 5, 5, {{0, 1, 2}, {2, -1, 4}}, 2, "", "uchar int"},
+        {"an unsigned index past int", 5, 5, {{0, 1, 2}, {2, 3e9, 4}}, 2, "", "uchar uint"},
+        {"faces cut short", 5, 5, {{0, 1, 2}, {2, 3, 4}}, 3, "", "uchar int"},
+        {"vertices cut short", 5, 4, {}, 0, "", "uchar int"},
+        {"more vertex properties",
+         5,
+         5,
+         {{0, 1, 2}},
+         1,
+         "property uchar flags\nproperty double w\n",
+         "uchar int"},
+    };
+    for (const auto& c : cases) {
+        std::string results[2];
+        for (const bool big : {false, true}) {
+            Bytes b(big);
+            for (int i = 0; i < c.written; ++i) {
+                b.vertex(float(i) * 0.5f, float(i * i), -float(i) / 3.0f);
+                if (*c.extra)
+                    b.put(uint8_t(7)).put(double(i));
+            }
+            const std::string list = c.list;
+            const std::string index = list.substr(list.find(' ') + 1);
+            for (const auto& f : c.faces) {
+                b.put(uint8_t(f.size()));
+                for (const double k : f)
+                    b.as(index, k);
+            }
+            std::string bytes =
+                ply(big ? "binary_big_endian" : "binary_little_endian",
+                    vertexHeader(c.vertices, c.extra) +
+                        faceHeader(c.facesPromised, "list " + list + " vertex_indices"),
+                    b.str());
+            if (std::string(c.what) == "faces cut short")
+                bytes.resize(bytes.size() - 2);
+            const std::string path = dir.file("m.ply");
+            writeFile(path, bytes);
+            Nemra mesh;
+            std::string detail;
+            const int status = loadMesh(mesh, path.c_str(), &detail);
+            results[big] = std::to_string(status) + " " + detail + "\n" + meshText(mesh);
+        }
+        EXPECT_EQ(results[false], results[true]) << c.what;
+    }
+}

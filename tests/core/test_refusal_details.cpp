@@ -66,6 +66,14 @@ TEST(RefusalDetails, EveryReaderSaysWhatIsWrongAndWhere) {
          "line 4: a vertex has fewer than three coordinates"},
         {"ends.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n",
          NStatusDamaged, "the file ends inside facet 1"},
+        // Every keyword in its place, in any case.
+        {"vertec.stl",
+         "solid x\nFacet Normal 0 0 1\nouter loop\nvertex 0 0 0\nvertec 1 0 0\nvertex 0 1 0\n",
+         NStatusDamaged, "line 5: \"vertec\" where \"vertex\" belongs"},
+        {"endfacets.stl",
+         "solid x\nfacet normal 0 0 1\nOUTER LOOP\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+         "endloop\nendfacets\nendsolid x\n",
+         NStatusDamaged, "line 8: \"endfacets\" where \"endfacet\" belongs"},
         // OBJ: the line of the statement.
         {"index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 3\nf 1 2 40\n", NStatusDamaged,
          "line 6: a face refers to vertex 40 of 3"},

@@ -1,7 +1,8 @@
 // ASCII STL read in parts side by side gives what one reader from the start
 // gives, corner for corner and verdict for verdict, wherever the parts are
 // cut: at "facet" words that start facets, and at those that do not (a
-// solid's name, a word the facet passes over, a facet the reader skips).
+// solid's name); and a word where a facet's keyword belongs is damage, for
+// one reader and for parts alike.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,15 +34,14 @@ std::string trickyText(int facets) {
     for (int i = 0; i < facets; ++i) {
         switch (i % 8) {
         case 0: text += withOuter(facet(i), "outer loop"); break;
-        // The words passed over between the normal and the corners.
-        case 1: text += withOuter(facet(i), "facet loop"); break;
-        case 2: text += withOuter(facet(i), "FACET facet"); break;
+        // Keywords in any case.
+        case 1: text += withOuter(facet(i), "OUTER LOOP"); break;
+        case 2: text += "FACET NORMAL 1 0 0" + withOuter(facet(i), "oUTER lOOP").substr(18); break;
         // Solids ending and starting, named "facet".
         case 3:
             text += "endsolid facet\nsolid facet  facet\n" + withOuter(facet(i), "outer loop");
             break;
-        // A facet whose normal is no number: the reader passes over it.
-        case 4: text += "facet normal x facet facet\n" + withOuter(facet(i), "outer loop"); break;
+        case 4: text += "ENDSOLID facet\nSolid facet\n" + withOuter(facet(i), "outer loop"); break;
         case 5: text += withOuter(facet(i), "outer\tloop") + "\r\n"; break;
         // A solid named as a whole facet is spelt: the line is passed over.
         case 6:
@@ -84,15 +84,34 @@ TEST(StlAsciiParts, EveryCutGivesWhatOneReaderGives) {
     notFinite.insert(notFinite.find("endsolid facet\nsolid", notFinite.size() / 2),
                      "facet normal 0 0 1\nouter loop\nvertex nan 0 0\nvertex 1 0 0\n"
                      "vertex 0 1 0\nendloop\nendfacet\n");
-    const struct {
-        const char* what;
-        const std::string& text;
+    struct Case {
+        std::string what;
+        std::string text;
         int status;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"tricky", tricky, NStatusOk},
         {"cut short inside a facet", cutShort, NStatusDamaged},
         {"a corner not finite", notFinite, NStatusDamaged},
     };
+    // A facet past the middle with one word not the keyword it stands for.
+    const struct {
+        const char* right;
+        const char* wrong;
+    } wrongWords[] = {
+        {"\nfacet normal", "\nfacets normal"}, {"\nfacet normal", "\nvertex normal"},
+        {"facet normal 0", "facet norm 0"},    {"\n outer loop", "\n facet loop"},
+        {"outer loop\n", "outer facet\n"},     {"\n  vertex", "\n  vertec"},
+        {"\n  vertex", "\n  facet"},           {"\n endloop", "\n facet"},
+        {"\nendfacet", "\nendfacets"},         {"\nendsolid facet\nsolid", "\nend facet\nsolid"},
+    };
+    for (const auto& w : wrongWords) {
+        std::string text = tricky;
+        const std::string right = w.right;
+        text.replace(text.find(right, text.size() / 2), right.size(), w.wrong);
+        cases.push_back(
+            {std::string("\"") + w.wrong + "\" for \"" + w.right + "\"", text, NStatusDamaged});
+    }
     for (const auto& c : cases) {
         const Read whole = readIn(c.text, c.text.size() + 1);
         EXPECT_EQ(whole.status, c.status) << c.what;

@@ -18,9 +18,9 @@ NMemoryFile::~NMemoryFile() {
 namespace {
 
 // An in-memory file that can be opened by name (without /proc nothing
-// could), or -1.
+// could), or -1. A reader may seal it against shrinking and map it.
 int createMemoryFile() {
-    const int fd = memfd_create("nemra-mesh", MFD_CLOEXEC);
+    const int fd = memfd_create("nemra-mesh", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
         return -1;
     struct stat st;

@@ -1,86 +1,45 @@
 #include "NMeshReaders.h"
 
-// <GL/gl.h> first: with it the importer splits polygons of five or more
-// corners with the GLU tessellator instead of a fan, which is wrong for
-// concave polygons.
-#include <GL/gl.h>
-#include <wrap/io_trimesh/import_obj.h>
-
 #include <climits>
 #include <string>
 
 #include "base/NStatus.h"
+#include "NFileBytes.h"
 #include "NImportedMesh.h"
-#include "NObjFault.h"
+#include "NObjGeometry.h"
+#include "NObjLibrary.h"
+#include "NSealedMapping.h"
 
 namespace {
-
-using Importer = vcg::tri::io::ImporterOBJ<Nemra>;
 
 // The importer counts lines, bytes and triangles in int; past this size its
 // counters could overflow.
 constexpr uint64_t kMaxObjBytes = INT_MAX;
 
-// The importer keeps the file's materials in a per-mesh and a per-face
-// attribute. Nothing reads them, the per-face one costs four bytes a face,
-// and the mesh's destructor does not free attributes.
-void dropMaterialAttributes(Nemra& mesh) {
-    vcg::tri::Allocator<Nemra>::DeletePerMeshAttribute(mesh, std::string("materialVector"));
-    vcg::tri::Allocator<Nemra>::DeletePerFaceAttribute(mesh, std::string("materialIndex"));
+// The project's reader over the file's bytes (the viewer's in-memory copy
+// mapped, any other file read once); true when it read the file whole.
+bool readOwnGeometry(Nemra& mesh, const char* path) {
+    bool colours = false;
+    NSealedMapping mapped;
+    if (mapped.map(path)) {
+        if (!readObjGeometry(mapped.data(), mapped.size(), mesh, colours))
+            return false;
+    } else {
+        NBulkVector<char> bytes;
+        if (readFileOnce(path, bytes) != NStatusOk ||
+            !readObjGeometry(bytes.data(), bytes.size(), mesh, colours))
+            return false;
+    }
+    mesh.fileColours = colours;
+    return true;
 }
 
-int statusOf(int rc) {
-    // Non-critical codes (a missing material library, a face of fewer than
-    // three corners that is skipped) still give the mesh.
-    if (!Importer::ErrorCritical(rc))
-        return NStatusOk;
-    if (rc == Importer::E_CANTOPEN)
-        return NStatusCantOpen;
-    if (rc == Importer::E_POLYGON_TOO_LARGE)
-        return NStatusTooLarge;
-    return NStatusDamaged;
-}
-
-// Drops the material attributes when the import ends, however it ends.
-class MaterialAttributesDropped {
-public:
-    explicit MaterialAttributesDropped(Nemra& mesh) : m_rMesh(mesh) {}
-    ~MaterialAttributesDropped() { dropMaterialAttributes(m_rMesh); }
-    MaterialAttributesDropped(const MaterialAttributesDropped&) = delete;
-    MaterialAttributesDropped& operator=(const MaterialAttributesDropped&) = delete;
-
-private:
-    Nemra& m_rMesh;
-};
-
+// The project's reader first; what it leaves unread goes to the importer.
 int importObj(Nemra& mesh, const char* path, const char* name, std::string* detail) {
-    Importer::Info info;
-    info.cb = nullptr;
-    info.numVertices = 0;
-    info.numEdges = 0;
-    info.numFaces = 0;
-    info.numTexCoords = 0;
-    info.numNormals = 0;
-    info.nameForMaterials = name;
-    const MaterialAttributesDropped dropped(mesh);
-    // The counting pass, which Open would run itself for a mask of 0
-    // ("decide from the file"); then only positions, faces and the
-    // vertices' colours (`v x y z r g b`) are asked for: the mesh could
-    // take vertex normals too, but every normal is computed afresh after
-    // the read.
-    if (!Importer::LoadMask(path, info))
-        return NStatusCantOpen;
-    const int colours = info.mask & vcg::tri::io::Mask::IOM_VERTCOLOR;
-    info.mask = vcg::tri::io::Mask::IOM_VERTCOORD | vcg::tri::io::Mask::IOM_FACEINDEX | colours;
-    const int rc = Importer::Open(mesh, path, info);
-    const int status = statusOf(rc);
-    mesh.fileColours = colours != 0;
-    // The importer names the kind of fault; the line is found afresh.
-    const bool lineFault =
-        rc == Importer::E_BAD_VERT_INDEX || rc == Importer::E_BAD_VERTEX_STATEMENT;
-    if (detail && status != NStatusOk && lineFault)
-        *detail = objFaultDetail(path);
-    return status;
+    if (readOwnGeometry(mesh, path))
+        return NStatusOk;
+    mesh.Clear();
+    return importObjByLibrary(mesh, path, name, detail);
 }
 
 } // namespace

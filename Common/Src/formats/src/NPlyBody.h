@@ -28,6 +28,16 @@ public:
     // binary one: a read that failed there found the file's end.
     bool atEnd() const;
     bool binary() const { return m_eFormat != NPlyFormat::Ascii; }
+    bool littleEndian() const { return m_eFormat == NPlyFormat::BinaryLittle; }
+    // The bytes not read yet, for a reader that takes records of a binary
+    // body whole; pass then moves past the n it took (false beyond the end).
+    const char* rest() const { return m_pData + m_nPos; }
+    bool pass(size_t n) {
+        if (n > left())
+            return false;
+        m_nPos += n;
+        return true;
+    }
 
 private:
     bool readBinary(NPlyType t, double& value);

@@ -5,16 +5,20 @@
 // counts and corner indices.
 #include "NMeshReaders.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "NFileBytes.h"
 #include "NImportedMesh.h"
+#include "NMeshRoom.h"
 #include "NPlyBody.h"
 #include "NPlyHeader.h"
 
@@ -100,6 +104,8 @@ private:
         return m_rBody.readCount(p.countType, n) && m_rBody.skip(p.type, n);
     }
     bool corners(const NPlyProperty& p, std::vector<uint32_t>& out);
+    uint64_t floatPositions(const NPlyElement& e, int x, int y, int z);
+    uint64_t byteCountedCorners(const NPlyElement& e);
     void addTriangles(const std::vector<uint32_t>& c, const vcg::Color4b& colour, bool coloured);
 
     Nemra& m_rMesh;
@@ -128,8 +134,9 @@ int PlyWalk::vertices(const NPlyElement& e) {
                  " vertices its header promises";
         return NStatusDamaged;
     }
+    makeRoomForVertices(m_rMesh, size_t(e.count));
     vcg::tri::Allocator<Nemra>::AddVertices(m_rMesh, size_t(e.count));
-    for (uint64_t r = 0; r < e.count; ++r) {
+    for (uint64_t r = coloured ? 0 : floatPositions(e, x, y, z); r < e.count; ++r) {
         NVertex& v = m_rMesh.vert[size_t(r)];
         vcg::Color4b c(255, 255, 255, 255);
         for (size_t q = 0; q < e.properties.size(); ++q) {
@@ -168,6 +175,74 @@ int PlyWalk::vertices(const NPlyElement& e) {
     m_nVertices = e.count;
     m_bVerticesRead = true;
     return NStatusOk;
+}
+
+// The common binary form read whole records at a time: little-endian
+// records of scalars alone, x, y and z floats. The records that the body
+// holds whole are read, side by side; the walk goes on from the first it
+// does not hold, to say where the file ends. 0 for any other form.
+uint64_t PlyWalk::floatPositions(const NPlyElement& e, int x, int y, int z) {
+    if (!m_rBody.littleEndian())
+        return 0;
+    size_t stride = 0, at[3] = {0, 0, 0};
+    for (size_t q = 0; q < e.properties.size(); ++q) {
+        const NPlyProperty& p = e.properties[q];
+        if (p.list)
+            return 0;
+        for (int k = 0; k < 3; ++k)
+            if (int(q) == (k == 0 ? x : k == 1 ? y : z)) {
+                if (p.type != NPlyType::Float)
+                    return 0;
+                at[k] = stride;
+            }
+        stride += plySize(p.type);
+    }
+    const size_t records = size_t(std::min<uint64_t>(e.count, m_rBody.left() / stride));
+    const char* bytes = m_rBody.rest();
+    const size_t parts = partsFor(records, size_t(1) << 16);
+    runInParts(parts, [&](size_t part) {
+        for (const size_t r : rangeOfPart(records, part, parts))
+            for (int k = 0; k < 3; ++k)
+                std::memcpy(&m_rMesh.vert[r].P()[k], bytes + r * stride + at[k], sizeof(float));
+    });
+    m_rBody.pass(records * stride);
+    return records;
+}
+
+// Faces of the common binary form, read record by record without a value's
+// type to look up: little-endian, a corner list alone, counted by a byte,
+// of int or unsigned int indices. It stops at the first record that is not
+// a polygon of indices among the vertices, which the walk then reads and
+// says what is wrong with.
+uint64_t PlyWalk::byteCountedCorners(const NPlyElement& e) {
+    if (!m_rBody.littleEndian() || e.properties.size() != 1)
+        return 0;
+    const NPlyProperty& p = e.properties[0];
+    const bool signedIndex = p.type == NPlyType::Int;
+    if (!p.list || p.countType != NPlyType::UChar || (!signedIndex && p.type != NPlyType::UInt))
+        return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_rBody.rest());
+    const size_t left = m_rBody.left();
+    size_t used = 0;
+    uint64_t r = 0;
+    uint32_t c[255];
+    for (; r < e.count && used < left; ++r) {
+        const size_t n = bytes[used];
+        if (n < 3 || 4 * n >= left - used)
+            break;
+        bool good = true;
+        for (size_t k = 0; k < n; ++k) {
+            std::memcpy(&c[k], bytes + used + 1 + 4 * k, 4);
+            good = good && (!signedIndex || int32_t(c[k]) >= 0) && c[k] < m_nVertices;
+        }
+        if (!good)
+            break;
+        for (size_t k = 1; k + 1 < n; ++k)
+            m_oTriangles.insert(m_oTriangles.end(), {c[0], c[k], c[k + 1]});
+        used += 1 + 4 * n;
+    }
+    m_rBody.pass(used);
+    return r;
 }
 
 bool PlyWalk::corners(const NPlyProperty& p, std::vector<uint32_t>& out) {
@@ -249,7 +324,7 @@ int PlyWalk::faces(const NPlyElement& e) {
     const ColourPlaces colour(e);
     const bool coloured = colour.coloured();
     std::vector<uint32_t> c;
-    for (uint64_t r = 0; r < e.count; ++r) {
+    for (uint64_t r = coloured ? 0 : byteCountedCorners(e); r < e.count; ++r) {
         vcg::Color4b faceColour(255, 255, 255, 255);
         for (size_t q = 0; q < e.properties.size(); ++q) {
             const NPlyProperty& p = e.properties[q];
@@ -284,10 +359,15 @@ void PlyWalk::finish() {
     const size_t n = m_oTriangles.size() / 3;
     if (n == 0)
         return;
-    auto f = vcg::tri::Allocator<Nemra>::AddFaces(m_rMesh, n);
-    for (size_t i = 0; i < n; ++i, ++f)
-        for (int j = 0; j < 3; ++j)
-            f->V(j) = &m_rMesh.vert[m_oTriangles[3 * i + size_t(j)]];
+    makeRoomForFaces(m_rMesh, n);
+    vcg::tri::Allocator<Nemra>::AddFaces(m_rMesh, n);
+    const size_t parts = partsFor(n, size_t(1) << 16);
+    runInParts(parts, [&](size_t p) {
+        const NRange faces = rangeOfPart(n, p, parts);
+        for (const size_t i : faces)
+            for (int j = 0; j < 3; ++j)
+                m_rMesh.face[i].V(j) = &m_rMesh.vert[m_oTriangles[3 * i + size_t(j)]];
+    });
     std::vector<uint32_t>().swap(m_oTriangles);
     if (m_oCornerColours.size() == 3 * n)
         m_rMesh.cornerColours = std::move(m_oCornerColours);

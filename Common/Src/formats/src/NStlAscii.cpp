@@ -3,7 +3,6 @@
 #include <fast_float/fast_float.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +21,12 @@ bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// A letter in lower case, whatever the locale; other bytes as they are
+// (none of them is a keyword's letter).
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
+}
+
 // The words and numbers of the importer's reader, over bytes in memory.
 class Words {
 public:
@@ -29,20 +34,11 @@ public:
         : m_pData(data), m_nSize(size), m_nPos(from) {}
 
     size_t pos() const { return m_nPos; }
-    bool atEnd() const { return m_nPos == m_nSize; }
-    bool damaged() const { return m_bTooLong; }
 
     bool skipBlanks() {
         while (m_nPos < m_nSize && blank(m_pData[m_nPos]))
             ++m_nPos;
         return m_nPos < m_nSize;
-    }
-    bool skipWord() {
-        if (!skipBlanks())
-            return false;
-        while (m_nPos < m_nSize && !blank(m_pData[m_nPos]))
-            ++m_nPos;
-        return true;
     }
     void skipLine() {
         while (m_nPos < m_nSize && m_pData[m_nPos] != '\n' && m_pData[m_nPos] != '\r')
@@ -58,51 +54,66 @@ public:
         const size_t start = m_nPos;
         while (m_nPos < m_nSize && !blank(m_pData[m_nPos]))
             ++m_nPos;
-        const size_t n = m_nPos - start;
-        const auto is = [&](const char* k) {
-            if (n != std::strlen(k))
-                return false;
-            for (size_t i = 0; i < n; ++i)
-                if (std::tolower(static_cast<unsigned char>(m_pData[start + i])) != k[i])
-                    return false;
-            return true;
-        };
+        const auto is = [&](const char* k) { return spelt(start, k); };
         return is("facet") ? Facet : is("solid") ? Solid : is("endsolid") ? EndSolid : Other;
     }
 
-    // fscanf's "%*s"×words " %f"×count: the numbers converted, or -1 when the
-    // bytes end before the first of them.
-    int scan(int words, float* out, int count) {
-        for (int w = 0; w < words; ++w)
-            if (!skipWord())
-                return -1;
-        int got = 0;
-        for (; got < count; ++got) {
-            if (!skipBlanks())
-                return got == 0 ? -1 : got;
-            if (!number(out[got]))
-                break;
-        }
-        if (got == count)
-            skipBlanks();
-        return got;
+    // The next word is the keyword, in any case; false for another word or
+    // none.
+    bool expect(const char* keyword) {
+        if (!skipBlanks())
+            return false;
+        const size_t start = m_nPos;
+        while (m_nPos < m_nSize && !blank(m_pData[m_nPos]))
+            ++m_nPos;
+        return spelt(start, keyword);
+    }
+
+    // Three numbers, each as much of its word as strtof reads: false when
+    // one is missing.
+    bool numbers(float* out) {
+        for (int k = 0; k < 3; ++k)
+            if (!skipBlanks() || !number(out[k]))
+                return false;
+        return true;
     }
 
 private:
+    // The word from start to here is the keyword (lower case) in any case.
+    bool spelt(size_t start, const char* keyword) const {
+        const size_t n = m_nPos - start;
+        if (n != std::strlen(keyword))
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            if (lower(m_pData[start + i]) != keyword[i])
+                return false;
+        return true;
+    }
+
     // A number as strtof reads it from the word at hand: only its
     // characters are taken, and none is a matching failure.
     bool number(float& x) {
         const char* word = m_pData + m_nPos;
+        // Most words are a finite decimal number whole, which fast_float
+        // reads as the careful reading below would: taken at once.
+        const char* end = m_pData + m_nSize;
+        const char* first = word + (word[0] == '+' && word + 1 < end && !blank(word[1]) &&
+                                    word[1] != '+' && word[1] != '-');
+        const fast_float::from_chars_result whole = fast_float::from_chars(first, end, x);
+        if (whole.ec == std::errc() && std::isfinite(x) &&
+            (whole.ptr == end || blank(*whole.ptr)) &&
+            size_t(whole.ptr - word) < kLongestNumberWord) {
+            m_nPos += size_t(whole.ptr - word);
+            return true;
+        }
         size_t n = 0;
         bool hex = false, paren = false;
         for (; m_nPos + n < m_nSize && !blank(word[n]); ++n) {
             hex = hex || word[n] == 'x' || word[n] == 'X';
             paren = paren || word[n] == '(';
         }
-        if (n >= kLongestNumberWord) {
-            m_bTooLong = true;
+        if (n >= kLongestNumberWord)
             return false;
-        }
         if (!hex) {
             const char* first =
                 word + (n > 1 && word[0] == '+' && word[1] != '+' && word[1] != '-');
@@ -134,7 +145,6 @@ private:
     const char* m_pData;
     size_t m_nSize;
     size_t m_nPos;
-    bool m_bTooLong = false;
 };
 
 bool finite(const vcg::Point3f& p) {
@@ -144,7 +154,9 @@ bool finite(const vcg::Point3f& p) {
 enum class PartEnd { Done, AtNext, Overran, Damaged };
 
 // Reads facets from `from` (between two facets) until the bytes end, or
-// until, between two facets, the next word starts at or past `next`.
+// until, between two facets, the next word starts at or past `next`. Between
+// facets stand "facet", or "solid" and "endsolid" lines; every keyword of a
+// facet must stand in its place: another word is damage.
 PartEnd readPart(const char* data, size_t size, size_t from, size_t next,
                  std::vector<vcg::Point3f>& corners) {
     Words in(data, size, from);
@@ -155,33 +167,23 @@ PartEnd readPart(const char* data, size_t size, size_t from, size_t next,
         if (in.pos() >= next)
             return in.pos() == next ? PartEnd::AtNext : PartEnd::Overran;
         const Words::Keyword word = in.keyword();
-        if (word == Words::End)
-            return PartEnd::Done;
         if (word == Words::Solid || word == Words::EndSolid) {
             in.skipLine();
             continue;
         }
-        if (word != Words::Facet)
-            continue;
-        if (in.scan(1, n, 3) != 3) { // "normal x y z"
-            if (in.damaged() || in.atEnd())
-                return PartEnd::Damaged;
-            continue;
-        }
-        in.scan(2, n, 0); // "outer loop"
+        if (word != Words::Facet || !in.expect("normal") || !in.numbers(n) || !in.expect("outer") ||
+            !in.expect("loop"))
+            return PartEnd::Damaged;
         vcg::Point3f v[3];
         for (auto& corner : v) {
-            if (in.scan(1, n, 3) != 3) // "vertex x y z"
+            if (!in.expect("vertex") || !in.numbers(n))
                 return PartEnd::Damaged;
             corner = vcg::Point3f(n[0], n[1], n[2]);
         }
         if (!finite(v[0]) || !finite(v[1]) || !finite(v[2]))
             return PartEnd::Damaged;
-        int ret = in.scan(1, n, 0); // "endloop"
-        if (ret != -1)
-            ret = in.scan(1, n, 0); // "endfacet"
         // A facet cut short; one whose "endfacet" ends the file is complete.
-        if (ret == -1)
+        if (!in.expect("endloop") || !in.expect("endfacet"))
             return PartEnd::Damaged;
         for (const auto& corner : v)
             corners.push_back(corner);
@@ -195,7 +197,7 @@ size_t nextFacetWord(const char* data, size_t size, size_t at) {
             continue;
         bool facet = true;
         for (size_t k = 0; k < 5 && facet; ++k)
-            facet = std::tolower(static_cast<unsigned char>(data[i + k])) == "facet"[k];
+            facet = lower(data[i + k]) == "facet"[k];
         if (facet && (i + 5 == size || blank(data[i + 5])))
             return i;
     }

@@ -1,10 +1,10 @@
 // The facets of an ASCII STL file read from its bytes, in parts side by
-// side. Each part starts at a "facet" word and is read as the library's
-// importer reads the whole file (the same words, the same numbers, the same
-// damage), up to where the next part starts; a part that does not end
-// exactly there (a "facet" word that was no facet's start) is read again
-// with the rest of the file by one reader, so that the parts always give what
-// one reader from the start gives.
+// side. Each part starts at a "facet" word and is read with the importer's
+// numbers (the same floats), every keyword checked in its place (any case;
+// another word there is damage), up to where the next part starts; a part
+// that does not end exactly there (a "facet" word in a solid's name) is read
+// again with the rest of the file by one reader, so that the parts always
+// give what one reader from the start gives.
 #pragma once
 
 #include <cstddef>

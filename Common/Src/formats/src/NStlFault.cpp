@@ -1,7 +1,9 @@
 #include "NStlFault.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -27,6 +29,16 @@ std::vector<Word> wordsOf(const char* path) {
     return words;
 }
 
+// The word is the keyword (lower case) in any case, as the reader takes it.
+bool is(const std::string& word, const char* keyword) {
+    if (word.size() != std::strlen(keyword))
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(word[i])) != keyword[i])
+            return false;
+    return true;
+}
+
 bool isFiniteNumber(const std::string& w, bool& finite) {
     char* end = nullptr;
     const double v = std::strtod(w.c_str(), &end);
@@ -46,7 +58,7 @@ std::string asciiStlFaultDetail(const char* path) {
     const auto expect = [&](const char* keyword, std::string& fault) {
         if (i == words.size())
             fault = ended();
-        else if (words[i].text != keyword)
+        else if (!is(words[i].text, keyword))
             fault = at(i) + "\"" + printableName(words[i].text) + "\" where \"" + keyword +
                     "\" belongs";
         else
@@ -74,7 +86,7 @@ std::string asciiStlFaultDetail(const char* path) {
     std::string fault;
     while (i < words.size()) {
         const std::string& w = words[i].text;
-        if (w == "solid" || w == "endsolid") {
+        if (is(w, "solid") || is(w, "endsolid")) {
             // The rest of its line is its name.
             const long long line = words[i].line;
             while (i < words.size() && words[i].line == line)

@@ -5,6 +5,7 @@
 #include "base/NStatus.h"
 #include "NFileBytes.h"
 #include "NImportedMesh.h"
+#include "NSealedMapping.h"
 #include "NStlAscii.h"
 #include "NStlCheck.h"
 #include "NStlFault.h"
@@ -13,16 +14,22 @@ namespace {
 
 using Importer = vcg::tri::io::ImporterSTL<Nemra>;
 
-// The ASCII form: the file read once, its facets read in parts side by side,
-// the corners merged as the library's importer merges them.
-int importAsciiStl(Nemra& mesh, const char* path) {
+// The corners of the ASCII form's facets: the viewer's in-memory copy
+// mapped, any other file read once, and let go once they are read.
+int asciiStlCorners(const char* path, std::vector<std::vector<vcg::Point3f>>& parts) {
+    NSealedMapping mapped;
+    if (mapped.map(path))
+        return readAsciiStlCorners(mapped.data(), mapped.size(), parts);
     NBulkVector<char> bytes;
     const int read = readFileOnce(path, bytes);
-    if (read != NStatusOk)
-        return read;
+    return read != NStatusOk ? read : readAsciiStlCorners(bytes.data(), bytes.size(), parts);
+}
+
+// The ASCII form: its facets read in parts side by side, the corners merged
+// as the library's importer merges them.
+int importAsciiStl(Nemra& mesh, const char* path) {
     std::vector<std::vector<vcg::Point3f>> parts;
-    const int status = readAsciiStlCorners(bytes.data(), bytes.size(), parts);
-    bytes = NBulkVector<char>();
+    const int status = asciiStlCorners(path, parts);
     if (status != NStatusOk)
         return status;
     size_t corners = 0;
