@@ -5,7 +5,8 @@
 // Then Flat's arrays drawn four ways by turns (client arrays, a buffer
 // object, a display list, and Smooth's shared vertices by glDrawElements
 // from buffer objects), and a moving frame with the stand-in against the
-// still one.
+// still one; and each mode's still frame drawn on one thread against the
+// same frame split over the scene's threads.
 //
 //   nemra_bench_frame <mesh folder> [benchmark options]
 #include <benchmark/benchmark.h>
@@ -36,6 +37,17 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
 NWindow* g_pScene = nullptr;
+
+std::string loadAverage() {
+    char text[64] = {};
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (!std::fgets(text, sizeof text, f))
+            text[0] = 0;
+        std::fclose(f);
+    }
+    std::string s(text);
+    return s.substr(0, s.find(' ', s.find(' ', s.find(' ') + 1) + 1));
+}
 
 struct PairedFigures {
     double frameMs, bareMs;
@@ -282,6 +294,38 @@ void standIn(benchmark::State& state) {
     scene.standIn().setWanted(false);
 }
 
+// The still frame drawn on this thread alone and split over the scene's
+// threads (NSplitDraw), by turns, in each mode and with edges.
+std::map<std::string, PairedFigures> g_oSplit;
+void splitPaired(benchmark::State& state, const ModeInfo& m, bool edges) {
+    using Clock = std::chrono::steady_clock;
+    NWindow& scene = *g_pScene;
+    if (scene.renderMeshMode(m.mode) != NStatusOk || scene.setShowEdges(edges) != NStatusOk) {
+        state.SkipWithError("arrays could not be built");
+        return;
+    }
+    const int shares = NWindow::defaultDrawShares();
+    double plainMs = 0, splitMs = 0;
+    for (auto _ : state) {
+        scene.setDrawShares(1, 1);
+        auto t0 = Clock::now();
+        scene.drawFrame();
+        glFinish();
+        plainMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        scene.setDrawShares(shares, 1);
+        t0 = Clock::now();
+        scene.drawFrame();
+        glFinish();
+        splitMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    scene.setShowEdges(false);
+    const double n = double(state.iterations());
+    state.counters["plain_ms"] = plainMs / n;
+    state.counters["split_ms"] = splitMs / n;
+    state.counters["shares"] = shares;
+    g_oSplit[std::string(m.name) + (edges ? "+edges" : "")] = {plainMs / n, splitMs / n};
+}
+
 // Flat with the edges drawn over the faces: the cost of Show Edges.
 void flatWithEdges(benchmark::State& state) {
     NWindow& scene = *g_pScene;
@@ -359,6 +403,17 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->MinTime(m.mode == Box ? 1.0 : 4.0);
 
+    for (const ModeInfo& m : kModes)
+        for (const bool edges : {false, true}) {
+            if (edges && !m.lit)
+                continue;
+            benchmark::RegisterBenchmark(
+                (std::string("Split/") + m.name + (edges ? "WithEdges" : "")).c_str(),
+                [&m, edges](benchmark::State& s) { splitPaired(s, m, edges); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+        }
+
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -372,5 +427,12 @@ int main(int argc, char** argv) {
         std::printf("  %-8s %14.3f %14.3f %8.3f\n", m.name, it->second.frameMs, it->second.bareMs,
                     it->second.frameMs / it->second.bareMs);
     }
+    std::printf("\nthe still frame on one thread against split over %d, frame by frame by turns "
+                "(load %s):\n",
+                NWindow::defaultDrawShares(), loadAverage().c_str());
+    std::printf("  %-14s %10s %10s %8s\n", "mode", "plain ms", "split ms", "ratio");
+    for (const auto& [mode, figures] : g_oSplit)
+        std::printf("  %-14s %10.3f %10.3f %8.3f\n", mode.c_str(), figures.frameMs, figures.bareMs,
+                    figures.bareMs / figures.frameMs);
     return 0;
 }

@@ -82,7 +82,7 @@ std::vector<Step> loadSteps() {
          [](NObject& o, const std::string& path) {
              const NFileType* type = fileTypeOfPath(path.c_str());
              if (type && type->readerMergesVertices)
-                 vcg::tri::Clean<Nemra>::RemoveDegenerateFace(o.m_oMesh);
+                 removeDegenerateFaces(o.m_oMesh);
              else
                  vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(o.m_oMesh, true);
          }},

@@ -5,9 +5,45 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <string>
 
-NOffscreenContext::NOffscreenContext(int width, int height) : m_iWidth(width), m_iHeight(height) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+void NOffscreenContext::forceSoftwareRendering() {
+    const char* asked = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (!asked || std::string(asked) != "1")
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
+NOffscreenContext::NOffscreenContext(int width, int height, int depthBits, int alphaBits)
+    : m_iWidth(width), m_iHeight(height) {
+    // clang-format off
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                                    EGL_ALPHA_SIZE, alphaBits,
+                                    EGL_DEPTH_SIZE, depthBits,
+                                    EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                    EGL_NONE};
+    // clang-format on
+    make(configAttribs,
+         "no EGL config with 24-bit colour and " + std::to_string(depthBits) + "-bit depth");
+}
+
+NOffscreenContext::NOffscreenContext(int width, int height, NEglConfigId config)
+    : m_iWidth(width), m_iHeight(height) {
+    const EGLint configAttribs[] = {EGL_CONFIG_ID, config.id, EGL_NONE};
+    make(configAttribs, "no EGL config of id " + std::to_string(config.id));
+}
+
+int NOffscreenContext::currentConfigId() {
+    EGLContext context = eglGetCurrentContext();
+    EGLint id = 0;
+    if (context == EGL_NO_CONTEXT ||
+        !eglQueryContext(eglGetCurrentDisplay(), context, EGL_CONFIG_ID, &id))
+        return 0;
+    return id;
+}
+
+void NOffscreenContext::make(const int* configAttribs, const std::string& what) {
+    forceSoftwareRendering();
 
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -23,20 +59,14 @@ NOffscreenContext::NOffscreenContext(int width, int height) : m_iWidth(width), m
     }
     m_pDisplay = display;
 
-    // clang-format off
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                                    EGL_DEPTH_SIZE, 16,
-                                    EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_NONE};
-    // clang-format on
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
-        m_sError = "no EGL config with 24-bit colour and 16-bit depth";
+        m_sError = what;
         return;
     }
-    const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    m_pConfig = config;
+    const EGLint surfaceAttribs[] = {EGL_WIDTH, m_iWidth, EGL_HEIGHT, m_iHeight, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
     if (surface == EGL_NO_SURFACE) {
         m_sError = "eglCreatePbufferSurface failed";
@@ -73,6 +103,21 @@ NOffscreenContext::~NOffscreenContext() {
 
 bool NOffscreenContext::makeCurrent() {
     return m_pContext && eglMakeCurrent(m_pDisplay, m_pSurface, m_pSurface, m_pContext);
+}
+
+bool NOffscreenContext::resize(int width, int height) {
+    if (!m_pContext)
+        return false;
+    const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(m_pDisplay, m_pConfig, surfaceAttribs);
+    if (surface == EGL_NO_SURFACE)
+        return false;
+    eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(m_pDisplay, m_pSurface);
+    m_pSurface = surface;
+    m_iWidth = width;
+    m_iHeight = height;
+    return makeCurrent();
 }
 
 std::vector<unsigned char> NOffscreenContext::readPixels() const {

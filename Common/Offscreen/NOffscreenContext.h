@@ -7,11 +7,20 @@
 #include <string>
 #include <vector>
 
+// The id of an EGL configuration (EGL_CONFIG_ID).
+struct NEglConfigId {
+    int id = 0;
+};
+
 class NOffscreenContext {
 public:
     // Creates the context and makes it current on the calling thread. ok()
     // tells whether that worked; error() says why not.
-    NOffscreenContext(int width, int height);
+    // The colour has 8 bits a channel, and alpha of alphaBits (0: none
+    // asked); the depth has depthBits.
+    NOffscreenContext(int width, int height, int depthBits = 16, int alphaBits = 0);
+    // A pbuffer of the EGL configuration of that id (currentConfigId).
+    NOffscreenContext(int width, int height, NEglConfigId config);
     ~NOffscreenContext();
 
     NOffscreenContext(const NOffscreenContext&) = delete;
@@ -23,11 +32,24 @@ public:
     int height() const { return m_iHeight; }
 
     bool makeCurrent();
+    // Another size: a new pbuffer of the same form, made current.
+    bool resize(int width, int height);
+
+    // Asks Mesa for its software rasteriser in every context made from now
+    // on; the constructor asks too. Call it before other threads start
+    // making contexts: it changes the environment.
+    static void forceSoftwareRendering();
+    // The id of the EGL configuration of the calling thread's current
+    // context; 0 where none is current through EGL (a GLX window's).
+    static int currentConfigId();
 
     // The colour buffer as RGBA bytes, bottom row first (glReadPixels order).
     std::vector<unsigned char> readPixels() const;
 
 private:
+    // Makes the pbuffer and the context of the configuration chosen.
+    void make(const int* configAttribs, const std::string& what);
+
     bool m_bOk = false;
     std::string m_sError;
     int m_iWidth;
@@ -35,4 +57,5 @@ private:
     void* m_pDisplay = nullptr;
     void* m_pSurface = nullptr;
     void* m_pContext = nullptr;
+    void* m_pConfig = nullptr;
 };

@@ -88,6 +88,7 @@ public:
     ~SceneStateKeeper() {
         glDisable(GL_STENCIL_TEST);
         glClearColor(m_fClear[0], m_fClear[1], m_fClear[2], m_fClear[3]);
+        m_rScene.setPixelScale(1.0f);
         clearErrors();
         // Sized to the view again, which asks for a frame on the screen.
         m_rScene.reshape(m_oViewSize);
@@ -96,6 +97,11 @@ public:
     SceneStateKeeper& operator=(const SceneStateKeeper&) = delete;
 
     const GLfloat* clearColour() const { return m_fClear; }
+    // The picture's pixels for each of the view's: the projection keeps its
+    // angle, so the heights give it.
+    float scaleTo(int height) const {
+        return m_oViewSize[1] > 0 ? float(height) / float(m_oViewSize[1]) : 1.0f;
+    }
 
 private:
     NWindow& m_rScene;
@@ -154,6 +160,7 @@ bool drawScenePicture(NWindow& scene, int width, int height, bool transparent,
         return false;
     }
     scene.reshape(vcg::Point2i(width, height));
+    scene.setPixelScale(keeper.scaleTo(height));
     // On a transparent background, whatever the frame draws marks its
     // pixels in the stencil: those are the picture's, the others the
     // background's.

@@ -21,7 +21,8 @@ struct NScenePicture {
 // Draws one frame of the scene as it is, at width x height pixels, with the
 // scene's current context, and reads it into picture. The scene's view is
 // the same as on the screen, only finer: the projection keeps its angle, so
-// a picture twice the view's size shows what the view shows. Afterwards the
+// a picture twice the view's size shows what the view shows, with points and
+// lines twice as wide (NWindow::setPixelScale). Afterwards the
 // scene is sized to its view again and asks for a frame. False, with why
 // set (a sentence a user can act on), when the driver has no framebuffers
 // or none of that size, or the memory for the pixels cannot be had.

@@ -43,6 +43,9 @@ void addEntries(const QMenu& menu, std::vector<std::string> path, std::vector<Me
         for (const QKeySequence& key : action->shortcuts())
             if (!key.isEmpty())
                 entry.keys.push_back(key.toString(QKeySequence::NativeText).toStdString());
+        const QKeySequence off(action->property(kOffShortcut).toString());
+        if (!off.isEmpty())
+            entry.offKeys.push_back(off.toString(QKeySequence::NativeText).toStdString());
         out.push_back(std::move(entry));
     }
 }

@@ -18,6 +18,10 @@ struct MenuEntry {
     // Its keys as the platform writes them ("Ctrl+O", "F5"), the first one
     // first; empty for an item without keys.
     std::vector<std::string> keys;
+    // The keys that only turn the checked item off (Esc for Full Screen),
+    // the interface file's "offShortcut"; an item whose own key one is
+    // still gets it.
+    std::vector<std::string> offKeys;
 };
 
 // Every item of the window's menus, in the order the menus show them, the

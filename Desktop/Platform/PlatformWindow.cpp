@@ -87,6 +87,7 @@ std::unique_ptr<Window> WindowSurface::makeWindow(std::unique_ptr<QMainWindow> w
         surface->m_oMenuItems.emplace(name, std::move(item));
     }
     surface->m_oWindow = std::move(window);
+    watchKeys(*surface);
     return std::unique_ptr<Window>(new Window(std::move(surface)));
 }
 

@@ -88,9 +88,6 @@ public:
     // Told whenever the window goes into full screen or out of it, by
     // setFullScreen or otherwise; null for nothing.
     void setFullScreenHandler(std::function<void(bool fullScreen)> handler);
-    // Told of every Escape pressed in the window, before its items' own
-    // keys (an item on Escape still gets it); null for nothing.
-    void setEscapeHandler(std::function<void()> handler);
 
     std::string title() const;
     void setTitle(const std::string& title);

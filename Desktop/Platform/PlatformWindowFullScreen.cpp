@@ -1,4 +1,6 @@
-// Full screen, and the Escape key that leaves it.
+// Full screen, and the key filter that tells of it and carries out the
+// items' off keys (Escape leaves full screen).
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -13,24 +15,32 @@ namespace plat {
 
 namespace {
 
-// Sees the window's state changes and the Escape keys pressed in it. A
-// key's shortcut override comes before any item's shortcut, and is let
-// through, so that an item on Escape still has it.
+// Sees the window's state changes and the keys pressed in it. A key that is
+// an item's off key (kOffShortcut) turns that item off when it is checked:
+// a key's shortcut override comes before any item's shortcut, and is let
+// through, so that an item whose own key it is still has it (Esc ends a
+// measure and leaves full screen at once).
 class KeyFilter : public QObject {
 public:
     explicit KeyFilter(WindowSurface& surface) : m_rSurface(surface) {}
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
         QMainWindow* window = m_rSurface.m_oWindow.get();
+        if (!window)
+            return false;
         if (event->type() == QEvent::WindowStateChange && receiver == window) {
             if (m_rSurface.m_oFullScreenHandler)
                 m_rSurface.m_oFullScreenHandler(window->isFullScreen());
         } else if (event->type() == QEvent::ShortcutOverride) {
             auto* key = static_cast<QKeyEvent*>(event);
             auto* widget = qobject_cast<QWidget*>(receiver);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget &&
-                widget->window() == window && !key->isAutoRepeat() && m_rSurface.m_oEscapeHandler)
-                m_rSurface.m_oEscapeHandler();
+            if (!widget || widget->window() != window || key->isAutoRepeat())
+                return false;
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction* action : window->findChildren<QAction*>())
+                if (action->isChecked() && action->isEnabled() &&
+                    QKeySequence(action->property(kOffShortcut).toString()) == pressed)
+                    action->trigger();
         }
         return false;
     }
@@ -39,14 +49,14 @@ private:
     WindowSurface& m_rSurface;
 };
 
+} // namespace
+
 void watchKeys(WindowSurface& surface) {
     if (surface.m_oKeyFilter)
         return;
     surface.m_oKeyFilter = std::make_unique<KeyFilter>(surface);
     qApp->installEventFilter(surface.m_oKeyFilter.get());
 }
-
-} // namespace
 
 void Window::setFullScreen(bool fullScreen) {
     QMainWindow& window = *m_oSurface->m_oWindow;
@@ -78,12 +88,6 @@ bool Window::isFullScreen() const {
 
 void Window::setFullScreenHandler(std::function<void(bool fullScreen)> handler) {
     m_oSurface->m_oFullScreenHandler = std::move(handler);
-    watchKeys(*m_oSurface);
-}
-
-void Window::setEscapeHandler(std::function<void()> handler) {
-    m_oSurface->m_oEscapeHandler = std::move(handler);
-    watchKeys(*m_oSurface);
 }
 
 } // namespace plat

@@ -9,6 +9,11 @@
 
 namespace plat {
 
+// The property of an item in the interface file naming a key that only turns
+// the checked item off ("Esc" for Full Screen): the key filter carries it
+// out, the Help table lists it.
+inline constexpr const char* kOffShortcut = "offShortcut";
+
 struct WindowSurface {
     // A Window over the main window, with a MenuItem for every named action
     // in it.
@@ -23,13 +28,16 @@ struct WindowSurface {
     // had; 0 for none.
     int m_iSidePanelWantedWidth = 0;
     int m_iSidePanelWidth = 0;
-    // Full screen's and Escape's watchers, made when first used.
+    // Full screen's watcher; the filter that tells it and carries out the
+    // items' off keys, made with the window.
     std::function<void(bool)> m_oFullScreenHandler;
-    std::function<void()> m_oEscapeHandler;
     std::unique_ptr<QObject> m_oKeyFilter;
     // The normal place from before full screen, put back when leaving it
     // (without a window manager nothing else does).
     QRect m_oBeforeFullScreen;
 };
+
+// Installs the surface's key filter (PlatformWindowFullScreen.cpp).
+void watchKeys(WindowSurface& surface);
 
 } // namespace plat

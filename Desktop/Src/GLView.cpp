@@ -67,9 +67,12 @@ void GLView::mouseDown(const plat::Event& event) {
     m_oLastMovementPosition = event.locationInWindow();
     m_oDragStart = convertPointToBacking(m_oLastMovementPosition);
     m_bMovedSinceDown = false;
+    m_bDoubleClicked = false;
 }
 
 void GLView::mouseDoubleClicked(const plat::Event& event) {
+    // The release that ends this press is no click of its own.
+    m_bDoubleClicked = true;
     if (!delegate())
         return;
     const plat::Point p = convertPointToBacking(event.locationInWindow());
@@ -77,7 +80,7 @@ void GLView::mouseDoubleClicked(const plat::Event& event) {
 }
 
 void GLView::mouseUp(const plat::Event& event) {
-    if (m_bMovedSinceDown || !delegate())
+    if (m_bMovedSinceDown || m_bDoubleClicked || !delegate())
         return;
     const plat::Point p = convertPointToBacking(event.locationInWindow());
     delegate()->viewClicked(p.x, p.y);

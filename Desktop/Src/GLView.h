@@ -69,8 +69,10 @@ private:
     std::unique_ptr<plat::GLContext> m_oContext;
     std::unique_ptr<plat::GLPixelFormat> m_oPixelFormat;
     plat::Point m_oLastMovementPosition;
-    // A click is a press and release with no movement between.
+    // A click is a press and release with no movement between, and not the
+    // second press of a double-click.
     bool m_bMovedSinceDown = false;
+    bool m_bDoubleClicked = false;
     // Where the drag started, in the drawing surface's pixels: a zoom drag
     // zooms about it.
     plat::Point m_oDragStart;

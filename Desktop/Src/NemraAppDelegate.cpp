@@ -239,6 +239,10 @@ std::optional<NemraMessage> NemraAppDelegate::problemOf(const NemraOpenOutcome& 
         return builtInModelMessage(outcome.status);
     if (outcome.refused)
         return typeRefusedMessage(name);
+    if (outcome.status == NStatusMissingPart && m_oOpeningKept &&
+        outcome.path == m_oOpeningKept->keptPath)
+        return keptVersionIncompleteMessage(m_oOpeningKept->path, outcome.path, outcome.status,
+                                            outcome.detail);
     return openFailureMessage(name, outcome.status, outcome.detail);
 }
 

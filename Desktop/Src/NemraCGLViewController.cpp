@@ -141,6 +141,8 @@ void NemraCGLViewController::zoomAt(float delta, double x, double y) {
 }
 
 void NemraCGLViewController::viewDoubleClicked(double x, double y) {
+    if (m_oDoubleClickHandler)
+        m_oDoubleClickHandler();
     if (m_oRenderWindow)
         m_oRenderWindow->centreOn(vcg::Point2i(static_cast<int>(x), static_cast<int>(y)));
 }

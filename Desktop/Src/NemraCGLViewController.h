@@ -80,8 +80,14 @@ public:
     void setZoomInverted(bool inverted) { m_bZoomInverted = inverted; }
     bool isZoomInverted() const { return m_bZoomInverted; }
     // The point of the model under it becomes the middle of turning and of
-    // the view; on the background, the middle of the model's box does.
+    // the view; on the background, the middle of the model's box does. The
+    // double-click handler is told first: the first click of the two has
+    // been passed on as a click already.
     void viewDoubleClicked(double x, double y) override;
+    using DoubleClickHandler = std::function<void()>;
+    void setDoubleClickHandler(DoubleClickHandler handler) {
+        m_oDoubleClickHandler = std::move(handler);
+    }
     void moveX(float moveX, float moveY) override;
     // Passed on to the click handler, when there is one.
     void viewClicked(double x, double y) override;
@@ -125,6 +131,7 @@ private:
     void viewMoves();
 
     ClickHandler m_oClickHandler;
+    DoubleClickHandler m_oDoubleClickHandler;
     bool m_bZoomInverted = false;
 
     bool m_bAnimating = false;

@@ -7,15 +7,10 @@ NemraFullScreen::NemraFullScreen(plat::Window& window)
         if (plat::MenuItem* item = m_oItem.item())
             item->setState(fullScreen ? 1 : 0);
     });
-    m_rWindow.setEscapeHandler([this] {
-        if (m_rWindow.isFullScreen())
-            m_rWindow.setFullScreen(false);
-    });
 }
 
 NemraFullScreen::~NemraFullScreen() {
     m_rWindow.setFullScreenHandler(nullptr);
-    m_rWindow.setEscapeHandler(nullptr);
 }
 
 void NemraFullScreen::toggle() {

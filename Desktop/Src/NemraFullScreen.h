@@ -1,5 +1,6 @@
 // View ▸ Full Screen (F11): the window fills its screen with its menus still
-// there, and Escape or the item again leave it. The check mark follows the
+// there, and Escape (the item's off key in MainWindow.ui) or the item again
+// leave it. The check mark follows the
 // window, however it went in or out. What is kept of the window between
 // runs is its normal place, never the full screen.
 #pragma once

@@ -32,9 +32,12 @@ std::string openGLVersion(NemraGLViewController& controller) {
 
 std::vector<std::pair<std::string, std::string>> keyboardAndMouseRows(const plat::Window& window) {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const plat::MenuEntry& entry : plat::menuEntries(window))
+    for (const plat::MenuEntry& entry : plat::menuEntries(window)) {
         for (const std::string& key : entry.keys)
             rows.emplace_back(key, joined(entry.path, " \u25b8 "));
+        for (const std::string& key : entry.offKeys)
+            rows.emplace_back(key, joined(entry.path, " \u25b8 ") + ", turned off");
+    }
     for (const GLView::PointerAction& gesture : GLView::pointerActions())
         rows.emplace_back(gesture.gesture, gesture.action);
     return rows;

@@ -16,11 +16,13 @@ NemraMeasureTool::NemraMeasureTool(plat::Window& window, NemraCGLViewController&
       m_oEndItem(window, "endMeasureMenuItem",
                  [this](plat::MenuItem& item) { endMeasure(&item); }) {
     controller.setClickHandler([this](double x, double y) { clicked(x, y); });
+    controller.setDoubleClickHandler([this] { doubleClicked(); });
 }
 
 NemraMeasureTool::~NemraMeasureTool() {
     // The items let the tool go with their bindings.
     m_rController.setClickHandler(nullptr);
+    m_rController.setDoubleClickHandler(nullptr);
 }
 
 void NemraMeasureTool::toggleMeasure(plat::MenuItem*) {
@@ -44,6 +46,7 @@ void NemraMeasureTool::setMeasuring(bool on) {
         m_rWindow.setStatusText(m_sStatusBefore);
     }
     m_bMeasuring = on;
+    m_oBeforeClick.reset();
 }
 
 void NemraMeasureTool::clicked(double x, double y) {
@@ -51,11 +54,23 @@ void NemraMeasureTool::clicked(double x, double y) {
     if (!m_bMeasuring || !scene)
         return;
     const vcg::Point2i pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    BeforeClick before{scene->measurePoints(), m_rWindow.statusText()};
+    m_oBeforeClick.reset();
     if (!scene->addMeasurePoint(pixel))
         return;
+    m_oBeforeClick = std::move(before);
     const std::vector<vcg::Point3f>& points = scene->measurePoints();
     if (points.size() == 2)
         m_rWindow.setStatusText(measureText(points[0], points[1], m_rMeshInfo.unit()));
     else
         m_rWindow.setStatusText("Measure: click the second point (Esc ends).");
+}
+
+void NemraMeasureTool::doubleClicked() {
+    NWindow* scene = m_rController.renderWindow();
+    if (!m_bMeasuring || !scene || !m_oBeforeClick)
+        return;
+    scene->setMeasurePoints(std::move(m_oBeforeClick->points));
+    m_rWindow.setStatusText(m_oBeforeClick->status);
+    m_oBeforeClick.reset();
 }

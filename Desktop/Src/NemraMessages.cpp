@@ -89,6 +89,15 @@ NemraMessage keptVersionGoneMessage(const std::string& path) {
                 printableName(path)};
 }
 
+NemraMessage keptVersionIncompleteMessage(const std::string& path, const std::string& keptPath,
+                                          int status, const std::string& detail) {
+    return {"The version of " + quoted(path) + " that was seen cannot be read whole.",
+            "A file it needs beside it was not kept with it: only the files it names inside its "
+            "own folder are kept, and only those that could be read when it was seen. " +
+                sentence(describeLoad(status, printableName(detail))) + "\n\n" +
+                printableName(keptPath)};
+}
+
 NemraMessage pictureFailureMessage(const std::string& path, const std::string& why) {
     return {"Nemra could not save the picture " + quoted(path) + ".",
             why + "\n\n" + printableName(path)};

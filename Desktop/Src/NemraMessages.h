@@ -44,5 +44,10 @@ std::string reloadFailureNote(const std::string& path, int status);
 // The version of the file (a path) that Open Recent offered is no longer in
 // the cache folder.
 NemraMessage keptVersionGoneMessage(const std::string& path);
+// The kept version of the file (a path) cannot be read whole: a file it
+// needs beside it (a glTF's buffer) was not kept with it, at keptPath's
+// side; detail is the reader's.
+NemraMessage keptVersionIncompleteMessage(const std::string& path, const std::string& keptPath,
+                                          int status, const std::string& detail);
 // The picture of the view could not be saved to the path; why is a sentence.
 NemraMessage pictureFailureMessage(const std::string& path, const std::string& why);

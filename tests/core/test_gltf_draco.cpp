@@ -12,6 +12,7 @@
 
 #include "LoadingTest.h"
 #include "NGltfFixture.h"
+#include "TestFiles.h"
 #include "base/NStatus.h"
 
 using namespace nemra_gltf;
@@ -134,4 +135,33 @@ TEST_F(GltfDraco, CompressedViewsThatLieAreDamaged) {
         EXPECT_NE(status, NStatusOk);
         EXPECT_EQ(mesh().vn, 0);
     }
+}
+
+// The GLB fuzz target's Draco seed (made by fuzz/make_draco_seed.cpp) reads
+// as the tetrahedron it was made from: its four corners in their colours,
+// its four faces wound outwards.
+TEST_F(GltfDraco, TheFuzzSeedReadsAsTheTetrahedronItWasMadeFrom) {
+    ASSERT_EQ(loadPath(sourcePath("fuzz/corpus/glb/draco-tetrahedron"), "the seed"), NStatusOk);
+    ASSERT_EQ(mesh().vn, 4);
+    ASSERT_EQ(mesh().fn, 4);
+    ASSERT_TRUE(mesh().fileColours);
+    const struct {
+        vcg::Point3f at;
+        vcg::Color4b colour;
+    } corners[] = {{{0, 0, 0}, {255, 0, 0, 255}},
+                   {{1, 0, 0}, {0, 255, 0, 255}},
+                   {{0, 1, 0}, {0, 0, 255, 255}},
+                   {{0, 0, 1}, {255, 255, 255, 255}}};
+    for (const auto& c : corners) {
+        int found = 0;
+        for (const NVertex& v : mesh().vert)
+            if (v.cP() == c.at) {
+                ++found;
+                EXPECT_EQ(v.cC(), c.colour) << c.at[0] << " " << c.at[1] << " " << c.at[2];
+            }
+        EXPECT_EQ(found, 1) << c.at[0] << " " << c.at[1] << " " << c.at[2];
+    }
+    const vcg::Point3f middle(0.25f, 0.25f, 0.25f);
+    for (const NFace& f : mesh().face)
+        EXPECT_GT(f.cN().dot(f.cV(0)->cP() - middle), 0);
 }

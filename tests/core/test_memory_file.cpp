@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -156,20 +157,32 @@ TEST(MemoryFile, HoldsAFileReadInsideTheKernel) {
     content[40] = '\0';
     writeFile(dir.file("cube.stl"), content);
     writeFile(dir.file("empty.stl"), "");
+    // Large enough to be copied in parts side by side, and of no round
+    // length: every byte tells where it was, so a part copied to another
+    // place, or one left out, shows.
+    std::string large(size_t(40) << 20 | 7, '\0');
+    uint32_t state = 1;
+    for (char& c : large) {
+        state = state * 1664525u + 1013904223u;
+        c = char(state >> 24);
+    }
+    writeFile(dir.file("large.stl"), large);
     ASSERT_EQ(mkfifo(dir.file("pipe.stl").c_str(), 0600), 0);
     const int descriptors = openDescriptors();
     struct Case {
         const char* what;
         std::string path;
         int status;
-        bool held;
+        const std::string* held;
     };
+    const std::string none;
     const Case cases[] = {
-        {"a file", dir.file("cube.stl"), NStatusOk, true},
-        {"an empty file", dir.file("empty.stl"), NStatusEmptyFile, true},
-        {"a missing file", dir.file("missing.stl"), NStatusNoSuchFile, false},
-        {"a folder", dir.path(), NStatusFileIsFolder, false},
-        {"a pipe", dir.file("pipe.stl"), NStatusNotRegularFile, false},
+        {"a file", dir.file("cube.stl"), NStatusOk, &content},
+        {"a large file", dir.file("large.stl"), NStatusOk, &large},
+        {"an empty file", dir.file("empty.stl"), NStatusEmptyFile, &none},
+        {"a missing file", dir.file("missing.stl"), NStatusNoSuchFile, nullptr},
+        {"a folder", dir.path(), NStatusFileIsFolder, nullptr},
+        {"a pipe", dir.file("pipe.stl"), NStatusNotRegularFile, nullptr},
     };
     for (const Case& c : cases) {
         {
@@ -178,11 +191,11 @@ TEST(MemoryFile, HoldsAFileReadInsideTheKernel) {
             ASSERT_TRUE(memory.holdFile(c.path.c_str(), status)) << c.what;
             EXPECT_EQ(status, c.status) << c.what;
             if (c.held) {
-                const std::string want = c.status == NStatusOk ? content : std::string();
-                EXPECT_EQ(readFile(memory.path()), want) << c.what;
+                const std::string& want = *c.held;
+                EXPECT_TRUE(readFile(memory.path()) == want) << c.what;
                 const std::string copy = dir.file("copy.stl");
                 EXPECT_EQ(memory.copyTo(copy.c_str()), NStatusOk) << c.what;
-                EXPECT_EQ(readFile(copy), want) << c.what;
+                EXPECT_TRUE(readFile(copy) == want) << c.what;
             } else {
                 EXPECT_TRUE(memory.path().empty()) << c.what;
             }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "N3mfCutReading.h"
 #include "N3mfTestPackage.h"
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
@@ -36,6 +37,23 @@ const char kModelHead[] =
 std::string model(const std::string& triangles) {
     return kModelHead + triangles +
            "</triangles></mesh></object></resources><build><item objectid=\"1\"/></build></model>";
+}
+
+// A model part of a run of 200 vertices, one a line, the one given in the
+// middle of it (line 102), and a triangle.
+std::string longRunModel(const std::string& middle) {
+    std::string run;
+    for (int i = 0; i < 200; ++i)
+        run += i == 99 ? middle
+                       : "<vertex x=\"" + std::to_string(i) + "\" y=\"0\" z=\"" +
+                             std::to_string(i % 3) + "\"/>\n";
+    return std::string(
+               R"(<?xml version="1.0" encoding="UTF-8"?>
+<model unit="millimeter" xmlns="http://schemas.microsoft.com/3dmanufacturing/core/2015/02">
+<resources><object id="1" type="model"><mesh><vertices>
+)") + run +
+           "</vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh>"
+           "</object></resources><build><item objectid=\"1\"/></build></model>";
 }
 
 struct Refusal {
@@ -161,6 +179,16 @@ TEST(RefusalDetails, PackagesSayWhichPartIsWrong) {
           {"_rels/.rels", kRels},
           {"3D/3dmodel.model", model("<triangle v1=\"0\" v2=\"1\" v3=\"2\">")}},
          "the model part 3D/3dmodel.model: line 5: mismatched tag"},
+        {"unclosed.3mf",
+         {{"[Content_Types].xml", kContentTypes},
+          {"_rels/.rels", kRels},
+          {"3D/3dmodel.model", std::string(kModelHead) + "<triangle v1=\"0\" v2=\"1\" v3=\"2\"/>"}},
+         "the model part 3D/3dmodel.model: line 5: no element found"},
+        {"vertextag.3mf",
+         {{"[Content_Types].xml", kContentTypes},
+          {"_rels/.rels", kRels},
+          {"3D/3dmodel.model", longRunModel("<vertex x=\"1\" y=\"2\" z=\"3\">\n")}},
+         "the model part 3D/3dmodel.model: line 204: mismatched tag"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +198,43 @@ TEST(RefusalDetails, PackagesSayWhichPartIsWrong) {
         std::string detail;
         EXPECT_EQ(loadMesh(mesh, path.c_str(), &detail), NStatusDamaged);
         EXPECT_EQ(detail, c.detail);
+        // Held whole and cut into pieces, a part says the same.
+        EXPECT_EQ(cutReadingDiffers(path.c_str(), readFile(path).size()), "");
     }
+}
+
+// A part stored (not deflated) whose bytes were damaged after it was zipped:
+// its checksum is wrong, and its XML too. Read as it streams, the XML's fault
+// comes first and is said; held whole, the same.
+TEST(RefusalDetails, AStoredPartDamagedSaysItsXmlsFaultHoweverItIsRead) {
+    TempDir dir;
+    const std::string path = dir.file("stored.3mf");
+    const std::string part = model("<triangle v1=\"0\" v2=\"1\" v3=\"2\"/>");
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    // Read by libzip only as the zip is closed.
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"[Content_Types].xml", kContentTypes}, {"_rels/.rels", kRels}, {"3D/3dmodel.model", part}};
+    for (const auto& [name, bytes] : parts) {
+        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        ASSERT_NE(source, nullptr);
+        const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+    std::string bytes = readFile(path);
+    const size_t at = bytes.find("</build>");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = 'p'; // "</puild>"
+    writeFile(path, bytes);
+
+    Nemra mesh;
+    std::string detail;
+    EXPECT_EQ(loadMesh(mesh, path.c_str(), &detail), NStatusDamaged);
+    EXPECT_EQ(detail, "the model part 3D/3dmodel.model: line 5: mismatched tag");
+    EXPECT_EQ(cutReadingDiffers(path.c_str(), bytes.size()), "");
 }
 
 // The message joins the status's text and the detail: one text for the

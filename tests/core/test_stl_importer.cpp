@@ -154,6 +154,10 @@ TEST(StlImporter, TruncatedBinaryIsAnError) {
         {"last facet missing", 100, 50, false},
         {"two bytes of attribute missing", 100, 2, false},
         {"extra bytes after the count's facets", 100, 0, true},
+        // Enough facets to be read in ranges side by side: the cut is in
+        // the last range.
+        {"the last of many facets cut short", 30000, 30, false},
+        {"many facets, extra bytes after them", 30000, 0, true},
     };
     for (const Case& c : cases) {
         std::vector<Triangle> tris(c.facets, Triangle{{{0.5f, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
@@ -223,8 +227,17 @@ TEST(StlImporter, NonFiniteCornersAreAnError) {
         std::snprintf(text, sizeof text, facet.c_str(), corner);
         return "solid n\n" + std::string(text) + "endsolid n\n";
     };
+    // Enough facets to be read in ranges side by side, one not finite in a
+    // range of its own.
+    auto many = [&](size_t at, float c) {
+        std::vector<Triangle> tris(30000, kTriangle);
+        tris[at][1][2] = c;
+        return binaryStl(tris);
+    };
     const Case cases[] = {
         {"binary NaN", binaryStl({kTriangle, Triangle{{{0, 0, 0}, {1, nan, 0}, {0, 1, 0}}}})},
+        {"binary NaN, the last of many facets", many(29999, nan)},
+        {"binary infinity amid many facets", many(15001, inf)},
         {"binary infinity", binaryStl({Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, -inf}}}})},
         {"ASCII nan", ascii("nan 0 0")},
         {"ASCII -inf", ascii("1 -inf 0")},

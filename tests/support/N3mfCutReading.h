@@ -1,7 +1,8 @@
 // A 3MF package read twice, once as the viewer reads it and once with
 // every model part held whole and its runs of vertices and triangles cut
 // into pieces of a few children each (one piece, on the calling thread,
-// for a run of a few children): what is read must be the same to the bit.
+// for a run of a few children): what is read must be the same to the bit,
+// and a package refused must be refused for the same reason, said alike.
 // Shared by the tests and the 3MF fuzz target.
 #pragma once
 
@@ -49,15 +50,18 @@ inline bool sameColourGroups(const N3mfModel& a, const N3mfModel& b) {
 inline std::string cutReadingDiffers(const char* path, uint64_t size) {
     N3mfModel plain, cut;
     N3mfTotals plainTotals, cutTotals;
-    const int plainStatus = read3mfPackage(path, size, plain, plainTotals);
+    std::string plainWhy, cutWhy;
+    const int plainStatus = read3mfPackage(path, size, plain, plainTotals, N3mfLimits(), &plainWhy);
     N3mfLimits pieces;
     pieces.minWholePart = 0;
     pieces.minCutRun = 1;
     pieces.minCutPiece = 128;
-    const int cutStatus = read3mfPackage(path, size, cut, cutTotals, pieces);
+    const int cutStatus = read3mfPackage(path, size, cut, cutTotals, pieces, &cutWhy);
     if (plainStatus != cutStatus)
         return "status " + std::to_string(plainStatus) + " read whole, " +
                std::to_string(cutStatus) + " cut";
+    if (plainWhy != cutWhy)
+        return "\"" + plainWhy + "\" as the viewer reads it, \"" + cutWhy + "\" cut";
     if (plainTotals.vertices != cutTotals.vertices ||
         plainTotals.triangles != cutTotals.triangles ||
         plainTotals.instances != cutTotals.instances)

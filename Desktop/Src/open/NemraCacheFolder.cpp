@@ -5,6 +5,7 @@
 #include <random>
 
 #include "base/NStatus.h"
+#include "formats/NFilesBeside.h"
 #include "PlatformFiles.h"
 
 namespace {
@@ -46,5 +47,12 @@ std::string newKeptCopyPath(const std::string& folder, const std::string& type) 
     char name[64];
     std::snprintf(name, sizeof name, "%lld-%016llx", seconds,
                   static_cast<unsigned long long>(random()));
-    return plat::appendingPathComponent(kept, name) + "." + type;
+    const std::string file = std::string(name) + "." + type;
+    if (!readsFilesBeside(file.c_str()))
+        return plat::appendingPathComponent(kept, file);
+    // In a folder of its own, with the files it needs beside it.
+    const std::string own = plat::appendingPathComponent(kept, name);
+    if (plat::createDirectory(own) != NStatusOk)
+        return "";
+    return plat::appendingPathComponent(own, file);
 }

@@ -26,5 +26,8 @@ std::string keptFolderPath(const std::string& folder);
 // A new name in the kept versions' folder, made when missing, for a kept
 // version of the type: the time and a random part, so that no other viewer
 // sharing the folder, now or later, takes it ("…/kept/1767362580-9f3c….stl").
+// A type whose files may need others beside them (glTF's buffers) gets a
+// folder of its own there, named so, the version in it under that name and
+// its files beside it ("…/kept/1767362580-9f3c…/1767362580-9f3c….gltf").
 // Empty when the folder cannot be made.
 std::string newKeptCopyPath(const std::string& folder, const std::string& type);

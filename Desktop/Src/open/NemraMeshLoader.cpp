@@ -8,6 +8,7 @@
 #include "base/NParallel.h"
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
+#include "open/NemraKeptBeside.h"
 #include "PlatformFiles.h"
 
 int readFileBytes(const std::string& path, NemraFileBytes& bytes) {
@@ -56,18 +57,20 @@ NemraMeshLoader::NemraMeshLoader(const std::string& copyPath, const std::string&
     m_oWork->sourcePath = sourcePath;
     m_oWork->bytes = std::move(bytes);
     auto run = [work = m_oWork] {
-        copyAndLoad(*work);
+        std::unique_ptr<NMemoryFile> read = copyAndLoad(*work);
         {
             const std::lock_guard<std::mutex> lock(work->mutex);
             work->finished = true;
         }
         work->ended.notify_all();
+        // After the load is told finished: the hand-over goes on meanwhile.
+        read.reset();
     };
     // With no thread to be had, the load runs here and is finished on return.
     m_oWorker = startOrRunHere(run);
 }
 
-void NemraMeshLoader::copyAndLoad(Work& work) {
+std::unique_ptr<NMemoryFile> NemraMeshLoader::copyAndLoad(Work& work) {
     // The import reads the bytes from memory while the copy is written
     // beside it: neither waits for the other.
     passGate(work.path.empty() ? work.name : work.path);
@@ -91,7 +94,7 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         if (writer.joinable())
             writer.join();
         work.writeStatus = written;
-        return;
+        return held;
     }
     // No file in memory to be had: the copy is written first, then read; the
     // user's own file where there is no copy.
@@ -106,6 +109,7 @@ void NemraMeshLoader::copyAndLoad(Work& work) {
         work.status = loadMesh(work.mesh, work.sourcePath.c_str(), work.name.c_str(), &work.detail);
     else
         work.status = work.writeStatus;
+    return nullptr;
 }
 
 int NemraMeshLoader::writeCopies(Work& work, const NMemoryFile& memory) {
@@ -115,6 +119,7 @@ int NemraMeshLoader::writeCopies(Work& work, const NMemoryFile& memory) {
     if (!work.keptPath.empty() &&
         memory.copyTo(work.keptPath.c_str(), work.keptHold) == NStatusOk) {
         work.kept = true;
+        keepFilesBeside(memory.path(), work.name, work.keptPath);
         if (linkReplacing(work.keptPath, work.path) == NStatusOk)
             return NStatusOk;
     }
@@ -136,6 +141,11 @@ bool NemraMeshLoader::waitFor(double seconds) const {
                          std::chrono::duration<double>(seconds));
     std::unique_lock<std::mutex> lock(m_oWork->mutex);
     return m_oWork->ended.wait_until(lock, end, [this] { return m_oWork->finished; });
+}
+
+void NemraMeshLoader::waitFinished() const {
+    std::unique_lock<std::mutex> lock(m_oWork->mutex);
+    m_oWork->ended.wait(lock, [this] { return m_oWork->finished; });
 }
 
 void NemraMeshLoader::wait() {

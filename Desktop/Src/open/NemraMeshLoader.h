@@ -57,7 +57,10 @@ public:
     // Waits up to the time in seconds, woken as soon as the load ends; true
     // once it has finished.
     bool waitFor(double seconds) const;
-    // Waits until the load has finished.
+    // Waits until the load has finished; the worker may still be letting go
+    // of the bytes it read.
+    void waitFinished() const;
+    // Waits until the load has finished and the worker has ended.
     void wait();
     // Lets the worker run to its end on its own, for a program that quits:
     // nothing waits for it, and what it loads is let go with it.
@@ -103,7 +106,10 @@ private:
         std::condition_variable ended;
         bool finished = false;
     };
-    static void copyAndLoad(Work& work);
+    // Gives back the bytes held in memory, for the caller to let go once
+    // the load is told finished: giving their pages back takes a while, and
+    // the hand-over need not wait for it.
+    static std::unique_ptr<NMemoryFile> copyAndLoad(Work& work);
     static int writeCopies(Work& work, const NMemoryFile& memory);
 
     std::shared_ptr<Work> m_oWork;

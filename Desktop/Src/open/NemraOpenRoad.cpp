@@ -182,7 +182,9 @@ void NemraOpenRoad::handOverNext() {
     NemraOpenOutcome outcome = pending.outcome;
     NemraMeshLoader* loader = pending.loader.get();
     if (loader) {
-        loader->wait();
+        // The worker may still be giving back the bytes it read: it is
+        // joined once the mesh is handed over.
+        loader->waitFinished();
         if (!outcome.copyFailed) {
             outcome.copyStatus = loader->writeStatus();
             outcome.copyFailed = outcome.copyStatus != NStatusOk;

@@ -72,6 +72,9 @@ TEST_F(AppTest, KeyboardAndMouseListsEveryKeyOfTheMenusAndEveryGesture) {
                 EXPECT_TRUE(found) << shown << " for " << plainTitle(*action);
             }
         }
+        // And the key that only turns an item off, from the same interface
+        // file.
+        EXPECT_EQ(rows.count("Esc\tView \u25b8 Full Screen, turned off"), 1u);
         EXPECT_GT(keys, 20);
         EXPECT_EQ(rows.count("F12\tFile \u25b8 Save Picture\u2026"), 1u);
         EXPECT_EQ(rows.count("Ctrl+R\tFile \u25b8 Reload"), 1u);

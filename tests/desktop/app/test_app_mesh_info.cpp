@@ -206,6 +206,59 @@ TEST_F(AppTest, MeasureBetweenTwoCornersOfTheCubeClickedOnThePicture) {
     });
 }
 
+// A double-click while measuring centres the view as it does otherwise, and
+// leaves the measure as it was before it: neither of its clicks marks a
+// point, whether the measure had none, one or two.
+TEST_F(AppTest, ADoubleClickWhileMeasuringCentresAndMarksNothing) {
+    runApp([&](AppSession& app) {
+        QImage image;
+        ASSERT_TRUE(waitForPicture(
+            app, [](const QImage& i) { return orangeArea(i).count > 1000; }, image));
+        const QRect face = orangeArea(image).box;
+        app.qtWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app.qtWindow));
+        QWindow* view = surfaceWindow(app.view);
+        NWindow& scene = *app.controller.renderWindow();
+        const QPoint a = face.topLeft() + QPoint(2, 2);
+        const QPoint b = face.bottomRight() - QPoint(2, 2);
+        for (int marked : {0, 1, 2}) {
+            SCOPED_TRACE(marked);
+            QTest::keyClick(view, Qt::Key_M);
+            ASSERT_TRUE(waitFor([&] { return app.delegate.measureTool()->isMeasuring(); }));
+            for (const QPoint& p : {a, b}) {
+                if (int(scene.measurePoints().size()) < marked)
+                    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, p);
+            }
+            ASSERT_EQ(int(scene.measurePoints().size()), marked);
+            const std::vector<vcg::Point3f> before = scene.measurePoints();
+            const std::string status = app.window.statusText();
+
+            scene.m_oObject.m_oPivotOffset = vcg::Point3f(0, 0, 0);
+            // Somewhere else each time: xdotool's --sync waits for the
+            // pointer to move.
+            const QPoint onModel = (a * 3 + b) / 4 + QPoint(4, 3) * marked;
+            ASSERT_TRUE(xdotool(QStringList{"mousemove", "--sync"} + at(app, onModel) +
+                                QStringList{"click", "--repeat", "2", "--delay", "50", "1"}));
+            ASSERT_TRUE(waitFor([&] {
+                return scene.m_oObject.m_oPivotOffset != vcg::Point3f(0, 0, 0);
+            })) << "centred";
+            // The second release has been handled once a key sent after it
+            // has: Show Axes (A) turned over.
+            QAction* axes = menuAction(app.qtWindow, "View", "Show Axes");
+            ASSERT_TRUE(axes);
+            const bool shown = axes->isChecked();
+            ASSERT_TRUE(xdotool({"key", "a"}));
+            ASSERT_TRUE(waitFor([&] { return axes->isChecked() != shown; }));
+            EXPECT_EQ(scene.measurePoints(), before);
+            EXPECT_EQ(app.window.statusText(), status);
+
+            QTest::keyClick(view, Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return !app.delegate.measureTool()->isMeasuring(); }));
+            scene.resetView();
+        }
+    });
+}
+
 // The panel leaves the view room at every size of the window down to the
 // one it opens at: it takes at most a third of the width, its rows wrap to
 // the width left them (none wider than the panel), and it can be narrowed

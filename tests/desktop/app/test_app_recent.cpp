@@ -8,7 +8,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "AppTest.h"
+#include "NGltfFixture.h"
 #include "NemraRecentFiles.h"
 
 namespace {
@@ -48,7 +53,113 @@ std::vector<std::string> keptFiles(const std::string& cacheFolder) {
     return folderEntries(cacheFolder + "/kept");
 }
 
+// A .gltf of the box's triangles (no indices) whose buffer is the file uri
+// names beside it; the buffer's bytes go to bin.
+std::string gltfOfBox(const std::vector<Triangle>& triangles, const std::string& uri,
+                      std::string& bin) {
+    std::vector<float> xyz;
+    for (const Triangle& t : triangles)
+        for (const auto& corner : t)
+            xyz.insert(xyz.end(), corner.begin(), corner.end());
+    nemra_gltf::Builder builder;
+    const int positions = builder.positions(xyz);
+    builder.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(positions) + "}}");
+    bin = builder.bin();
+    return builder.json(uri);
+}
+
 } // namespace
+
+// A .gltf's kept version keeps the buffer files it names beside it, at the
+// same paths in a folder of its own: Open Recent opens it with the mesh it
+// had after the original's buffers changed or went. One removed from the
+// kept folder by hand is said: the version cannot be read whole. Clear
+// Cache takes the version's folder with it.
+TEST_F(AppTest, AKeptGltfVersionOpensWithTheBuffersItHadBesideIt) {
+    const struct {
+        const char* name;
+        const char* uri;
+        bool buffersGone; // else rewritten with another box
+    } cases[] = {
+        {"beside.gltf", "beside.bin", false},
+        {"inside.gltf", "buffers/box.bin", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_oFiles.file(c.name);
+        const std::string buffer = m_oFiles.path() + "/" + c.uri;
+        std::filesystem::create_directories(std::filesystem::path(buffer).parent_path());
+        std::string tall, wide;
+        writeFile(path, gltfOfBox(boxTriangles(0.25f, 2, 0.25f), c.uri, tall));
+        gltfOfBox(boxTriangles(2, 0.25f, 0.25f), c.uri, wide);
+        ASSERT_EQ(tall.size(), wide.size());
+        writeFile(buffer, tall);
+        runApp([&](AppSession& app) {
+            QImage image;
+            app.delegate.openPath(path);
+            ASSERT_TRUE(waitForPicture(app, showsTallBox, image));
+            // The original changes, its buffer with it, or goes with its
+            // buffers.
+            if (c.buffersGone) {
+                ASSERT_EQ(std::remove(buffer.c_str()), 0);
+                ASSERT_EQ(std::remove(path.c_str()), 0);
+            } else {
+                writeFile(buffer, wide);
+                writeFile(path, gltfOfBox(boxTriangles(2, 0.25f, 0.25f), c.uri, wide) + " ");
+            }
+            ASSERT_TRUE(chooseRecent(app, std::string("      ") + c.name + " as seen"));
+            // The original's picture was tall too: the version is shown once
+            // the title says so.
+            const std::string title = std::string("Nemra \u2014 ") + c.name + ", as seen ";
+            ASSERT_TRUE(waitFor([&] { return app.window.title().rfind(title, 0) == 0; }))
+                << app.window.title();
+            EXPECT_TRUE(waitForPicture(app, showsTallBox, image));
+            EXPECT_TRUE(messages(app).empty());
+
+            // The kept buffer removed by hand: said so, the picture stays.
+            std::vector<std::string> keptBuffers;
+            for (const auto& entry :
+                 std::filesystem::recursive_directory_iterator(cacheFolder() + "/kept"))
+                if (entry.is_regular_file() && entry.path().extension() == ".bin")
+                    keptBuffers.push_back(entry.path());
+            ASSERT_EQ(keptBuffers.size(), 1u);
+            EXPECT_EQ(readFile(keptBuffers[0]), tall);
+            ASSERT_EQ(std::remove(keptBuffers[0].c_str()), 0);
+            ASSERT_TRUE(chooseRecent(app, std::string("      ") + c.name + " as seen"));
+            QMessageBox* box = waitForMessage(app);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text().toStdString(), std::string("The version of \u201c") + c.name +
+                                                     "\u201d that was seen cannot be read whole.");
+            EXPECT_NE(box->informativeText().toStdString().find("was not kept with it"),
+                      std::string::npos)
+                << box->informativeText().toStdString();
+            closeMessages(app);
+
+            // Once another file is shown, the version goes with Clear Cache,
+            // its folder too.
+            const std::string other = m_oFiles.file("other.stl");
+            writeFile(other, binaryStl(boxTriangles(2, 0.25f, 0.25f)));
+            app.delegate.openPath(other);
+            ASSERT_TRUE(waitForPicture(app, showsWideBox, image));
+            DialogDriver confirm({[](QWidget* modal) {
+                auto* question = qobject_cast<QMessageBox*>(modal);
+                if (!question)
+                    return false;
+                for (QAbstractButton* button : question->buttons())
+                    if (button->text() == "Clear Cache")
+                        button->click();
+                return true;
+            }});
+            ASSERT_TRUE(chooseFromMenu(app.qtWindow, "File", "Clear Cache\u2026"));
+            for (const std::string& name : keptFiles(cacheFolder())) {
+                struct stat st;
+                const std::string kept = cacheFolder() + "/kept/" + name;
+                EXPECT_FALSE(stat(kept.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << kept;
+            }
+        });
+        std::filesystem::remove_all(cacheFolder());
+    }
+}
 
 TEST_F(AppTest, OpenRecentOffersTheVersionSeenOfAChangedAndOfADeletedFile) {
     const std::string changed = m_oFiles.file("a model.stl");

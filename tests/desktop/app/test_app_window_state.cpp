@@ -64,6 +64,13 @@ TEST_F(AppTest, FullScreenKeepsTheMenusEscapeLeavesItAndTheNormalPlaceIsWhatIsKe
         EXPECT_TRUE(waitFor([&] { return app.qtWindow.geometry() == QRect(60, 50, 800, 560); }))
             << app.qtWindow.x() << "," << app.qtWindow.y() << " " << app.qtWindow.width() << "x"
             << app.qtWindow.height();
+        // Escape only leaves full screen: pressed again, it does not go back
+        // in.
+        press(app, "Esc");
+        press(app, "F11");
+        ASSERT_TRUE(waitFor([&] { return app.qtWindow.isFullScreen(); }));
+        press(app, "Esc");
+        ASSERT_TRUE(waitFor([&] { return !app.qtWindow.isFullScreen(); }));
 
         // The item again, twice: in and out.
         ASSERT_TRUE(chooseFromMenu(app.qtWindow, "View", "Full Screen"));

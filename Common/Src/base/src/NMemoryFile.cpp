@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
+#include "base/NParallel.h"
 #include "base/NReplaceFile.h"
 #include "base/NStatus.h"
 
@@ -29,6 +31,71 @@ int createMemoryFile() {
         return -1;
     }
     return fd;
+}
+
+// Files from this size on are copied in parts side by side.
+constexpr size_t kCopyInPartsFrom = size_t(32) << 20;
+constexpr size_t kMinCopyPart = size_t(16) << 20;
+
+// What copyInParts came to.
+enum class NPartsCopy { Copied, NoRoom, NotSo, Failed };
+
+// Copies the first `size` bytes of in into the memory file fd, which is made
+// that long, through a mapping of it, in parts side by side: the kernel reads
+// straight into the mapping, and the pages of the memory file are made on
+// the parts' threads rather than one at a time by one thread, which is what
+// a copy on one thread spends most of its time on. `held` is the length of
+// the bytes copied without a gap from the start: `size`, or less where the
+// file ended sooner (the memory file is then cut to it). NotSo where the
+// system makes no such mapping (nothing copied, the memory file empty again),
+// NoRoom where a page of it cannot be had, Failed where a read failed.
+NPartsCopy copyInParts(int in, int fd, size_t size, size_t& held) {
+    held = 0;
+    if (ftruncate(fd, off_t(size)) != 0)
+        return NPartsCopy::NotSo;
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+        if (ftruncate(fd, 0) != 0)
+            return NPartsCopy::Failed;
+        return NPartsCopy::NotSo;
+    }
+    auto* to = static_cast<unsigned char*>(mapped);
+    const size_t parts = partsFor(size, kMinCopyPart);
+    // Each part's bytes read, and the errno of a read that failed.
+    std::vector<size_t> got(parts, 0);
+    std::vector<int> failed(parts, 0);
+    runInParts(parts, [&](size_t p) {
+        const NRange range = rangeOfPart(size, p, parts);
+        size_t at = range.from;
+        while (at < range.to) {
+            const ssize_t n = pread(in, to + at, range.to - at, off_t(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                failed[p] = errno;
+            if (n <= 0)
+                break;
+            at += size_t(n);
+        }
+        got[p] = at - range.from;
+    });
+    munmap(mapped, size);
+    NPartsCopy result = NPartsCopy::Copied;
+    for (size_t p = 0; p < parts; ++p) {
+        const NRange range = rangeOfPart(size, p, parts);
+        held = range.from + got[p];
+        if (failed[p] != 0) {
+            // EFAULT: the kernel found no page of the mapping to read into.
+            const bool noRoom = failed[p] == EFAULT || failed[p] == ENOMEM;
+            result = noRoom ? NPartsCopy::NoRoom : NPartsCopy::Failed;
+            break;
+        }
+        if (held < range.to)
+            break;
+    }
+    if (result == NPartsCopy::Copied && held < size && ftruncate(fd, off_t(held)) != 0)
+        result = NPartsCopy::Failed;
+    return result;
 }
 
 } // namespace
@@ -73,10 +140,27 @@ bool NMemoryFile::holdFile(const char* path, int& status) {
         status = NStatusCantOpen;
     else
         status = statusOfFileMode(st.st_mode);
-    // The size is no bound: the file may grow or shrink while it is read.
+    // The size is no bound: the file may grow or shrink while it is read. A
+    // large file's bytes up to the size it has now are copied in parts side
+    // by side, and whatever follows them as the file grows, as a small file's.
     size_t size = 0;
-    while (status == NStatusOk) {
-        const ssize_t n = sendfile(fd, in, nullptr, size_t(1) << 30);
+    bool ended = false;
+    if (status == NStatusOk && size_t(st.st_size) >= kCopyInPartsFrom) {
+        switch (copyInParts(in, fd, size_t(st.st_size), size)) {
+        case NPartsCopy::Copied: ended = size < size_t(st.st_size); break;
+        case NPartsCopy::NotSo: size = 0; break;
+        case NPartsCopy::NoRoom:
+            close(in);
+            close(fd);
+            return false;
+        case NPartsCopy::Failed: status = NStatusCantOpen; break;
+        }
+        if (!ended && status == NStatusOk && lseek(fd, off_t(size), SEEK_SET) < 0)
+            status = NStatusCantOpen;
+    }
+    off_t offset = off_t(size);
+    while (status == NStatusOk && !ended) {
+        const ssize_t n = sendfile(fd, in, &offset, size_t(1) << 30);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <vcg/complex/algorithms/clean.h>
-#include <vcg/complex/algorithms/update/bounding.h>
 #include <vcg/complex/algorithms/update/normal.h>
 
 #include "base/NParallel.h"
@@ -26,9 +25,9 @@ void computeNormals(Nemra& mesh) {
         vcg::tri::UpdateNormal<Nemra>::PerFaceNormalized(mesh);
         return;
     }
-    // Faces side by side: each face's unit normal, and for the vertex pass
-    // its corners' indices and its normal as it is summed.
-    std::vector<vcg::Point3f> summed(faces);
+    // Faces side by side: each face's normal as the vertices sum it, kept
+    // in the face until they have, and for the vertex pass its corners'
+    // indices.
     std::vector<uint32_t> corners(3 * faces);
     std::vector<unsigned char> adds(faces);
     const NVertex* base = mesh.vert.data();
@@ -39,12 +38,10 @@ void computeNormals(Nemra& mesh) {
                 corners[3 * i] = corners[3 * i + 1] = corners[3 * i + 2] = kNoVertex;
                 continue;
             }
-            summed[i] = vcg::TriangleNormal(f);
+            f.N() = vcg::TriangleNormal(f);
             adds[i] = f.IsR();
             for (int j = 0; j < 3; ++j)
                 corners[3 * i + j] = uint32_t(f.V(j) - base);
-            f.N() = summed[i];
-            f.N().Normalize();
         }
     });
     // Vertices side by side, each part owning a range of them: every part
@@ -68,26 +65,68 @@ void computeNormals(Nemra& mesh) {
                     vertex.N() = vcg::Point3f(0, 0, 0);
             }
             if (adds[c / 3] && !vertex.IsD() && vertex.IsRW())
-                vertex.N() += summed[c / 3];
+                vertex.N() += mesh.face[c / 3].cN();
         }
         for (uint32_t v = lo; v < hi; ++v)
             if (!mesh.vert[v].IsD() && mesh.vert[v].IsRW())
                 mesh.vert[v].N().Normalize();
     });
+    // The faces' unit normals, once the vertices have summed them.
+    runInParts(parts, [&](size_t p) {
+        for (const size_t i : rangeOfPart(faces, p, parts))
+            if (!mesh.face[i].IsD())
+                mesh.face[i].N().Normalize();
+    });
+}
+
+void removeDegenerateFaces(Nemra& mesh) {
+    const size_t faces = mesh.face.size();
+    const size_t parts = partsFor(faces, kFacesPerPart);
+    std::vector<int> removed(parts, 0);
+    runInParts(parts, [&](size_t p) {
+        int count = 0;
+        for (const size_t i : rangeOfPart(faces, p, parts)) {
+            NFace& f = mesh.face[i];
+            if (!f.IsD() && (f.V(0) == f.V(1) || f.V(0) == f.V(2) || f.V(1) == f.V(2))) {
+                f.Dealloc();
+                f.SetD();
+                ++count;
+            }
+        }
+        removed[p] = count;
+    });
+    for (const int count : removed)
+        mesh.fn -= count;
 }
 
 void cleanUpMesh(Nemra& mesh, NVertexMerge merge) {
-    // A vertex that no face uses gets no normal from the steps below; start
-    // every vertex from the zero vector so none is left undefined.
-    for (NVertex& v : mesh.vert)
-        v.N() = vcg::Point3f(0, 0, 0);
+    // A vertex that no face uses gets no normal from the steps below; every
+    // vertex starts from the zero vector so none is left undefined. The box
+    // of the live vertices is the library's (UpdateBounding::Box): each
+    // range's box, the ranges' boxes added in order, keeps the first of
+    // equal coordinates (-0 and +0) as one walk does.
+    const size_t verts = mesh.vert.size();
+    const size_t parts = partsFor(verts, kFacesPerPart);
+    std::vector<vcg::Box3f> boxes(parts);
+    runInParts(parts, [&](size_t p) {
+        vcg::Box3f& box = boxes[p];
+        box.SetNull();
+        for (const size_t i : rangeOfPart(verts, p, parts)) {
+            NVertex& v = mesh.vert[i];
+            v.N() = vcg::Point3f(0, 0, 0);
+            if (!v.IsD())
+                box.Add(v.cP());
+        }
+    });
+    mesh.bbox.SetNull();
+    for (const vcg::Box3f& box : boxes)
+        mesh.bbox.Add(box);
 
-    vcg::tri::UpdateBounding<Nemra>::Box(mesh);
     if (merge == NVertexMerge::Needed) {
         vcg::tri::Clean<Nemra>::RemoveDuplicateVertex(mesh, true);
     } else if (mesh.vn > 0) {
         // What the merge does once it has found nothing to merge.
-        vcg::tri::Clean<Nemra>::RemoveDegenerateFace(mesh);
+        removeDegenerateFaces(mesh);
         if (mesh.en > 0) {
             vcg::tri::Clean<Nemra>::RemoveDegenerateEdge(mesh);
             vcg::tri::Clean<Nemra>::RemoveDuplicateEdge(mesh);

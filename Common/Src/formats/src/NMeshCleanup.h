@@ -21,3 +21,7 @@ void cleanUpMesh(Nemra& mesh, NVertexMerge merge = NVertexMerge::Needed);
 // faces' normals, in face order). Large meshes are done on several threads,
 // with the very same result, bit for bit, as on one.
 void computeNormals(Nemra& mesh);
+
+// Deletes the live faces with two equal corners, as the library's
+// RemoveDegenerateFace does, in ranges of faces side by side.
+void removeDegenerateFaces(Nemra& mesh);

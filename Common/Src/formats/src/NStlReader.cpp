@@ -44,8 +44,7 @@ int importAsciiStl(Nemra& mesh, const char* path) {
             merger.Add(p);
         std::vector<vcg::Point3f>().swap(part);
     }
-    if (corners > 0)
-        merger.Build(mesh, vcg::tri::Allocator<Nemra>::AddFaces(mesh, corners / 3));
+    merger.Build(mesh);
     return NStatusOk;
 }
 

@@ -12,6 +12,7 @@
 #include "base/NStatus.h"
 #include "facts/NClosedSurface.h"
 #include "formats/NMeshLoad.h"
+#include "NSplitDraw.h"
 
 namespace {
 
@@ -195,17 +196,19 @@ bool seenFromOutside(const vcg::Box3f& box) {
     return true;
 }
 
-// Draws the arrays in runs of vertices, in order, each run sent on to the
-// rasteriser before the next: the very same primitives in the same order give
-// the same picture, and the driver, which copies client arrays for each draw
-// until it has drawn them, then holds one run's copy instead of the whole of
-// a large mesh's (about a fifth less memory at a million facets).
-void drawArrays(GLenum primitive, GLsizei count) {
+// Draws vertices [first, first + count) of the arrays in runs, in order, each
+// run sent on to the rasteriser before the next: the very same primitives in
+// the same order give the same picture, and the driver, which copies client
+// arrays for each draw until it has drawn them, then holds one run's copy
+// instead of the whole of a large mesh's (about a fifth less memory at a
+// million facets).
+void drawArrays(GLenum primitive, size_t first, size_t count) {
     // A whole number of points, lines and triangles.
-    constexpr GLsizei kRun = 6 * 16384;
-    for (GLsizei first = 0; first < count; first += kRun) {
-        glDrawArrays(primitive, first, std::min(kRun, count - first));
-        if (count - first > kRun)
+    constexpr size_t kRun = 6 * 16384;
+    const size_t end = first + count;
+    for (size_t at = first; at < end; at += kRun) {
+        glDrawArrays(primitive, GLint(at), GLsizei(std::min(kRun, end - at)));
+        if (end - at > kRun)
             glFlush();
     }
 }
@@ -224,40 +227,53 @@ void disableColours(const unsigned char* colours) {
         glDisableClientState(GL_COLOR_ARRAY);
 }
 
-void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count,
+void drawUnlit(GLenum primitive, const float* vertexes, size_t first, size_t count,
                const unsigned char* colours = nullptr) {
     glDisable(GL_LIGHTING);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, vertexes);
     enableColours(colours);
-    drawArrays(primitive, count);
+    drawArrays(primitive, first, count);
     disableColours(colours);
     glDisableClientState(GL_VERTEX_ARRAY);
     glEnable(GL_LIGHTING);
 }
 
-// The edges over the filled faces: the faces are pushed back in depth by
-// a little more than a line's slope, so that the lines on them always win the
-// depth test instead of fighting it.
-void drawFacesWithEdges(const float* vertexes, const float* normals, const unsigned char* colours,
-                        GLsizei faces, const float* edges) {
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 1.0f);
+// The faces lit, from their normals. With edges, the faces are pushed back
+// in depth by a little more than a line's slope, so that the lines drawn on
+// them afterwards always win the depth test instead of fighting it.
+void drawLit(const float* vertexes, const float* normals, const unsigned char* colours,
+             size_t first, size_t count, bool edges, bool cull) {
+    if (edges) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 1.0f);
+    }
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glNormalPointer(GL_FLOAT, 0, normals);
     glVertexPointer(3, GL_FLOAT, 0, vertexes);
     enableColours(colours);
-    drawArrays(GL_TRIANGLES, 3 * faces);
+    // With the back faces left out, no face is lit from behind: the back's
+    // lighting, which two-sided lighting works out at every corner, is not
+    // worked out either.
+    GLint twoSide = GL_FALSE;
+    if (cull) {
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        glEnable(GL_CULL_FACE);
+        glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSide);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    }
+    drawArrays(GL_TRIANGLES, first, count);
+    if (cull) {
+        glDisable(GL_CULL_FACE);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, twoSide);
+    }
     disableColours(colours);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glColor4f(kEdgeGrey, kEdgeGrey, kEdgeGrey, 1.0f);
-    drawUnlit(GL_LINES, edges, 6 * faces);
-    glColor4fv(colour);
+    if (edges)
+        glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 } // namespace
@@ -392,52 +408,69 @@ void NObject::applyPlacement() const {
                  -(box.min[2] + box.max[2]) / 2 - m_oPivotOffset[2]);
 }
 
-void NObject::draw() {
+void NObject::draw(NSplitDraw* split) {
     glPushMatrix();
     glColor4f(m_oColor[0], m_oColor[1], m_oColor[2], 1.0f);
     applyPlacement();
-
-    const GLsizei faces = m_oMesh.fn;
-    m_bCulledBackFaces = false;
-    switch (m_eRenderMode) {
-    case Box:
-        if (m_fVertexes)
-            drawUnlit(GL_LINES, m_fVertexes.get(), 24);
-        break;
-    case Points:
-        drawUnlit(GL_POINTS, m_fVertexes.get(), GLsizei(m_nPoints), m_ucColours.get());
-        break;
-    case Wire: drawUnlit(GL_LINES, m_fVertexes.get(), 6 * faces); break;
-    case Flat:
-    case Smooth:
-        if (m_fEdgeVertexes) {
-            drawFacesWithEdges(m_fVertexes.get(), m_fNormals.get(), m_ucColours.get(), faces,
-                               m_fEdgeVertexes.get());
-            break;
-        }
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, m_fNormals.get());
-        glVertexPointer(3, GL_FLOAT, 0, m_fVertexes.get());
-        enableColours(m_ucColours.get());
-        m_bCulledBackFaces = m_bCullBackFaces && m_bClosedOutward && seenFromOutside(m_oMesh.bbox);
-        if (m_bCulledBackFaces) {
-            glCullFace(GL_BACK);
-            glFrontFace(GL_CCW);
-            glEnable(GL_CULL_FACE);
-        }
-        drawArrays(GL_TRIANGLES, 3 * faces);
-        if (m_bCulledBackFaces)
-            glDisable(GL_CULL_FACE);
-        disableColours(m_ucColours.get());
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        break;
-    default: break;
+    m_bCulledBackFaces = cullsBackFaces();
+    const size_t items = drawnItems();
+    if (!split || !split->draw(*this, m_bCulledBackFaces)) {
+        drawPart(NDrawPass::Primitives, 0, items, m_bCulledBackFaces);
+        if (hasEdgePass())
+            drawPart(NDrawPass::Edges, 0, items, false);
     }
     // After a draw from a colour array the current colour is undefined.
     glColor4f(m_oColor[0], m_oColor[1], m_oColor[2], 1.0f);
     glPopMatrix();
+}
+
+bool NObject::cullsBackFaces() const {
+    return (m_eRenderMode == Flat || m_eRenderMode == Smooth) && !hasEdgePass() &&
+           m_bCullBackFaces && m_bClosedOutward && seenFromOutside(m_oMesh.bbox);
+}
+
+size_t NObject::drawnItems() const {
+    switch (m_eRenderMode) {
+    case Box: return m_fVertexes ? 1 : 0;
+    case Points: return m_oMesh.fn > 0 ? size_t(m_oMesh.fn) : m_nPoints;
+    case Wire:
+    case Flat:
+    case Smooth: return m_oMesh.fn > 0 ? size_t(m_oMesh.fn) : 0;
+    default: return 0;
+    }
+}
+
+bool NObject::hasEdgePass() const {
+    return m_fEdgeVertexes && (m_eRenderMode == Flat || m_eRenderMode == Smooth);
+}
+
+void NObject::drawPart(NDrawPass pass, size_t first, size_t count, bool cull) const {
+    if (pass == NDrawPass::Edges) {
+        if (!hasEdgePass())
+            return;
+        glColor4f(kEdgeGrey, kEdgeGrey, kEdgeGrey, 1.0f);
+        drawUnlit(GL_LINES, m_fEdgeVertexes.get(), 6 * first, 6 * count);
+        return;
+    }
+    // Points of a mesh with faces are three a face; of a cloud, one a vertex.
+    const size_t perItem = m_eRenderMode == Points && m_oMesh.fn > 0 ? 3 : 1;
+    switch (m_eRenderMode) {
+    case Box:
+        if (m_fVertexes)
+            drawUnlit(GL_LINES, m_fVertexes.get(), 0, 24);
+        break;
+    case Points:
+        drawUnlit(GL_POINTS, m_fVertexes.get(), perItem * first, perItem * count,
+                  m_ucColours.get());
+        break;
+    case Wire: drawUnlit(GL_LINES, m_fVertexes.get(), 6 * first, 6 * count); break;
+    case Flat:
+    case Smooth:
+        drawLit(m_fVertexes.get(), m_fNormals.get(), m_ucColours.get(), 3 * first, 3 * count,
+                hasEdgePass(), cull);
+        break;
+    default: break;
+    }
 }
 
 int NObject::load(const char* path) {

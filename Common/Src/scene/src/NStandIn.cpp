@@ -238,21 +238,21 @@ size_t NStandIn::faceCount() const {
     return isReady() ? m_oDrawn.run->mesh.faceCount() : 0;
 }
 
-bool NStandIn::drawObject(NObject& object, bool moving) {
+bool NStandIn::drawObject(NObject& object, bool moving, NSplitDraw* split) {
     if (moving && m_bWanted && drawStandIn(object))
         return true;
     const int mode = object.m_eRenderMode;
     const bool faces = mode == Points || mode == Wire || mode == Flat || mode == Smooth;
     if (m_bWanted && !m_bTimed && faces && object.m_oMesh.fn > 0)
-        timeFullDraw(object);
+        timeFullDraw(object, split);
     else
-        object.draw();
+        object.draw(split);
     return false;
 }
 
-void NStandIn::timeFullDraw(NObject& object) {
+void NStandIn::timeFullDraw(NObject& object, NSplitDraw* split) {
     const auto begin = std::chrono::steady_clock::now();
-    object.draw();
+    object.draw(split);
     // The draw's work is done only once its pixels are.
     glFinish();
     const double seconds =

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "base/NStatus.h"
 #include "formats/NFileTypes.h"
@@ -13,6 +14,7 @@
 #include "NAxesIndicator.h"
 #include "NLights.h"
 #include "NPointSize.h"
+#include "NSplitDraw.h"
 #include "scene/NBackground.h"
 #include "scene/NRenderMode.h"
 #include "scene/NViewPreset.h"
@@ -58,6 +60,25 @@ NWindow::NWindow()
     // and meshes wound the other way look as their front sides do.
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    m_pSplit = std::make_unique<NSplitDraw>(defaultDrawShares(), NSplitDraw::kFewestPerShare);
+}
+
+NWindow::~NWindow() = default;
+
+int NWindow::defaultDrawShares() {
+    return std::clamp(int(std::thread::hardware_concurrency() / 2), 2, 8);
+}
+
+void NWindow::setDrawShares(int shares, size_t fewestPerShare) {
+    m_pSplit->setShares(shares, fewestPerShare);
+}
+
+int NWindow::drawShares() const {
+    return std::max(1, m_pSplit->shares());
+}
+
+size_t NWindow::splitDraws() const {
+    return m_pSplit->draws();
 }
 
 void NWindow::reshape(const vcg::Point2i& size) {
@@ -73,7 +94,8 @@ void NWindow::drawFrame() {
     glLoadIdentity();
     m_oCamera.applyView();
     glPointSize(pointSize());
-    m_bDrewStandIn = m_oStandIn.drawObject(m_oObject, m_bViewMoving);
+    glLineWidth(m_fPixelScale);
+    m_bDrewStandIn = m_oStandIn.drawObject(m_oObject, m_bViewMoving, m_pSplit.get());
     drawProblems();
     drawMeasure();
     if (m_bShowAxes)
@@ -251,10 +273,11 @@ void NWindow::setPointSize(float pixels) {
 
 float NWindow::pointSize() const {
     if (m_fPointSize > 0.0f)
-        return m_fPointSize;
-    const float unit = pixelAtMiddle();
-    return automaticPointSize(unit > 0.0f ? m_fScale / unit : 0.0f,
-                              size_t(std::max(0, m_oObject.m_oMesh.vn)));
+        return m_fPointSize * m_fPixelScale;
+    // Chosen in the view's pixels, as on the screen.
+    const float unit = pixelAtMiddle() * m_fPixelScale;
+    return m_fPixelScale * automaticPointSize(unit > 0.0f ? m_fScale / unit : 0.0f,
+                                              size_t(std::max(0, m_oObject.m_oMesh.vn)));
 }
 
 void NWindow::depthRange(float& front, float& back) const {
@@ -478,7 +501,7 @@ void NWindow::drawProblems() {
     glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glLineWidth(3.0f);
+    glLineWidth(3.0f * m_fPixelScale);
     glPushMatrix();
     m_oObject.applyPlacement();
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -564,6 +587,14 @@ void NWindow::clearMeasure() {
     m_oMeasure.clear();
 }
 
+void NWindow::setMeasurePoints(std::vector<vcg::Point3f> points) {
+    if (points.size() > 2)
+        points.resize(2);
+    if (points != m_oMeasure)
+        setNeedsDisplay();
+    m_oMeasure = std::move(points);
+}
+
 static_assert(sizeof(vcg::Point3f) == 3 * sizeof(float), "points drawn as a float array");
 
 void NWindow::drawMeasure() {
@@ -578,10 +609,10 @@ void NWindow::drawMeasure() {
     glColor3f(1, 1, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, m_oMeasure.data());
-    glLineWidth(2.0f);
+    glLineWidth(2.0f * m_fPixelScale);
     if (m_oMeasure.size() == 2)
         glDrawArrays(GL_LINES, 0, 2);
-    glPointSize(8.0f);
+    glPointSize(8.0f * m_fPixelScale);
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(m_oMeasure.size()));
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();

@@ -211,6 +211,17 @@ private:
     int m_nStatus = NStatusOk;
 };
 
+// The bytes of a part held whole that came before its stream was found
+// damaged (a stored part's checksum is only checked at its end), given to
+// the part's parser as the streamed road gives them, not as the end: damage
+// of their XML is said as that road says it, with its line.
+void parseFront(N3mfModelPart& part, const NBulkVector<char>& bytes) {
+    constexpr size_t kSlice = size_t(1) << 20;
+    for (size_t at = 0; at < bytes.size(); at += kSlice)
+        if (!part.parse(bytes.data() + at, int(std::min(kSlice, bytes.size() - at)), false))
+            return;
+}
+
 // Inflates the entries of a package, each once, counting bytes against the
 // directory and the bound for the whole package, and hands each piece to
 // sink(bytes, count, last), which returns NStatusOk to go on.
@@ -587,6 +598,8 @@ int readPackage(const char* path, uint64_t size, N3mfModel& root, N3mfTotals& to
             // Held whole, for its long runs of vertices and triangles to be
             // parsed side by side as the part is inflated.
             status = inflater.whole(i, list[i].stat, whole);
+            if (status == NStatusDamaged)
+                parseFront(part, whole.bytes());
             if (status == NStatusOk) {
                 const bool read = part.parseWhole(whole.bytes().data(), whole.bytes().size(),
                                                   limits, whole.inflow());

@@ -4,7 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "base/NPath.h"
+#include "formats/NFilesBeside.h"
 
 namespace {
 
@@ -90,6 +99,63 @@ bool refuseWriting(std::string*, const std::string&, const std::vector<unsigned 
 }
 
 } // namespace
+
+std::vector<std::string> gltfBufferFiles(const unsigned char* bytes, size_t size) {
+    // The JSON: the whole file, or a .glb's first chunk.
+    const unsigned char* json = bytes;
+    size_t jsonSize = size;
+    if (size >= 20 && std::memcmp(bytes, "glTF", 4) == 0) {
+        uint32_t length = 0;
+        std::memcpy(&length, bytes + 12, 4);
+        if (length > size - 20)
+            return {};
+        json = bytes + 20;
+        jsonSize = length;
+    }
+    const char* text = reinterpret_cast<const char*>(json);
+    const nlohmann::json document = nlohmann::json::parse(text, text + jsonSize, nullptr, false);
+    if (!document.is_object() || !document.contains("buffers") || !document["buffers"].is_array())
+        return {};
+    // Tried against a folder as the parser joins a buffer's URI to it.
+    const NGltfFolder where{"f", false};
+    std::vector<std::string> files;
+    for (const nlohmann::json& buffer : document["buffers"]) {
+        if (!buffer.is_object() || !buffer.contains("uri") || !buffer["uri"].is_string())
+            continue;
+        const std::string uri = buffer["uri"].get<std::string>();
+        if (uri.empty() || uri.compare(0, 5, "data:") == 0 || !insideFolder(where, "f/" + uri))
+            continue;
+        if (std::find(files.begin(), files.end(), uri) == files.end())
+            files.push_back(uri);
+    }
+    return files;
+}
+
+bool readsFilesBeside(const char* name) {
+    return pathEndsWith(name, ".gltf") || pathEndsWith(name, ".glb");
+}
+
+std::vector<std::string> filesReadBeside(const char* path, const char* name) {
+    if (!readsFilesBeside(name))
+        return {};
+    // The JSON is small beside the buffers: a file larger than this is not
+    // looked into.
+    constexpr long kMaxLookedAt = 256L << 20;
+    FILE* file = std::fopen(path, "rbe");
+    if (!file)
+        return {};
+    std::vector<unsigned char> bytes;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0 && size <= kMaxLookedAt && std::fseek(file, 0, SEEK_SET) == 0) {
+            bytes.resize(size_t(size));
+            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+                bytes.clear();
+        }
+    }
+    std::fclose(file);
+    return gltfBufferFiles(bytes.data(), bytes.size());
+}
 
 tinygltf::FsCallbacks gltfFileCallbacks(NGltfFolder& folder) {
     return {fileExists, expandPath, readWholeFile, refuseWriting, &folder};

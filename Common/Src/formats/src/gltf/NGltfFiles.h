@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <tiny_gltf.h>
 
@@ -17,3 +18,8 @@ struct NGltfFolder {
     bool missing = false;
 };
 tinygltf::FsCallbacks gltfFileCallbacks(NGltfFolder& folder);
+
+// The buffers a glTF file (its JSON, or a .glb) names by a relative path
+// that gltfFileCallbacks would read inside the file's folder, each once, in
+// the file's order; none for bytes that are no glTF JSON.
+std::vector<std::string> gltfBufferFiles(const unsigned char* bytes, size_t size);

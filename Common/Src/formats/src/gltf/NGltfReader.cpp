@@ -281,6 +281,25 @@ std::string folderOf(const char* name) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// Whether a .glb's chunks lie within the length its header gives and the
+// bytes there are: the parser checks its BIN chunk's data against that
+// length without the chunk's own 8 bytes of header, and would read past the
+// end of a chunk that says it is up to 8 bytes longer than what is left.
+bool glbChunksInside(const unsigned char* bytes, uint64_t size) {
+    if (size < 20)
+        return true; // the parser refuses it itself
+    const auto u32 = [bytes](uint64_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes + at, 4);
+        return uint64_t(v);
+    };
+    const uint64_t length = std::min(u32(8), size);
+    const uint64_t binAt = 20 + u32(12);
+    if (binAt >= length)
+        return true;
+    return binAt + 8 <= length && binAt + 8 + u32(binAt) <= length;
+}
+
 int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& model,
           std::string& why) {
     NBulkVector<unsigned char> bytes;
@@ -315,6 +334,10 @@ int parse(const char* path, const char* name, uint64_t size, tinygltf::Model& mo
         size = bytes.size();
         if (size > kMaxGltfBytes)
             return NStatusTooLarge;
+    }
+    if (binary && !glbChunksInside(bytes.data(), size)) {
+        why = "the GLB's BIN chunk runs past the end the file gives";
+        return NStatusDamaged;
     }
     bool loaded = false;
     try {

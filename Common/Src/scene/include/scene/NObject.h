@@ -15,6 +15,13 @@
 #include "mesh/Nemra.h"
 #include "scene/NRenderMode.h"
 
+// The two passes of a draw: the mode's points, lines or faces, then the
+// edges over the faces (Show Edges in Flat and Smooth), tested against the
+// depth of all the faces.
+enum class NDrawPass { Primitives, Edges };
+
+class NSplitDraw;
+
 class NObject {
 public:
     NObject();
@@ -47,8 +54,19 @@ public:
 
     // Draws with the current OpenGL context; the model-view matrix must be the
     // current matrix. Placed at m_oPos, turned by m_oRot (degrees about x,
-    // then y, then z, in the view's axes), then by m_oOrientation.
-    void draw();
+    // then y, then z, in the view's axes), then by m_oOrientation. Split
+    // over the threads of split where it applies; the picture is the same.
+    void draw(NSplitDraw* split = nullptr);
+    // What draw does, in parts, for a draw split over several contexts: the
+    // items a pass may be split by (faces; a cloud's points; 1 for Box; 0
+    // when nothing is drawn), whether the edges' pass follows, whether back
+    // faces may be left out under the current matrices, and the items
+    // [first, first + count) of a pass drawn with the current matrices and
+    // colour, the placement already applied. Reads the object only.
+    size_t drawnItems() const;
+    bool hasEdgePass() const;
+    bool cullsBackFaces() const;
+    void drawPart(NDrawPass pass, size_t first, size_t count, bool cull) const;
     // Multiplies the current matrix by the object's placement: turned about,
     // and centred on, the middle of its bounding box (or the middle of
     // turning m_oPivotOffset gives), then moved by m_oPos.

@@ -50,7 +50,8 @@ public:
     // Draws the object: its stand-in when moving is true and there is one
     // for the object's mode, else the object itself (the first full draw of
     // a mesh timed, to budget its stand-in). True when the stand-in was drawn.
-    bool drawObject(NObject& object, bool moving);
+    // The full object is drawn split over split's threads where it applies.
+    bool drawObject(NObject& object, bool moving, NSplitDraw* split = nullptr);
 
     // A stand-in is ready to be drawn, or a worker is making one.
     bool isReady() const;
@@ -75,7 +76,7 @@ private:
     // finish among the retired.
     void retire(Job& job);
     void takeNext();
-    void timeFullDraw(NObject& object);
+    void timeFullDraw(NObject& object, NSplitDraw* split);
     bool drawStandIn(const NObject& object);
     // The arrays of the object's mode made, or false without the memory.
     bool prepareArrays(const NObject& object);

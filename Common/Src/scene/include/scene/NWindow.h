@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "scene/NCamera.h"
 #include "scene/NObject.h"
 #include "scene/NStandIn.h"
+
+class NSplitDraw;
 
 class NWindow {
 public:
@@ -27,6 +30,7 @@ public:
     // material, opaque black clear colour.
     NWindow();
 
+    ~NWindow();
     NWindow(const NWindow&) = delete;
     NWindow& operator=(const NWindow&) = delete;
 
@@ -66,6 +70,16 @@ public:
     bool drewStandIn() const { return m_bDrewStandIn; }
     // The stand-in is made only where wanted (the viewer's scene).
     NStandIn& standIn() { return m_oStandIn; }
+    // The full draw of a mesh of at least shares x fewestPerShare faces is
+    // split over that many threads on the software rasteriser (NSplitDraw;
+    // the same picture); fewer than two shares draw on the calling thread
+    // alone. The scene starts with defaultDrawShares().
+    void setDrawShares(int shares, size_t fewestPerShare);
+    int drawShares() const;
+    // How many frames drew the object split.
+    size_t splitDraws() const;
+    // Half the machine's cores, from 2 to 8.
+    static int defaultDrawShares();
 
     // Moves the object along z by delta * m_fScale / 250, towards the eye for
     // a positive delta; it stops before its nearest point reaches the eye's
@@ -130,6 +144,11 @@ public:
     void setBackground(int background);
     int background() const { return m_eBackground; }
     float pointSizeAsked() const { return m_fPointSize; }
+    // The pixels of the drawing for each pixel of the view (1 on the
+    // screen; 2 for a picture saved at twice the view's size): points and
+    // lines grow with the picture, as the faces do.
+    void setPixelScale(float scale) { m_fPixelScale = scale > 0.0f ? scale : 1.0f; }
+    float pixelScale() const { return m_fPixelScale; }
     // The size the next frame draws points with.
     float pointSize() const;
 
@@ -186,6 +205,9 @@ public:
     bool addMeasurePoint(const vcg::Point2i& pixel);
     // Ends the measure: no points.
     void clearMeasure();
+    // The measure's points as they were before (none, one or two), given
+    // back: a click taken back.
+    void setMeasurePoints(std::vector<vcg::Point3f> points);
     // The measure's points (none, one or two), in the mesh's coordinates;
     // drawn over the mesh with the line between them. A new mesh clears them.
     const std::vector<vcg::Point3f>& measurePoints() const { return m_oMeasure; }
@@ -264,6 +286,7 @@ private:
     bool m_bLightBothSides;
     bool m_bHeadlightOnly = false;
     float m_fPointSize = 0.0f;
+    float m_fPixelScale = 1.0f;
     int m_eBackground = 0; // NBackgroundBlack
     int m_eUpAxis = 0;     // NUpZ
     int m_ePreset = 1;     // ViewTop, the start view
@@ -280,4 +303,5 @@ private:
     bool m_bDrewStandIn = false;
     // After the object too, for the same reason.
     NStandIn m_oStandIn;
+    std::unique_ptr<NSplitDraw> m_pSplit;
 };
