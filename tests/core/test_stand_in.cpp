@@ -170,3 +170,30 @@ TEST(StandInMesh, KeepsAtMostTheTargetOfTheMeshsOwnVerticesWithUnitNormals) {
 }
 
 } // namespace
+
+TEST_F(StandInTest, TheFullDrawIsTimedInEachModeItIsDrawnInUntilANewMesh) {
+    // The shell waits for the view to settle by what the full draw costs in
+    // the mode shown: each mode's first full draw is timed, Box's never.
+    const int modes[] = {Points, Wire, Flat, Smooth, Box};
+    auto timed = [&](int mode) { return scene().standIn().fullDrawSeconds(mode) >= 0; };
+    openSphere();
+    for (const int mode : modes)
+        EXPECT_FALSE(timed(mode)) << renderModeName(mode);
+    for (const int mode : modes) {
+        SCOPED_TRACE(renderModeName(mode));
+        ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
+        frame();
+        EXPECT_EQ(timed(mode), mode != Box);
+        for (const int other : modes)
+            if (other > mode || other == Box)
+                EXPECT_FALSE(timed(other)) << renderModeName(other);
+    }
+    ASSERT_EQ(open(sphereTriangles(200, 100)), NStatusOk);
+    for (const int mode : modes)
+        EXPECT_FALSE(timed(mode)) << renderModeName(mode);
+
+    // nemra-cli's scene times nothing.
+    openSphere(false);
+    frame();
+    EXPECT_FALSE(timed(Flat));
+}
