@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
@@ -179,14 +180,15 @@ TEST_F(StandInTest, TheFullDrawIsTimedInEachModeItIsDrawnInUntilANewMesh) {
     openSphere();
     for (const int mode : modes)
         EXPECT_FALSE(timed(mode)) << renderModeName(mode);
-    for (const int mode : modes) {
-        SCOPED_TRACE(renderModeName(mode));
-        ASSERT_EQ(scene().renderMeshMode(mode), NStatusOk);
+    // Each in turn: the modes not drawn yet are still untimed.
+    const size_t count = std::size(modes);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(renderModeName(modes[i]));
+        ASSERT_EQ(scene().renderMeshMode(modes[i]), NStatusOk);
         frame();
-        EXPECT_EQ(timed(mode), mode != Box);
-        for (const int other : modes)
-            if (other > mode || other == Box)
-                EXPECT_FALSE(timed(other)) << renderModeName(other);
+        EXPECT_EQ(timed(modes[i]), modes[i] != Box);
+        for (size_t later = i + 1; later < count; ++later)
+            EXPECT_FALSE(timed(modes[later])) << renderModeName(modes[later]);
     }
     ASSERT_EQ(open(sphereTriangles(200, 100)), NStatusOk);
     for (const int mode : modes)
