@@ -1,5 +1,7 @@
 #include "NemraCGLViewController.h"
 
+#include <algorithm>
+
 #include "base/NStatus.h"
 #include "PlatformView.h"
 #include "scene/NRenderMode.h"
@@ -111,11 +113,24 @@ void NemraCGLViewController::setAnimationFrameInterval(double seconds) {
     }
 }
 
+double NemraCGLViewController::settleDelayFor(double fullDrawSeconds) {
+    if (!(fullDrawSeconds >= 0))
+        return kSettleDelay;
+    return std::clamp(fullDrawSeconds, kShortestSettle, kSettleDelay);
+}
+
+double NemraCGLViewController::settleDelay() const {
+    if (!m_oRenderWindow)
+        return kSettleDelay;
+    return settleDelayFor(
+        m_oRenderWindow->standIn().fullDrawSeconds(m_oRenderWindow->renderMode()));
+}
+
 void NemraCGLViewController::viewMoves() {
     if (!m_oRenderWindow)
         return;
     m_oRenderWindow->setViewMoving(true);
-    m_oSettle = plat::Timer::scheduledTimer(kSettleDelay, [this] { viewSettled(); });
+    m_oSettle = plat::Timer::scheduledTimer(settleDelay(), [this] { viewSettled(); });
 }
 
 void NemraCGLViewController::viewSettled() {

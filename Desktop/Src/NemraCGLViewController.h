@@ -61,7 +61,7 @@ public:
     void setAnimationFrameInterval(double seconds);
     // The running timer, or null.
     const plat::Timer* animationTimer() const { return m_oAnimationTimer.get(); }
-    // The view moved kSettleDelay ago or less: the timer that ends the
+    // The view moved settleDelay() ago or less: the timer that ends the
     // moving runs.
     bool isSettling() const { return m_oSettle != nullptr; }
     // The view has stopped: the full picture is drawn where the last frame
@@ -69,8 +69,18 @@ public:
     void viewSettled();
 
     // The stand-in drawn while the view moves gives way to the full picture
-    // once no zoom, turn or pan has come for this long.
+    // once no zoom, turn or pan has come for settleDelayFor the cost of the
+    // full draw in the mode shown: as long as that draw took, from
+    // kShortestSettle to kSettleDelay (and kSettleDelay before it was timed).
+    // A full draw started by mistake, with the hand still moving, holds the
+    // hand back for as long as it draws: a cheap one may start sooner.
     static constexpr double kSettleDelay = 0.1;
+    // A little over two frames at 60 a second: moves that came while a
+    // frame was drawn are handled before the wait can end.
+    static constexpr double kShortestSettle = 0.04;
+    static double settleDelayFor(double fullDrawSeconds);
+    // The wait the next move starts.
+    double settleDelay() const;
 
     void zoom(float delta) override;
     // Towards the point: what the picture shows there stays there.

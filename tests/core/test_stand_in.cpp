@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
@@ -170,3 +171,31 @@ TEST(StandInMesh, KeepsAtMostTheTargetOfTheMeshsOwnVerticesWithUnitNormals) {
 }
 
 } // namespace
+
+TEST_F(StandInTest, TheFullDrawIsTimedInEachModeItIsDrawnInUntilANewMesh) {
+    // The shell waits for the view to settle by what the full draw costs in
+    // the mode shown: each mode's first full draw is timed, Box's never.
+    const int modes[] = {Points, Wire, Flat, Smooth, Box};
+    auto timed = [&](int mode) { return scene().standIn().fullDrawSeconds(mode) >= 0; };
+    openSphere();
+    for (const int mode : modes)
+        EXPECT_FALSE(timed(mode)) << renderModeName(mode);
+    // Each in turn: the modes not drawn yet are still untimed.
+    const size_t count = std::size(modes);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(renderModeName(modes[i]));
+        ASSERT_EQ(scene().renderMeshMode(modes[i]), NStatusOk);
+        frame();
+        EXPECT_EQ(timed(modes[i]), modes[i] != Box);
+        for (size_t later = i + 1; later < count; ++later)
+            EXPECT_FALSE(timed(modes[later])) << renderModeName(modes[later]);
+    }
+    ASSERT_EQ(open(sphereTriangles(200, 100)), NStatusOk);
+    for (const int mode : modes)
+        EXPECT_FALSE(timed(mode)) << renderModeName(mode);
+
+    // nemra-cli's scene times nothing.
+    openSphere(false);
+    frame();
+    EXPECT_FALSE(timed(Flat));
+}

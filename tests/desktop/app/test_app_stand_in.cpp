@@ -2,6 +2,7 @@
 // the view moves, and the settle timer then brings the full picture back
 // with one more frame; a mesh that turns smoothly asks for no second frame.
 #include <cmath>
+#include <limits>
 
 #include "AppTest.h"
 #include "base/NStatus.h"
@@ -77,4 +78,23 @@ TEST_F(AppTest, TheViewSettlesOnTheFullPictureAfterTheStandInWasDrawn) {
         }));
         EXPECT_EQ(controller.framesPresented(), frames + 1);
     });
+}
+
+TEST(SettleDelay, AsLongAsTheFullDrawTookWithinItsBounds) {
+    using C = NemraGLViewController;
+    const struct {
+        double drawn, wait;
+    } cases[] = {
+        // Not timed yet: the longest wait.
+        {-1.0, C::kSettleDelay},
+        {std::numeric_limits<double>::quiet_NaN(), C::kSettleDelay},
+        // A cheap draw waits for the moves of a frame or two all the same.
+        {0.0, C::kShortestSettle},
+        {0.001, C::kShortestSettle},
+        {0.06, 0.06},
+        {C::kSettleDelay, C::kSettleDelay},
+        {1.5, C::kSettleDelay},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(C::settleDelayFor(c.drawn), c.wait) << c.drawn;
 }

@@ -106,7 +106,9 @@ void drawUnlit(GLenum primitive, const float* vertexes, GLsizei count,
 
 } // namespace
 
-NStandIn::NStandIn() = default;
+NStandIn::NStandIn() {
+    m_oFullDrawSeconds.fill(-1.0);
+}
 
 NStandIn::~NStandIn() {
     for (Job* job : {&m_oDrawn, &m_oNext})
@@ -142,6 +144,8 @@ void NStandIn::meshChanged() {
     m_bTimed = false;
     m_bStandInTimed = false;
     m_bRemade = false;
+    m_bDrewStandIn = false;
+    m_oFullDrawSeconds.fill(-1.0);
     m_oArrays.reset();
     retire(m_oNext);
     retire(m_oDrawn);
@@ -238,25 +242,43 @@ size_t NStandIn::faceCount() const {
     return isReady() ? m_oDrawn.run->mesh.faceCount() : 0;
 }
 
+double NStandIn::fullDrawSeconds(int mode) const {
+    return mode >= 0 && mode < kModes ? m_oFullDrawSeconds[size_t(mode)] : -1.0;
+}
+
 bool NStandIn::drawObject(NObject& object, bool moving, NSplitDraw* split) {
-    if (moving && m_bWanted && drawStandIn(object))
+    const bool afterStandIn = m_bDrewStandIn;
+    m_bDrewStandIn = moving && m_bWanted && drawStandIn(object);
+    if (m_bDrewStandIn)
         return true;
     const int mode = object.m_eRenderMode;
     const bool faces = mode == Points || mode == Wire || mode == Flat || mode == Smooth;
-    if (m_bWanted && !m_bTimed && faces && object.m_oMesh.fn > 0)
-        timeFullDraw(object, split);
-    else
+    if (!m_bWanted || !faces || object.m_oMesh.fn <= 0) {
         object.draw(split);
+        return false;
+    }
+    // A still frame after the stand-in, or the first in its mode, is timed:
+    // the shell waits for the view to settle by what it costs.
+    if (afterStandIn || !m_bTimed || fullDrawSeconds(mode) < 0) {
+        const double seconds = timedFullDraw(object, split);
+        m_oFullDrawSeconds[size_t(mode)] = seconds;
+        if (!m_bTimed)
+            budgetStandIn(object, seconds);
+    } else {
+        object.draw(split);
+    }
     return false;
 }
 
-void NStandIn::timeFullDraw(NObject& object, NSplitDraw* split) {
+double NStandIn::timedFullDraw(NObject& object, NSplitDraw* split) {
     const auto begin = std::chrono::steady_clock::now();
     object.draw(split);
     // The draw's work is done only once its pixels are.
     glFinish();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void NStandIn::budgetStandIn(const NObject& object, double seconds) {
     m_bTimed = true;
     if (!(seconds > m_dBudget))
         return;

@@ -11,6 +11,7 @@
 // told that the view moves.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <thread>
@@ -53,6 +54,12 @@ public:
     // The full object is drawn split over split's threads where it applies.
     bool drawObject(NObject& object, bool moving, NSplitDraw* split = nullptr);
 
+    // The seconds the full draw of the mesh shown took in the mode, or a
+    // negative number where it was not timed yet. Where wanted, the first
+    // full draw in each mode is timed, and so is every full draw after the
+    // stand-in's (the picture the view settles on); a new mesh forgets them.
+    double fullDrawSeconds(int mode) const;
+
     // A stand-in is ready to be drawn, or a worker is making one.
     bool isReady() const;
     bool isMaking() const;
@@ -76,7 +83,10 @@ private:
     // finish among the retired.
     void retire(Job& job);
     void takeNext();
-    void timeFullDraw(NObject& object, NSplitDraw* split);
+    // Draws the full object, timed with glFinish; returns the seconds.
+    double timedFullDraw(NObject& object, NSplitDraw* split);
+    // Budgets the stand-in by the first full draw of the mesh.
+    void budgetStandIn(const NObject& object, double seconds);
     bool drawStandIn(const NObject& object);
     // The arrays of the object's mode made, or false without the memory.
     bool prepareArrays(const NObject& object);
@@ -90,6 +100,12 @@ private:
     bool m_bTimed = false;
     bool m_bStandInTimed = false;
     bool m_bRemade = false;
+    // The last frame drew the stand-in.
+    bool m_bDrewStandIn = false;
+    // The seconds of the last timed full draw in each mode, negative where
+    // none was timed.
+    static constexpr int kModes = Smooth + 1;
+    std::array<double, kModes> m_oFullDrawSeconds;
     // The stand-in drawn once made, and a smaller one being made.
     Job m_oDrawn;
     Job m_oNext;
