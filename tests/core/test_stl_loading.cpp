@@ -164,9 +164,9 @@ TEST(StlLoading, DamagedFilesGiveAnEmptyMesh) {
             NObject object;
             ASSERT_EQ(object.load(dir.file("good.stl").c_str()), NStatusOk);
             const int before = openDescriptors();
-            const int status =
-                inMemory ? loadMesh(object.m_oMesh, memory.path().c_str(), dir.file("m.stl").c_str())
-                         : object.load(dir.file("m.stl").c_str());
+            const int status = inMemory ? loadMesh(object.m_oMesh, memory.path().c_str(),
+                                                   dir.file("m.stl").c_str())
+                                        : object.load(dir.file("m.stl").c_str());
             EXPECT_EQ(status, c.status) << what;
             EXPECT_EQ(loadOutcomeFault(object.m_oMesh, c.status), "") << what;
             EXPECT_TRUE(object.m_oMesh.face.empty()) << what;
