@@ -81,10 +81,10 @@ inline int lowestFreeDescriptor() {
 }
 
 // Writes the bytes as a file with the ending, loads it, and for STL loads the
-// viewer's in-memory copy of it too (read where it lies, through another road
-// than a file's; the other readers that map it look for files beside it,
-// which a copy in memory has none of), and aborts, saying what of which file, when a load left a
-// mesh it must not leave, when more(mesh, status) names a fault, when the two loads' statuses
+// viewer's in-memory copy of it too (mapped by the ASCII reader, another road
+// than a file's; the OBJ reader, which maps it too, looks for files beside
+// it, which a copy in memory has none of), and aborts, saying what of which file, when a load left
+// a mesh it must not leave, when more(mesh, status) names a fault, when the two loads' statuses
 // differ, or when a load kept a file open.
 template <class More>
 void loadAndCheck(const std::string& ending, const void* data, size_t size, const char* what,

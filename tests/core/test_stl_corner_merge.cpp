@@ -157,8 +157,8 @@ TEST(StlCornerMerge, GivesTheMeshOfThreeVerticesAFacet) {
         for (const bool binary : {true, false}) {
             const std::string path = dir.file(binary ? "m.stl" : "a.stl");
             writeFile(path, binary ? binaryStl(c.facets) : asciiStl(c.facets));
-            // The file itself, and the viewer's in-memory copy of it, whose
-            // corners are read where they lie.
+            // The file itself, and the viewer's in-memory copy of it, which
+            // the ASCII reader maps (NSealedMapping) instead of reading it once.
             NMemoryFile memory;
             int held = NStatusOk;
             ASSERT_TRUE(memory.holdFile(path.c_str(), held)) << c.what;

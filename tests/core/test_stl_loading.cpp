@@ -154,8 +154,8 @@ TEST(StlLoading, DamagedFilesGiveAnEmptyMesh) {
     HangGuard guard;
     for (const Case& c : cases) {
         writeFile(dir.file("m.stl"), c.bytes);
-        // The file itself, and the viewer's in-memory copy of it, read where
-        // it lies.
+        // The file itself, and the viewer's in-memory copy of it, which the
+        // ASCII reader maps (NSealedMapping) instead of reading it once.
         NMemoryFile memory;
         int held = NStatusOk;
         ASSERT_TRUE(memory.holdFile(dir.file("m.stl").c_str(), held)) << c.what;

@@ -51,8 +51,7 @@ int importAsciiStl(Nemra& mesh, const char* path) {
 int importStl(Nemra& mesh, const char* path, std::string* detail) {
     bool binary = false;
     // A file the test cannot read is left to the importer, which says why.
-    const bool known = Importer::IsSTLBinary(path, binary);
-    if (known && !binary) {
+    if (Importer::IsSTLBinary(path, binary) && !binary) {
         const int status = importAsciiStl(mesh, path);
         // The facet at fault is found afresh.
         if (status == NStatusDamaged && detail)
@@ -60,12 +59,7 @@ int importStl(Nemra& mesh, const char* path, std::string* detail) {
         return status;
     }
     int mask = 0;
-    // The viewer's in-memory copy is read where it lies: its corners are
-    // not copied out of it.
-    NSealedMapping mapped;
-    const int rc = known && binary && mapped.map(path)
-                       ? Importer::OpenBinaryInPlace(mesh, mapped.data(), mapped.size())
-                       : Importer::Open(mesh, path, mask, nullptr);
+    const int rc = Importer::Open(mesh, path, mask, nullptr);
     if (rc == Importer::E_NOERROR)
         return NStatusOk;
     if (rc == Importer::E_CANTOPEN)
