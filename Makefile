@@ -2,7 +2,10 @@
 #   make run    set up, build and start the viewer (FILE=path opens a file too)
 #   make test   set up, build with AddressSanitizer and UBSan, run every test
 #   make bench  optimised build of the benchmarks, then run them
-#   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS
+#   make fuzz   build the fuzz targets with clang and run them side by side
+#               for FUZZ_SECONDS (FUZZ_FORMATS="off 3mf:2": which, with
+#               workers each; FUZZ_JOBS: workers of those without; a worker
+#               takes a core)
 #   make soak   the sanitizer build's viewer driven for SOAK_SECONDS on Xvfb
 #               (SOAK_BUILD=run: the normal build's, for memory figures)
 #   make install  optimised build, installed under PREFIX (default /usr/local)
@@ -20,6 +23,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_FORMATS ?=
 SOAK_SECONDS ?= 600
 SOAK_BUILD ?= test
 CMAKE_GEN = -G Ninja -Wno-dev
@@ -95,7 +99,7 @@ fuzz:
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BUILD_FUZZ=ON \
 	  -DNEMRA_BUILD_TESTS=OFF -DNEMRA_BUILD_DESKTOP=OFF >/dev/null
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
-	fuzz/run-fuzzers.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
+	fuzz/run-fuzzers.sh $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_FORMATS)
 
 # A long run of the viewer built as `make test` builds it (sanitizers and
 # leak checking on): opens, render modes, turns and zooms for SOAK_SECONDS

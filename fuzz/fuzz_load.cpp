@@ -1,5 +1,6 @@
 // One libFuzzer target per mesh format (NEMRA_FUZZ_ENDING is "stl", "obj",
-// "ply", "off" or "3mf"): the input becomes a file with that ending, NObject::load reads it,
+// "ply", "off", "3mf", "gltf", "glb" or "amf"): the input becomes a file
+// with that ending, NObject::load reads it,
 // and the process aborts when the load left a mesh it must not leave, or
 // kept a file open; a mesh it read goes through every writer and back, and
 // must come back unchanged (NMeshForms.h). With NEMRA_FUZZ_CUT_READING set, a 3MF input is also

@@ -72,11 +72,8 @@ bool sameBits(float a, float b) {
 
 } // namespace
 
-TEST(WriterDigits, EveryFloatReadsBackBitForBitFromEveryWriter) {
-    TempDir dir;
-    const std::vector<float> values = coordinates(9 * 4000);
-    Nemra mesh;
-    fillMesh(mesh, values);
+// Saved in every type and form and read back: what differs, bit for bit.
+void expectEveryWriterKeepsEveryBit(const Nemra& mesh, const TempDir& dir) {
     for (const NSaveOption& option : saveOptions()) {
         SCOPED_TRACE(option.choice.label);
         const std::string path = dir.file(std::string("digits.") + option.type->endings[0]);
@@ -100,5 +97,25 @@ TEST(WriterDigits, EveryFloatReadsBackBitForBitFromEveryWriter) {
             ++i;
         }
         EXPECT_EQ(wrong, 0u);
+    }
+}
+
+TEST(WriterDigits, EveryFloatReadsBackBitForBitFromEveryWriter) {
+    TempDir dir;
+    Nemra mesh;
+    fillMesh(mesh, coordinates(9 * 4000));
+    expectEveryWriterKeepsEveryBit(mesh, dir);
+}
+
+// The text writers' buffer starts small and grows up to 1 MiB, then goes to
+// the file each time it fills: files of a few lines, of one growth and of
+// many megabytes read back whole.
+TEST(WriterDigits, FilesSmallerAndLargerThanTheWritersBufferReadBackWhole) {
+    TempDir dir;
+    for (const size_t faces : {size_t(12), size_t(400), size_t(30000)}) {
+        SCOPED_TRACE(std::to_string(faces) + " faces");
+        Nemra mesh;
+        fillMesh(mesh, coordinates(9 * faces));
+        expectEveryWriterKeepsEveryBit(mesh, dir);
     }
 }

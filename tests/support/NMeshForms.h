@@ -491,6 +491,64 @@ inline NFormedMesh facesInOrder(const NFormedMesh& mesh) {
     return out;
 }
 
+// Everything of a mesh a writer can read, as bytes: every vertex and face,
+// deleted ones too, with their flags, normals, colours and references (as
+// element numbers), the counts, the box, the mesh's own colour, camera and
+// texture names, and the file's colours, unit and undrawn parts. Two meshes
+// of the same bytes are written alike by every writer (they name their
+// files alike), so that one sent through every writer and back stands for
+// the other. A mesh with attributes of its own has none of these bytes
+// (empty: never stands for another).
+inline std::string meshStateBytes(const Nemra& m) {
+    if (!m.vert_attr.empty() || !m.face_attr.empty() || !m.edge_attr.empty() ||
+        !m.mesh_attr.empty() || !m.tetra_attr.empty() || m.en != 0 || m.tn != 0 || m.hn != 0)
+        return std::string();
+    std::string out;
+    const auto put = [&out](const auto& value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    const auto numberOf = [&m](const NVertex* v) {
+        return v ? int64_t(v - m.vert.data()) : int64_t(-1);
+    };
+    const auto faceNumberOf = [&m](const NFace* f) {
+        return f ? int64_t(f - m.face.data()) : int64_t(-1);
+    };
+    put(m.vert.size());
+    for (const NVertex& v : m.vert) {
+        put(v.cFlags());
+        put(v.cP());
+        put(v.cN());
+        put(v.cC());
+    }
+    put(m.face.size());
+    for (const NFace& f : m.face) {
+        put(f.cFlags());
+        put(f.cN());
+        for (int k = 0; k < 3; ++k) {
+            put(numberOf(f.cV(k)));
+            put(faceNumberOf(f.cFFp(k)));
+            put(f.cFFi(k));
+        }
+    }
+    put(m.vn);
+    put(m.fn);
+    put(m.bbox);
+    put(m.C());
+    put(m.shot);
+    for (const auto* names : {&m.textures, &m.normalmaps}) {
+        put(names->size());
+        for (const std::string& name : *names)
+            out += name + '\0';
+    }
+    put(m.fileColours);
+    put(m.fileUnitMillimetres);
+    put(m.undrawn);
+    put(m.cornerColours.size());
+    for (const vcg::Color4b& c : m.cornerColours)
+        put(c);
+    return out;
+}
+
 // The mesh through every writer (each save choice: both STL forms) and read
 // back: what differs first, or empty, the faces in any order. pathFor gives
 // the file to write for an ending.

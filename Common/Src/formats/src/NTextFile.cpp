@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <utility>
 
 #include "base/NStatus.h"
 
@@ -17,7 +18,7 @@ constexpr size_t kNumberRoom = 32;
 
 } // namespace
 
-NTextFile::NTextFile(const char* path) : m_oBuffer(new char[kSize]) {
+NTextFile::NTextFile(const char* path) : m_oBuffer(new char[kFirst]) {
     m_nFd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (m_nFd < 0)
         m_nStatus = statusFromErrno(errno);
@@ -31,7 +32,7 @@ NTextFile::~NTextFile() {
 void NTextFile::text(std::string_view s) {
     while (!s.empty()) {
         room(std::min(s.size(), kSize));
-        const size_t n = std::min(s.size(), kSize - m_nUsed);
+        const size_t n = std::min(s.size(), m_nRoom - m_nUsed);
         s.copy(m_oBuffer.get() + m_nUsed, n);
         m_nUsed += n;
         s.remove_prefix(n);
@@ -54,6 +55,18 @@ void NTextFile::number(int n) {
     room(kNumberRoom);
     char* at = m_oBuffer.get() + m_nUsed;
     m_nUsed += size_t(std::to_chars(at, at + kNumberRoom, n).ptr - at);
+}
+
+void NTextFile::makeRoom(size_t n) {
+    if (m_nUsed + n > kSize)
+        drain();
+    if (m_nUsed + n <= m_nRoom)
+        return;
+    const size_t room = std::min(kSize, std::max(2 * m_nRoom, m_nUsed + n));
+    std::unique_ptr<char[]> larger(new char[room]);
+    std::copy(m_oBuffer.get(), m_oBuffer.get() + m_nUsed, larger.get());
+    m_oBuffer = std::move(larger);
+    m_nRoom = room;
 }
 
 void NTextFile::drain() {

@@ -33,17 +33,23 @@ public:
     int finish();
 
 private:
-    // Makes room for n more characters (n at most the buffer's size).
+    // Makes room for n more characters (n at most kSize).
     void room(size_t n) {
-        if (m_nUsed + n > kSize)
-            drain();
+        if (m_nUsed + n > m_nRoom)
+            makeRoom(n);
     }
+    void makeRoom(size_t n);
     void drain();
 
-    // Left unwritten until it is filled: a small file touches few of its
-    // pages, and no time goes into clearing it.
+    // The buffer starts small and doubles as the text grows, up to kSize,
+    // after which it goes to the file whenever it fills: a small file
+    // takes a small buffer (a large one is mapped afresh for each file
+    // and its pages faulted in), a large one is written in pieces of
+    // kSize. Left unwritten until filled: no time goes into clearing it.
+    static constexpr size_t kFirst = size_t(16) << 10;
     static constexpr size_t kSize = size_t(1) << 20;
     std::unique_ptr<char[]> m_oBuffer;
+    size_t m_nRoom = kFirst;
     size_t m_nUsed = 0;
     int m_nFd = -1;
     int m_nStatus = 0;

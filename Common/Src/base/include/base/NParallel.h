@@ -13,10 +13,18 @@
 #include <utility>
 #include <vector>
 
+// The cores the work may use, at least 1: asked of the system once (each
+// asking reads a file of /sys, which costs more than the work of a small
+// file).
+inline size_t coreCount() {
+    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return cores;
+}
+
 // How many parts to cut work of the given size into: one a core, but none
 // smaller than minPerPart (threads cost more than small work saves).
 inline size_t partsFor(size_t total, size_t minPerPart) {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = coreCount();
     return std::min(cores, std::max<size_t>(1, total / std::max<size_t>(1, minPerPart)));
 }
 
@@ -103,8 +111,7 @@ void runInParts(size_t parts, const Job& job, const Start& start = Start()) {
 template <class Job, class Start = NStartThread>
 void runQueued(size_t items, const Job& job, const Start& start = Start()) {
     std::atomic<size_t> next{0};
-    const size_t threads =
-        std::min<size_t>(items, std::max(1u, std::thread::hardware_concurrency()));
+    const size_t threads = std::min(items, coreCount());
     runInParts(
         threads,
         [&](size_t) {

@@ -938,7 +938,7 @@ PieceEnd pieceEnd(const N3mfModelPart::State& s, const std::string& opener,
 // it is cut, until the region's end tag. False when it has none.
 bool cutRegion(N3mfModelPart::State& s, PieceQueue& queue) {
     Region& r = s.region;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = coreCount();
     const std::string opener = "<" + r.childName;
     Frame frame;
     frame.whole = s.whole;
@@ -1022,7 +1022,7 @@ bool parseCut(N3mfModelPart::State& s) {
     PieceQueue queue;
     s.settle = [&] { return queue.settle(s.highestCorner, s.outOfMemory); };
     bool read = false;
-    runInParts(std::max(1u, std::thread::hardware_concurrency()), [&](size_t k) {
+    runInParts(coreCount(), [&](size_t k) {
         if (k == 0) {
             if (statusOfAllocation([&] { read = parseSerially(s, queue); }) != NStatusOk)
                 s.outOfMemory = true;

@@ -35,8 +35,10 @@ constexpr int kMaxNesting = 32;
 // The vertices and triangles a mesh can hold: vertex indices and face
 // counts are ints.
 constexpr uint64_t kMaxElements = 0x7FFFFFFF / 3;
-// The bytes inflated at a time.
+// The bytes inflated at a time; of an entry smaller than kSmallPiece,
+// kSmallPiece.
 constexpr int kPiece = 1 << 20;
+constexpr size_t kSmallPiece = 64 << 10;
 // A model part held whole, stored, is read with room for this many bytes
 // made at once, the rest as it comes.
 constexpr uint64_t kWholeReserve = 64 << 20;
@@ -106,6 +108,12 @@ void XMLCALL onRelationship(void* data, const char* name, const char** atts) {
     static_cast<Relationships*>(data)->start(name, atts);
 }
 
+// An inflater's state (87 KB), left unwritten: isal_inflate_init sets what
+// it reads, and clearing it cost more than inflating a small part.
+std::unique_ptr<inflate_state> newInflateState() {
+    return std::unique_ptr<inflate_state>(new inflate_state); // NOLINT(modernize-make-unique)
+}
+
 // A model part held whole. A deflated one is inflated on a thread of its
 // own (ISA-L) into memory made ready for all of it, its bytes made known
 // as they come (inflow), so that the part is parsed while it is inflated;
@@ -156,7 +164,7 @@ private:
     bool inflateAll() {
         std::unique_ptr<inflate_state> state;
         try {
-            state = std::make_unique<inflate_state>();
+            state = newInflateState();
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -234,10 +242,10 @@ public:
         std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_pZip, index, 0));
         if (!file)
             return NStatusDamaged;
-        buffers();
+        buffers(st, ZIP_STAT_SIZE, st.size);
         uint64_t entryBytes = 0;
         for (;;) {
-            const zip_int64_t got = zip_fread(file.get(), m_oPiece.get(), kPiece);
+            const zip_int64_t got = zip_fread(file.get(), m_oPiece.get(), zip_uint64_t(m_nPiece));
             if (got < 0)
                 return NStatusDamaged; // a bad stream or a wrong checksum
             entryBytes += uint64_t(got);
@@ -259,15 +267,16 @@ public:
             zip_fopen_index(m_pZip, index, ZIP_FL_COMPRESSED));
         if (!file)
             return NStatusDamaged;
-        auto state = std::make_unique<inflate_state>();
+        const std::unique_ptr<inflate_state> state = newInflateState();
         isal_inflate_init(state.get());
         state->crc_flag = ISAL_GZIP_NO_HDR; // raw deflate, the zip's checksum kept
-        buffers();
+        buffers(st, ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE, std::max(st.size, st.comp_size));
         uint64_t entryBytes = 0;
         bool inputEnded = false;
         for (;;) {
             if (state->avail_in == 0 && !inputEnded) {
-                const zip_int64_t got = zip_fread(file.get(), m_oDeflated.get(), kPiece);
+                const zip_int64_t got =
+                    zip_fread(file.get(), m_oDeflated.get(), zip_uint64_t(m_nPiece));
                 if (got < 0)
                     return NStatusDamaged;
                 inputEnded = got == 0;
@@ -275,11 +284,11 @@ public:
                 state->avail_in = uint32_t(got);
             }
             state->next_out = reinterpret_cast<uint8_t*>(m_oPiece.get());
-            state->avail_out = uint32_t(kPiece);
+            state->avail_out = uint32_t(m_nPiece);
             const uint32_t inBefore = state->avail_in;
             if (isal_inflate(state.get()) < 0)
                 return NStatusDamaged; // not a deflate stream
-            const size_t produced = size_t(kPiece) - state->avail_out;
+            const size_t produced = m_nPiece - state->avail_out;
             entryBytes += produced;
             m_nInflated += produced;
             if (entryBytes > st.size)
@@ -364,15 +373,22 @@ private:
     zip_t* m_pZip;
     uint64_t m_nAllowed;
     uint64_t m_nInflated = 0;
-    // The pieces' buffers, made once for the package and left unwritten
-    // until filled (a small part touches few of their pages).
-    void buffers() {
-        if (!m_oPiece) {
-            m_oPiece.reset(new char[kPiece]);
-            m_oDeflated.reset(new char[kPiece]);
-        }
+    // The pieces' buffers, left unwritten until filled: kPiece bytes, or
+    // kSmallPiece for an entry whose sizes the directory gives (valid) as
+    // less, so that a small package takes small buffers (a large one is
+    // mapped afresh for each package and its pages faulted in). Made
+    // larger when a later entry needs it.
+    void buffers(const zip_stat_t& st, zip_uint64_t valid, uint64_t bytes) {
+        const size_t wanted =
+            (st.valid & valid) == valid && bytes < kSmallPiece ? kSmallPiece : size_t(kPiece);
+        if (m_oPiece && wanted <= m_nPiece)
+            return;
+        m_oPiece.reset(new char[wanted]);
+        m_oDeflated.reset(new char[wanted]);
+        m_nPiece = wanted;
     }
     std::unique_ptr<char[]> m_oPiece, m_oDeflated;
+    size_t m_nPiece = 0;
 };
 
 // The objects with what each comes to, components expanded, worked out

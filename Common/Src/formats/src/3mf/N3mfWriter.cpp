@@ -47,9 +47,9 @@ int statusOfZipError(const zip_error_t* error) {
 }
 
 // Adds an entry of the bytes (which live until the archive is closed),
-// deflated fast: a large model's text is most of the package and of the
-// time spent saving it.
-bool addEntry(zip_t* zip, const char* name, std::string_view bytes) {
+// stored or deflated fast (a large model's text is most of the package and
+// of the time spent saving it).
+bool addEntry(zip_t* zip, const char* name, std::string_view bytes, zip_int32_t method) {
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
     if (!source)
         return false;
@@ -58,7 +58,7 @@ bool addEntry(zip_t* zip, const char* name, std::string_view bytes) {
         zip_source_free(source);
         return false;
     }
-    return zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) == 0;
+    return zip_set_file_compression(zip, zip_uint64_t(index), method, 1) == 0;
 }
 
 // Writes the whole archive held by source into a new file at path.
@@ -72,12 +72,19 @@ int writeArchive(zip_source_t* source, const char* path) {
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return statusFromErrno(errno);
-    // Left unwritten until filled: a small package touches few of its pages.
+    // Left unwritten until filled; a small package takes a small piece (a
+    // large one is mapped afresh for each package and its pages faulted in).
     constexpr size_t kPiece = size_t(1) << 20;
-    const std::unique_ptr<char[]> piece(new char[kPiece]);
+    constexpr size_t kSmallPiece = size_t(64) << 10;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool small = zip_source_stat(source, &st) == 0 && (st.valid & ZIP_STAT_SIZE) != 0 &&
+                       st.size < kSmallPiece;
+    const size_t size = small ? kSmallPiece : kPiece;
+    const std::unique_ptr<char[]> piece(new char[size]);
     int status = NStatusOk;
     for (;;) {
-        const zip_int64_t got = zip_source_read(source, piece.get(), kPiece);
+        const zip_int64_t got = zip_source_read(source, piece.get(), size);
         if (got < 0) {
             status = statusOfZipError(zip_source_error(source));
             break;
@@ -117,9 +124,12 @@ int writePackage(const Nemra& mesh, const char* path) {
         return statusOfZipError(&error);
     // The archive's bytes outlive the zip handle, which would free them.
     zip_source_keep(archive.get());
-    if (!addEntry(zip.get(), "[Content_Types].xml", kContentTypes) ||
-        !addEntry(zip.get(), "_rels/.rels", kRelationships) ||
-        !addEntry(zip.get(), "3D/3dmodel.model", model))
+    // The two small parts of every package are stored: deflating a few
+    // hundred bytes saves less than a deflate stream costs to set up (a
+    // quarter of a megabyte of tables, cleared).
+    if (!addEntry(zip.get(), "[Content_Types].xml", kContentTypes, ZIP_CM_STORE) ||
+        !addEntry(zip.get(), "_rels/.rels", kRelationships, ZIP_CM_STORE) ||
+        !addEntry(zip.get(), "3D/3dmodel.model", model, ZIP_CM_DEFLATE))
         return statusOfZipError(zip_get_error(zip.get()));
     if (zip_close(zip.get()) != 0)
         return statusOfZipError(zip_get_error(zip.get()));

@@ -24,7 +24,15 @@
 
 namespace {
 
+// The bytes parsed at a time; of a document smaller than kSmallPiece,
+// kSmallPiece (a large buffer is mapped afresh for each file and its
+// pages faulted in).
 constexpr size_t kPiece = 1 << 20;
+constexpr size_t kSmallPiece = 64 << 10;
+
+size_t pieceFor(uint64_t bytes) {
+    return bytes < kSmallPiece ? kSmallPiece : kPiece;
+}
 // Constellations within constellations, at most this deep.
 constexpr int kMaxNesting = 32;
 // Instances walked (placed objects among them), and placed triangles or vertices beyond those
@@ -47,17 +55,18 @@ bool endsWithAmf(const char* name) {
     return n >= 4 && strncasecmp(name + n - 4, ".amf", 4) == 0;
 }
 
-int parsePlain(const char* path, NAmfParser& parser) {
+int parsePlain(const char* path, uint64_t size, NAmfParser& parser) {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rbe"));
     if (!file)
         return NStatusCantOpen;
-    std::vector<char> piece(kPiece);
+    const size_t room = pieceFor(size);
+    const std::unique_ptr<char[]> piece(new char[room]); // left unwritten until read into
     for (;;) {
-        const size_t n = std::fread(piece.data(), 1, piece.size(), file.get());
-        if (n < piece.size() && std::ferror(file.get()))
+        const size_t n = std::fread(piece.get(), 1, room, file.get());
+        if (n < room && std::ferror(file.get()))
             return NStatusCantOpen;
-        const bool last = n < piece.size();
-        const int status = parser.feed(piece.data(), n, last);
+        const bool last = n < room;
+        const int status = parser.feed(piece.get(), n, last);
         if (status != NStatusOk || last)
             return status;
     }
@@ -89,17 +98,18 @@ int parseZipped(const char* path, uint64_t size, NAmfParser& parser) {
         zip_fopen_index(zip.get(), zip_uint64_t(chosen), 0));
     if (!file)
         return NStatusDamaged;
-    std::vector<char> piece(kPiece);
+    const size_t room = pieceFor(st.size);
+    const std::unique_ptr<char[]> piece(new char[room]); // left unwritten until read into
     uint64_t total = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), piece.data(), piece.size());
+        const zip_int64_t n = zip_fread(file.get(), piece.get(), room);
         if (n < 0)
             return NStatusDamaged;
         total += uint64_t(n);
         if (total > st.size)
             return NStatusDamaged;
         const bool last = n == 0;
-        const int status = parser.feed(piece.data(), size_t(n), last);
+        const int status = parser.feed(piece.get(), size_t(n), last);
         if (status != NStatusOk)
             return status;
         if (last)
@@ -244,7 +254,7 @@ int importAmf(Nemra& mesh, const char* path, uint64_t size, std::string& why) {
                 std::memset(magic, 0, 4);
         }
         status = std::memcmp(magic, "PK\x03\x04", 4) == 0 ? parseZipped(path, size, parser)
-                                                          : parsePlain(path, parser);
+                                                          : parsePlain(path, size, parser);
         why = parser.why();
     }
     std::vector<Placement> placements;
