@@ -1,13 +1,42 @@
 // Writes the benchmark meshes into a folder, skipping those already there:
 // cube-turned.stl (12 facets), torus-10k.stl, torus-100k.stl, torus-1m.stl, torus-5m.stl (binary
-// STL), torus-1m-ascii.stl and torus-1m.obj; torus-20m.stl (binary STL, 1 GB) too when it is named
-// after the folder.
+// STL), torus-1m-ascii.stl, torus-1m.obj and torus-1m-materials.obj (the same torus as a modelling
+// tool exports it: a material library, groups, materials, smoothing and normals, beside
+// torus-1m-materials.mtl); torus-20m.stl (binary STL, 1 GB) too when it is named after the folder.
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "NMeshGenerator.h"
+
+namespace {
+
+// The OBJ torus with what a modelling tool writes around its geometry: a
+// material library (written beside it), an object, groups that change
+// material every 100000 faces, smoothing and a normal after every vertex.
+bool writeObjWithMaterials(const std::string& from, const std::string& to,
+                           const std::string& library) {
+    std::ifstream in(from);
+    std::ofstream out(to);
+    std::ofstream mtl(to.substr(0, to.rfind('/') + 1) + library);
+    mtl << "newmtl skin\nKd 0.8 0.6 0.4\nKs 0.2 0.2 0.2\nNs 32\nd 1\nillum 2\n"
+           "newmtl band\nKd 0.2 0.4 0.8\nd 1\nillum 2\n";
+    out << "# nemra benchmark torus, with materials\nmtllib " << library << "\no torus\n";
+    long faces = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 2, "f ") == 0 && faces++ % 100000 == 0)
+            out << "g band" << faces / 100000 << "\nusemtl "
+                << (faces / 100000 % 2 ? "band" : "skin") << "\ns 1\n";
+        out << line << '\n';
+        if (line.compare(0, 2, "v ") == 0)
+            out << "vn 0 0 1\n";
+    }
+    return in.eof() && bool(out) && bool(mtl);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -51,6 +80,17 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (!writeTorus(path, torusForFacets(item.facets), item.format)) {
             std::fprintf(stderr, "could not write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    const std::string plain = dir + "/torus-1m.obj";
+    const std::string materials = dir + "/torus-1m-materials.obj";
+    struct stat st;
+    if (stat(materials.c_str(), &st) != 0) {
+        std::printf("writing %s\n", materials.c_str());
+        std::fflush(stdout);
+        if (!writeObjWithMaterials(plain, materials, "torus-1m-materials.mtl")) {
+            std::fprintf(stderr, "could not write %s\n", materials.c_str());
             return 1;
         }
     }

@@ -204,21 +204,27 @@ TEST(MemoryFile, HoldsAFileReadInsideTheKernel) {
     }
 }
 
-// An OBJ read from memory looks for its material libraries where the same
-// file read from its cache copy does: beside the copy, both the one it names
-// and the one named after the file.
-TEST(MemoryFile, AnObjFindsItsMaterialLibrariesBesideItsCopy) {
+// An OBJ read from memory gives the mesh its cache copy gives and opens the
+// files the copy's read opens: none beside the copy for a file the
+// project's reader takes (it opens no material library), and for one left to
+// the importer the library it names or the one named after the file, beside
+// the copy.
+TEST(MemoryFile, AnObjReadFromMemoryOpensWhatItsCopyOpens) {
     TempDir dir;
     writeFile(dir.file("named.mtl"), "newmtl red\nKd 1 0 0\n");
     writeFile(dir.file("0.mtl"), "newmtl red\nKd 1 0 0\n");
-    const std::string faces = "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n";
+    const std::string faces = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 2 2 0\nusemtl red\nf 1 2 3\n";
+    const std::string pentagon = "f 1 2 4 5 3\n"; // the importer's to read
     const struct {
         const char* what;
         std::string text;
-        const char* library;
+        const char* library; // null: none opened
     } cases[] = {
-        {"the library it names", "mtllib named.mtl\n" + faces, "named.mtl"},
-        {"the library named after the file", faces, "0.mtl"},
+        {"a library it names", "mtllib named.mtl\n" + faces, nullptr},
+        {"a library named after the file", faces, nullptr},
+        {"the importer's, the library it names", "mtllib named.mtl\n" + faces + pentagon,
+         "named.mtl"},
+        {"the importer's, the library named after the file", faces + pentagon, "0.mtl"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +236,10 @@ TEST(MemoryFile, AnObjFindsItsMaterialLibrariesBesideItsCopy) {
         Nemra fromCopy;
         ASSERT_EQ(loadMesh(fromCopy, copy.c_str()), NStatusOk);
         const std::set<std::string> byTheCopy = opened.take();
-        EXPECT_EQ(byTheCopy.count(c.library), 1u);
+        std::set<std::string> expected{"0.obj"};
+        if (c.library)
+            expected.insert(c.library);
+        EXPECT_EQ(byTheCopy, expected);
 
         NMemoryFile memory;
         ASSERT_TRUE(memory.hold(bytesOf(c.text), c.text.size()));
@@ -239,6 +248,8 @@ TEST(MemoryFile, AnObjFindsItsMaterialLibrariesBesideItsCopy) {
         std::set<std::string> byMemory = opened.take();
         byMemory.insert("0.obj"); // the one file the memory road does not open
         EXPECT_EQ(byMemory, byTheCopy);
+        EXPECT_EQ(fromMemory.vn, fromCopy.vn);
         EXPECT_EQ(fromMemory.fn, fromCopy.fn);
+        EXPECT_EQ(fromMemory.bbox.max, fromCopy.bbox.max);
     }
 }

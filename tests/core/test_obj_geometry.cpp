@@ -1,7 +1,8 @@
 // The project's OBJ reader gives what the library's importer gives, vertex
 // for vertex, colour for colour, triangle for triangle and edge flag for
-// edge flag, over generated files of every form it reads, however the file
-// is cut into parts; and it leaves to the importer every file that uses
+// edge flag, over generated files of every form it reads (materials and
+// their libraries among them, which it does not open), however the file is
+// cut into parts; and it leaves to the importer every file that uses
 // what it does not read or that the importer refuses.
 #include <gtest/gtest.h>
 
@@ -92,12 +93,23 @@ std::string generatedObj(unsigned seed, bool colours) {
                                                  "s off",
                                                  "mtllib",
                                                  "usemtl",
+                                                 "mtllib lib.mtl",
+                                                 "mtllib missing.mtl lib.mtl",
+                                                 "vp 0.5 0.5",
                                                  "# note",
                                                  "",
                                                  "   ",
                                                  "\t",
                                                  "x unknown statement"};
-            line = passed[rng() % std::size(passed)];
+            // Where vertices are coloured, a material colours those that
+            // follow without colours of their own: such a file is the
+            // importer's.
+            static const char* const materials[] = {"usemtl red", "usemtl blue", "usemtl none",
+                                                    "usemtl two words"};
+            if (!colours && rng() % 3 == 0)
+                line = materials[rng() % std::size(materials)];
+            else
+                line = passed[rng() % std::size(passed)];
             break;
         }
         case 10: line = "f 1 1 2"; break;
@@ -135,6 +147,12 @@ std::string contents(const Nemra& mesh, bool colours) {
 
 TEST(ObjGeometry, EveryFormIsReadAsTheImporterReadsIt) {
     TempDir dir;
+    // The library the files name, and the one named after them, which the
+    // importer reads and the project's reader does not.
+    const std::string library = "newmtl red\nKd 1 0 0\nmap_Kd red.png\nnewmtl blue\nKd 0 0 1\n"
+                                "Tr 0.5\nnewmtl two words\nKd 0 1 0\n";
+    writeFile(dir.file("lib.mtl"), library);
+    writeFile(dir.file("generated.mtl"), library);
     for (unsigned seed = 1; seed <= 12; ++seed) {
         const bool colours = seed % 3 == 0;
         const std::string text = generatedObj(seed, colours);
@@ -144,6 +162,7 @@ TEST(ObjGeometry, EveryFormIsReadAsTheImporterReadsIt) {
         ASSERT_EQ(importObjByLibrary(library, path.c_str(), nullptr, nullptr), NStatusOk) << seed;
         ASSERT_EQ(library.fileColours, colours) << seed;
         ASSERT_GT(library.fn, 0) << seed;
+        EXPECT_TRUE(library.textures.empty()) << seed;
         const std::string expected = contents(library, colours);
         for (const size_t bytes : {size_t(64), size_t(333), size_t(4096), text.size() + 1}) {
             Nemra own;
@@ -173,7 +192,6 @@ TEST(ObjGeometry, FilesOfWhatItDoesNotReadAreLeftToTheImporter) {
         {"a continued comment", triangle + "# note \\\nf 1 2 3\n"},
         {"ZBrush colours", triangle + "f 1 2 3\n#MRGB ff102030ff405060\n"},
         {"a material colouring vertices", "v 0 0 0 1 0 0\nusemtl red\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
-        {"a material library", triangle + "mtllib named.mtl\nf 1 2 3\n"},
         {"an index past the vertices", triangle + "f 1 2 9\n"},
         {"an index to a vertex not yet read", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\n"},
         {"an index counted back too far", triangle + "f -1 -2 -9\n"},

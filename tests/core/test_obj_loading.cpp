@@ -173,6 +173,21 @@ TEST_F(ObjLoadingTest, MaterialLibrariesDoNotChangeTheMesh) {
     }
 }
 
+// In a file of coloured vertices, a vertex without a colour of its own takes
+// the colour of the material in use, which is in the library: such a file
+// is read with its library.
+TEST_F(ObjLoadingTest, AnUncolouredVertexTakesTheColourOfItsMaterial) {
+    writeFile(dir.file("lib.mtl"), "newmtl blue\nKd 0 0 1\n");
+    ASSERT_EQ(load("v 0 0 0 255 0 0\nmtllib lib.mtl\nv 1 0 0\nusemtl blue\nv 0 1 0\nf 1 2 3\n"),
+              NStatusOk);
+    ASSERT_TRUE(mesh().fileColours);
+    const vcg::Color4b grey(vcg::Color4b::LightGray);
+    const unsigned char expected[3][3] = {{255, 0, 0}, {grey[0], grey[1], grey[2]}, {0, 0, 255}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(mesh().vert[i].cC()[k], expected[i][k]) << i << " " << k;
+}
+
 TEST_F(ObjLoadingTest, TheImportersAttributesAreRemoved) {
     writeFile(dir.file("lib.mtl"), "newmtl red\nKd 1 0 0\n");
     for (const std::string& text :

@@ -191,10 +191,14 @@ bool readLines(const char* from, const char* to, bool withColours, Part& part) {
             if (w.count != 4)
                 return false;
         } else if (head == "l" || head == "q" ||
-                   ((head == "mtllib" || head == "usemtl") && w.count > 1)) {
-            return false; // materials: the importer reads their libraries
+                   // The importer gives the vertices that follow without
+                   // colours of their own the material's colour, which is in
+                   // its library.
+                   (head == "usemtl" && w.count > 1 && withColours)) {
+            return false;
         }
-        // Anything else the importer passes over too.
+        // Anything else the importer passes over too, or, as materials and
+        // their libraries, reads only for what the mesh does not hold.
     }
     return true;
 }

@@ -1,12 +1,15 @@
 // OBJ's geometry read by the project, in parts side by side: `v` (with
 // `v x y z r g b [a]` colours), `f` of three or four corners in every
 // `v/vt/vn` form with negative indices, and what the library's importer
-// passes over (`vt`, `vn`, comments, groups, smoothing, unknown statements).
-// Every file is read as the importer reads it: the same vertices, colours,
-// triangles and edge flags. A file that uses anything else (longer polygons,
-// lines, `q` quads, continued lines, ZBrush colours, materials and their
-// libraries), or that the importer would refuse, is left unread, for the
-// importer to read and to name its faults.
+// passes over (`vt`, `vn`, comments, groups, smoothing, unknown statements)
+// or reads only for what the mesh does not hold (`mtllib`, `usemtl`: the
+// faces' materials). Every file is read as the importer reads it: the same
+// vertices, colours, triangles and edge flags; no material library is
+// opened. A file that uses anything else (longer polygons, lines, `q` quads,
+// continued lines, ZBrush colours, a material in a file of coloured
+// vertices, whose uncoloured vertices take its colour), or that the importer
+// would refuse, is left unread, for the importer to read and to name its
+// faults.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <wrap/io_trimesh/import_obj.h>
 
 #include <string>
+#include <vector>
 
 #include "base/NStatus.h"
 #include "NObjFault.h"
@@ -16,11 +17,14 @@ namespace {
 using Importer = vcg::tri::io::ImporterOBJ<Nemra>;
 
 // The importer keeps the file's materials in a per-mesh and a per-face
-// attribute. Nothing reads them, the per-face one costs four bytes a face,
-// and the mesh's destructor does not free attributes.
-void dropMaterialAttributes(Nemra& mesh) {
+// attribute, and their textures' names in the mesh. Nothing reads them, the
+// per-face one costs four bytes a face, the mesh's destructor does not free
+// attributes, and the project's reader, which opens no library, leaves them
+// out: the mesh is the same by either road.
+void dropMaterials(Nemra& mesh) {
     vcg::tri::Allocator<Nemra>::DeletePerMeshAttribute(mesh, std::string("materialVector"));
     vcg::tri::Allocator<Nemra>::DeletePerFaceAttribute(mesh, std::string("materialIndex"));
+    std::vector<std::string>().swap(mesh.textures);
 }
 
 int statusOf(int rc) {
@@ -35,13 +39,13 @@ int statusOf(int rc) {
     return NStatusDamaged;
 }
 
-// Drops the material attributes when the import ends, however it ends.
-class MaterialAttributesDropped {
+// Drops the materials when the import ends, however it ends.
+class MaterialsDropped {
 public:
-    explicit MaterialAttributesDropped(Nemra& mesh) : m_rMesh(mesh) {}
-    ~MaterialAttributesDropped() { dropMaterialAttributes(m_rMesh); }
-    MaterialAttributesDropped(const MaterialAttributesDropped&) = delete;
-    MaterialAttributesDropped& operator=(const MaterialAttributesDropped&) = delete;
+    explicit MaterialsDropped(Nemra& mesh) : m_rMesh(mesh) {}
+    ~MaterialsDropped() { dropMaterials(m_rMesh); }
+    MaterialsDropped(const MaterialsDropped&) = delete;
+    MaterialsDropped& operator=(const MaterialsDropped&) = delete;
 
 private:
     Nemra& m_rMesh;
@@ -58,7 +62,7 @@ int importObjByLibrary(Nemra& mesh, const char* path, const char* name, std::str
     info.numTexCoords = 0;
     info.numNormals = 0;
     info.nameForMaterials = name;
-    const MaterialAttributesDropped dropped(mesh);
+    const MaterialsDropped dropped(mesh);
     // The counting pass, which Open would run itself for a mask of 0
     // ("decide from the file"); then only positions, faces and the
     // vertices' colours (`v x y z r g b`) are asked for: the mesh could
