@@ -19,6 +19,7 @@
 #include <vcg/complex/algorithms/clean.h>
 #include <vcg/complex/algorithms/update/bounding.h>
 
+#include "base/NMemoryFile.h"
 #include "base/NStatus.h"
 #include "facts/NClosedSurface.h"
 #include "formats/NFileTypes.h"
@@ -174,6 +175,36 @@ void loadWhole(benchmark::State& state, const std::string& file) {
     }
 }
 
+// The import of the file on disk and of the viewer's in-memory copy of it
+// (held as the open road holds it, the copy itself not timed), by turns, in
+// one run: what reading the copy where it lies saves.
+void importByTurns(benchmark::State& state, const std::string& file) {
+    const std::string path = g_sMeshDir + "/" + file;
+    const NFileType* type = fileTypeOfPath(path.c_str());
+    NMemoryFile memory;
+    int held = NStatusOk;
+    if (!type || !memory.holdFile(path.c_str(), held) || held != NStatusOk) {
+        state.SkipWithError("the file cannot be held in memory");
+        return;
+    }
+    double ms[2] = {0, 0};
+    for (auto _ : state) {
+        for (int inMemory = 0; inMemory < 2; ++inMemory) {
+            Nemra mesh;
+            const char* read = inMemory ? memory.path().c_str() : path.c_str();
+            const auto t0 = Clock::now();
+            const int rc = type->read(mesh, read, path.c_str(), nullptr);
+            ms[inMemory] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            if (rc != NStatusOk)
+                state.SkipWithError(describeStatus(rc));
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["disk_ms"] = ms[0] / n;
+    state.counters["memory_ms"] = ms[1] / n;
+    state.counters["memory/disk"] = ms[0] > 0 ? ms[1] / ms[0] : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +228,13 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("LoadWhole/" + file).c_str(),
                                      [file](benchmark::State& s) { loadWhole(s, file); })
+            ->Iterations(f.iterations)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const File& f : files) {
+        const std::string file = f.name;
+        benchmark::RegisterBenchmark(("ImportByTurns/" + file).c_str(),
+                                     [file](benchmark::State& s) { importByTurns(s, file); })
             ->Iterations(f.iterations)
             ->Unit(benchmark::kMillisecond);
     }

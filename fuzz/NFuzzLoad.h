@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include "base/NMemoryFile.h"
+#include "formats/NMeshLoad.h"
 #include "NLoadOutcome.h" // tests/support
 #include "scene/NObject.h"
 
@@ -78,20 +80,39 @@ inline int lowestFreeDescriptor() {
     return fd;
 }
 
-// Writes the bytes as a file with the ending, loads it and aborts, saying
-// what of which file, when the load left a mesh it must not leave, when
-// more(mesh, status) names a fault, or when the load kept a file open.
+// Writes the bytes as a file with the ending, loads it, and for STL loads the
+// viewer's in-memory copy of it too (mapped by the ASCII reader, another road
+// than a file's; the OBJ reader, which maps it too, looks for files beside
+// it, which a copy in memory has none of), and aborts, saying what of which file, when a load left
+// a mesh it must not leave, when more(mesh, status) names a fault, when the two loads' statuses
+// differ, or when a load kept a file open.
 template <class More>
 void loadAndCheck(const std::string& ending, const void* data, size_t size, const char* what,
                   const More& more) {
     const std::string path = inputPath(ending);
     writeWhole(path, data, size);
     const int freeBefore = lowestFreeDescriptor();
-    NObject object;
-    const int status = object.load(path.c_str());
-    std::string fault = loadOutcomeFault(object.m_oMesh, status);
-    if (fault.empty())
-        fault = more(object.m_oMesh, status);
+    std::string fault;
+    int status = 0;
+    {
+        NObject object;
+        status = object.load(path.c_str());
+        fault = loadOutcomeFault(object.m_oMesh, status);
+        if (fault.empty())
+            fault = more(object.m_oMesh, status);
+    }
+    NMemoryFile memory;
+    int held = 0;
+    if (fault.empty() && ending == "stl" && memory.holdFile(path.c_str(), held)) {
+        Nemra mesh;
+        const int inMemory = loadMesh(mesh, memory.path().c_str(), path.c_str());
+        fault = loadOutcomeFault(mesh, inMemory);
+        if (fault.empty())
+            fault = more(mesh, inMemory);
+        if (fault.empty() && inMemory != status)
+            fault = "the in-memory copy gave status " + std::to_string(inMemory);
+    }
+    memory.release();
     if (fault.empty() && lowestFreeDescriptor() != freeBefore)
         fault = "a descriptor was left open";
     if (!fault.empty()) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/NMemoryFile.h"
 #include "base/NStatus.h"
 #include "formats/NMeshLoad.h"
 #include "NMeshCleanup.h"
@@ -156,11 +157,20 @@ TEST(StlCornerMerge, GivesTheMeshOfThreeVerticesAFacet) {
         for (const bool binary : {true, false}) {
             const std::string path = dir.file(binary ? "m.stl" : "a.stl");
             writeFile(path, binary ? binaryStl(c.facets) : asciiStl(c.facets));
-            Nemra got;
-            ASSERT_EQ(loadMesh(got, path.c_str()), NStatusOk) << c.what;
-            EXPECT_EQ(difference(got, want), "") << c.what << (binary ? ", binary" : ", ASCII");
-            // Nothing was made only to be deleted again.
-            EXPECT_EQ(got.vert.size(), size_t(got.vn)) << c.what;
+            // The file itself, and the viewer's in-memory copy of it, which
+            // the ASCII reader maps (NSealedMapping) instead of reading it once.
+            NMemoryFile memory;
+            int held = NStatusOk;
+            ASSERT_TRUE(memory.holdFile(path.c_str(), held)) << c.what;
+            for (const std::string& read : {path, memory.path()}) {
+                const std::string what = std::string(c.what) + (binary ? ", binary" : ", ASCII") +
+                                         (read == path ? "" : ", in memory");
+                Nemra got;
+                ASSERT_EQ(loadMesh(got, read.c_str(), path.c_str()), NStatusOk) << what;
+                EXPECT_EQ(difference(got, want), "") << what;
+                // Nothing was made only to be deleted again.
+                EXPECT_EQ(got.vert.size(), size_t(got.vn)) << what;
+            }
         }
     }
 }

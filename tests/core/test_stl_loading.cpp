@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/NMemoryFile.h"
 #include "base/NStatus.h"
+#include "formats/NMeshLoad.h"
 #include "NLoadOutcome.h"
 #include "scene/NObject.h"
 #include "test_stl_support.h"
@@ -152,13 +154,24 @@ TEST(StlLoading, DamagedFilesGiveAnEmptyMesh) {
     HangGuard guard;
     for (const Case& c : cases) {
         writeFile(dir.file("m.stl"), c.bytes);
-        NObject object;
-        ASSERT_EQ(object.load(dir.file("good.stl").c_str()), NStatusOk);
-        const int before = openDescriptors();
-        EXPECT_EQ(object.load(dir.file("m.stl").c_str()), c.status) << c.what;
-        EXPECT_EQ(loadOutcomeFault(object.m_oMesh, c.status), "") << c.what;
-        EXPECT_TRUE(object.m_oMesh.face.empty()) << c.what;
-        EXPECT_EQ(openDescriptors(), before) << c.what;
+        // The file itself, and the viewer's in-memory copy of it, which the
+        // ASCII reader maps (NSealedMapping) instead of reading it once.
+        NMemoryFile memory;
+        int held = NStatusOk;
+        ASSERT_TRUE(memory.holdFile(dir.file("m.stl").c_str(), held)) << c.what;
+        for (const bool inMemory : {false, true}) {
+            const std::string what = c.what + std::string(inMemory ? ", in memory" : "");
+            NObject object;
+            ASSERT_EQ(object.load(dir.file("good.stl").c_str()), NStatusOk);
+            const int before = openDescriptors();
+            const int status = inMemory ? loadMesh(object.m_oMesh, memory.path().c_str(),
+                                                   dir.file("m.stl").c_str())
+                                        : object.load(dir.file("m.stl").c_str());
+            EXPECT_EQ(status, c.status) << what;
+            EXPECT_EQ(loadOutcomeFault(object.m_oMesh, c.status), "") << what;
+            EXPECT_TRUE(object.m_oMesh.face.empty()) << what;
+            EXPECT_EQ(openDescriptors(), before) << what;
+        }
     }
 }
 
